@@ -1,0 +1,240 @@
+#include "disk/d88_reader.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+// Reads exactly count bytes or reports that the file ended first.
+bool ReadExactly(std::FILE* stream, std::uint8_t* dest, std::int32_t count) {
+  return std::fread(dest, 1, static_cast<std::size_t>(count), stream) ==
+         static_cast<std::size_t>(count);
+}
+
+// A directory opens for reading on POSIX systems but holds no bytes; it is
+// no file that can be opened as an image.
+bool IsDirectory(std::FILE* stream) {
+  struct stat info;
+  return fstat(fileno(stream), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IdMatches(const SectorHeader& record, std::int32_t c, std::int32_t h,
+               std::int32_t r, std::int32_t n) {
+  return record.c == c && record.h == h && record.r == r && record.n == n;
+}
+
+}  // namespace
+
+D88Reader::D88Reader()
+    : stream(nullptr),
+      current_image(-1),
+      image_count(0),
+      first_sector(1),
+      last_sector(16),
+      image_offsets(),
+      disk_size(0),
+      image_offset(0),
+      track_offsets(),
+      media_type(-1),
+      title() {}
+
+D88Reader::~D88Reader() {
+  if (stream != nullptr) std::fclose(stream);
+}
+
+bool D88Reader::Open(const char* path) {
+  if (path == nullptr) {
+    Close();
+    return true;
+  }
+  // Calling Open twice without Close would otherwise leak the first file.
+  if (stream != nullptr) Close();
+
+  std::FILE* opened = std::fopen(path, "rb");
+  if (opened == nullptr) return false;
+  if (IsDirectory(opened)) {
+    std::fclose(opened);
+    return false;
+  }
+  stream = opened;
+
+  std::int32_t offset = 0;
+  image_count = 0;
+  while (image_count < kMaxImages) {
+    image_offsets[image_count] = offset;
+    if (!SeekTo(offset)) break;
+    std::uint8_t bytes[kD88HeaderSize];
+    if (!ReadExactly(stream, bytes, kD88HeaderSize)) break;
+    const std::int32_t size = DecodeLe32(bytes + kHeaderDiskSizeOffset);
+    image_count += 1;
+    // A size that would carry the next image outside the signed 32-bit
+    // range of offsets ends the scan after this image.
+    if (!AddFileOffset(offset, size, &offset)) break;
+  }
+  return true;
+}
+
+void D88Reader::Close() {
+  if (stream != nullptr) {
+    std::fclose(stream);
+    stream = nullptr;
+  }
+  image_count = 0;
+  current_image = -1;
+  media_type = -1;
+}
+
+void D88Reader::SetSectorRange(std::int32_t first, std::int32_t last) {
+  first_sector = first;
+  last_sector = last;
+}
+
+std::int32_t D88Reader::ImageCount() const { return image_count; }
+
+std::int32_t D88Reader::CurrentImage() const { return current_image; }
+
+const char* D88Reader::Title() const { return title; }
+
+std::int32_t D88Reader::MediaType() const { return media_type; }
+
+void D88Reader::DropSelection() {
+  image_offset = -1;
+  current_image = -1;
+  media_type = -1;
+  disk_size = 0;
+  title[0] = '\0';
+}
+
+bool D88Reader::SelectImage(std::int32_t index) {
+  if (stream == nullptr) return false;
+  DropSelection();
+  if (index < 0 || index >= image_count) return false;
+
+  const std::int32_t offset = image_offsets[index];
+  std::uint8_t bytes[kD88HeaderSize];
+  if (!SeekTo(offset) || !ReadExactly(stream, bytes, kD88HeaderSize)) {
+    return false;
+  }
+  const D88Header header = DecodeD88Header(bytes);
+  image_offset = offset;
+  for (std::int32_t t = 0; t < kTrackCount; ++t) {
+    track_offsets[t] = header.track_offsets[t];
+  }
+  media_type = header.media_type;
+  disk_size = header.disk_size;
+  // Up to the first NUL, at most 16 bytes; byte 16 stays NUL for good.
+  bool ended = false;
+  for (std::int32_t i = 0; i < kTitleMaxLength; ++i) {
+    if (header.title[i] == 0) ended = true;
+    title[i] = ended ? '\0' : static_cast<char>(header.title[i]);
+  }
+  current_image = index;
+  return true;
+}
+
+bool D88Reader::SeekTo(std::int32_t position) {
+  return std::fseek(stream, static_cast<long>(position), SEEK_SET) == 0;
+}
+
+bool D88Reader::SkipForward(std::int32_t* position, std::int32_t count) {
+  if (!AddFileOffset(*position, count, position)) return false;
+  return std::fseek(stream, static_cast<long>(count), SEEK_CUR) == 0;
+}
+
+bool D88Reader::ReadRecord(std::int32_t* position, SectorHeader* record) {
+  std::uint8_t bytes[kSectorHeaderSize];
+  if (!ReadExactly(stream, bytes, kSectorHeaderSize)) return false;
+  if (!AddFileOffset(*position, kSectorHeaderSize, position)) return false;
+  *record = DecodeSectorHeader(bytes);
+  return true;
+}
+
+bool D88Reader::FindTrack(std::int32_t track_index, std::int32_t* position) {
+  if (stream == nullptr) return false;
+  if (track_index < 0 || track_index >= kTrackCount) return false;
+  const std::int32_t entry = track_offsets[track_index];
+  // 0 marks an absent track; a negative entry lies beyond any offset the
+  // reader handles, and one past the image's end is taken as absent too.
+  if (entry <= 0 || entry > disk_size) return false;
+  if (!AddFileOffset(image_offset, entry, position)) return false;
+  return SeekTo(*position);
+}
+
+std::int32_t D88Reader::ReadSector(std::int32_t track_index, std::int32_t c,
+                                   std::int32_t h, std::int32_t r,
+                                   std::int32_t n, std::uint8_t* dest,
+                                   std::int32_t max_length) {
+  std::int32_t position = 0;
+  if (!FindTrack(track_index, &position)) return 0;
+  for (std::int32_t i = 0;; ++i) {
+    SectorHeader record;
+    if (!ReadRecord(&position, &record)) return 0;
+    if (record.sector_count == 0) return 0;
+    if (IdMatches(record, c, h, r, n)) {
+      std::int32_t k = record.data_size;
+      if (k > max_length) k = max_length;
+      if (k <= 0) return 0;
+      // A file that ends inside the data yields what it holds.
+      return static_cast<std::int32_t>(
+          std::fread(dest, 1, static_cast<std::size_t>(k), stream));
+    }
+    if (!SkipForward(&position, record.data_size)) return 0;
+    // Records of one track may disagree on the count; ending at the first
+    // count reached or passed keeps the walk bounded by 65535 records.
+    if (i + 1 >= record.sector_count) return 0;
+  }
+}
+
+std::int32_t D88Reader::ReadSectors(std::int32_t track_index, std::int32_t c,
+                                    std::int32_t h, std::int32_t r,
+                                    std::int32_t n, std::uint8_t* dest,
+                                    std::int32_t length) {
+  // 128 << N must stay a positive signed 32-bit chunk.
+  if (n < 0 || n > 23) return 0;
+  std::int32_t total = 0;
+  std::int32_t chunk = 128 << n;
+  while (total < length) {
+    if (length - total < chunk) chunk = length - total;
+    if (ReadSector(track_index, c, h, r, n, dest + total, chunk) < chunk) {
+      return total;
+    }
+    total += chunk;
+    // Only a sector that was just read moves the run on, so the track
+    // index, C and R each grow by at most one past a value they were
+    // found with: none can overflow.
+    if (r == last_sector) {
+      track_index += 1;
+      if (h == 0) {
+        h = 1;
+      } else {
+        h = 0;
+        c += 1;
+      }
+      r = first_sector;
+    } else {
+      r += 1;
+    }
+  }
+  return total;
+}
+
+std::int32_t D88Reader::ReadTrackIds(std::int32_t track_index,
+                                     std::uint8_t* dest, std::int32_t length) {
+  std::int32_t position = 0;
+  if (!FindTrack(track_index, &position)) return 0;
+  std::int32_t count = 0;
+  for (std::int32_t i = 0; length - count >= 4; ++i) {
+    SectorHeader record;
+    if (!ReadRecord(&position, &record)) break;
+    dest[count + 0] = static_cast<std::uint8_t>(record.c);
+    dest[count + 1] = static_cast<std::uint8_t>(record.h);
+    dest[count + 2] = static_cast<std::uint8_t>(record.r);
+    dest[count + 3] = static_cast<std::uint8_t>(record.n);
+    count += 4;
+    if (!SkipForward(&position, record.data_size)) break;
+    if (i + 1 == record.sector_count) break;
+  }
+  return count;
+}

@@ -1,0 +1,50 @@
+// The tool's console texts as the bytes a test expects, spelled out here
+// independently of the program's own copy.
+#ifndef D88CUT_TESTS_EXPECTED_TEXT_H_
+#define D88CUT_TESTS_EXPECTED_TEXT_H_
+
+#include <string>
+
+#include "tests/d88_builder.h"
+
+// Bytes from space-separated hex pairs, e.g. "82 f0 2e 0a".
+inline Bytes Hex(const std::string& pairs) {
+  Bytes bytes;
+  for (std::size_t i = 0; i + 1 < pairs.size();) {
+    if (pairs[i] == ' ') {
+      ++i;
+      continue;
+    }
+    bytes.push_back(static_cast<std::uint8_t>(std::stoi(pairs.substr(i, 2), nullptr, 16)));
+    i += 2;
+  }
+  return bytes;
+}
+
+inline Bytes Text(const std::string& ascii) { return Bytes(ascii.begin(), ascii.end()); }
+
+inline Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+// ファイルをオープンできません.
+inline Bytes OpenFailedText() {
+  return Hex("83 74 83 40 83 43 83 8b 82 f0 83 49 81 5b 83 76 83 93 82 c5 82 ab 82 dc "
+             "82 b9 82 f1 2e 0a");
+}
+// Disk N を認識しました.
+inline Bytes DiskText(int disk) {
+  return Join({Text("Disk " + std::to_string(disk) + " "),
+               Hex("82 f0 94 46 8e af 82 b5 82 dc 82 b5 82 bd 2e 0a")});
+}
+// 認識できないディスクです.
+inline Bytes UnrecognisedText() {
+  return Hex("94 46 8e af 82 c5 82 ab 82 c8 82 a2 83 66 83 42 83 58 83 4e 82 c5 82 b7 2e 0a");
+}
+inline Bytes UsageText(const std::string& name) {
+  return Text("Usage: " + name + " [d88file]\n");
+}
+
+#endif  // D88CUT_TESTS_EXPECTED_TEXT_H_

@@ -1,0 +1,38 @@
+// Runs a built program as a child process in a directory of the test's
+// choosing and collects its exit status and both output streams.
+#ifndef D88CUT_TESTS_PROCESS_H_
+#define D88CUT_TESTS_PROCESS_H_
+
+#include <string>
+#include <vector>
+
+#include "tests/d88_builder.h"
+
+struct RunOptions {
+  std::string cwd;
+  // When 0 or more, RLIMIT_FSIZE of the child, with SIGXFSZ ignored so
+  // that an oversized write fails instead of ending the process.
+  long file_size_limit = -1;
+};
+
+struct RunResult {
+  // The exit status, or 128 plus the signal that ended the child.
+  int status = -1;
+  Bytes out;
+  Bytes err;
+};
+
+// args excludes the program name; argv[0] is the program path.
+RunResult RunProgram(const std::string& program,
+                     const std::vector<std::string>& args,
+                     const RunOptions& options);
+
+// A fresh empty directory under the system's temporary directory.
+std::string MakeTempDir();
+void RemoveTree(const std::string& path);
+// The names in a directory, sorted, without "." and "..".
+std::vector<std::string> ListDir(const std::string& path);
+
+Bytes ToBytes(const std::string& text);
+
+#endif  // D88CUT_TESTS_PROCESS_H_
