@@ -47,4 +47,14 @@ inline Bytes UsageText(const std::string& name) {
   return Text("Usage: " + name + " [d88file]\n");
 }
 
+inline Bytes CuttingText(const std::string& name) { return Text("cutting ... " + name + "\n"); }
+// NAME の一部を読み込めません.
+inline Bytes PartReadText(const std::string& name) {
+  return Join({Text(name), Hex("20 82 cc 88 ea 95 94 82 f0 93 c7 82 dd 8d 9e 82 df 82 dc 82 b9 82 f1 2e 0a")});
+}
+// NAME を書き込めません.
+inline Bytes WriteFailedText(const std::string& name) {
+  return Join({Text(name), Hex("20 82 f0 8f 91 82 ab 8d 9e 82 df 82 dc 82 b9 82 f1 2e 0a")});
+}
+
 #endif  // D88CUT_TESTS_EXPECTED_TEXT_H_

@@ -73,6 +73,8 @@ RunResult RunProgram(const std::string& program,
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    // Nothing the test runner left open reaches the child.
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
     if (options.file_size_limit >= 0) {
       std::signal(SIGXFSZ, SIG_IGN);
@@ -80,6 +82,12 @@ RunResult RunProgram(const std::string& program,
       limit.rlim_cur = static_cast<rlim_t>(options.file_size_limit);
       limit.rlim_max = static_cast<rlim_t>(options.file_size_limit);
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
+    if (options.open_files_limit >= 0) {
+      struct rlimit limit;
+      limit.rlim_cur = static_cast<rlim_t>(options.open_files_limit);
+      limit.rlim_max = static_cast<rlim_t>(options.open_files_limit);
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
     }
     execv(program.c_str(), argv.data());
     _exit(127);

@@ -13,6 +13,8 @@ struct RunOptions {
   // When 0 or more, RLIMIT_FSIZE of the child, with SIGXFSZ ignored so
   // that an oversized write fails instead of ending the process.
   long file_size_limit = -1;
+  // When 0 or more, RLIMIT_NOFILE of the child.
+  long open_files_limit = -1;
 };
 
 struct RunResult {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "disk/d88_reader.h"
+#include "tool/cut_file.h"
 #include "tool/messages.h"
 
 D88Reader g_disk;
@@ -64,6 +65,9 @@ int RunD88Cut(int argc, char** argv) {
     g_disk.SetSectorRange(1, 16);
     const std::int32_t disk_number = ReadDiskNumber();
     ReportDisk(disk_number);
+    if (disk_number == 0) CutDisk1();
   }
-  return 0;
+  // A file that was announced but could not be written is the tool's own
+  // failure; runs the image does not hold are not.
+  return AnyWriteFailed() ? 1 : 0;
 }

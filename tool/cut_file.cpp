@@ -1,0 +1,91 @@
+#include "tool/cut_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "tool/cut_list.h"
+#include "tool/d88cut.h"
+#include "tool/messages.h"
+
+namespace {
+
+// The file being written, from its creation to its closing.
+std::FILE* g_output = nullptr;
+bool g_write_failed = false;
+
+// The mode a plain create would give: 0666 less the process's umask.
+mode_t PlainCreateMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
+// Writes the bytes to a new temporary file beside name and renames it over
+// name, so that name only ever holds a whole file; a name that is a
+// symbolic link is replaced, not written through.
+bool WriteWholeFile(const char* name, const std::uint8_t* bytes,
+                    std::int32_t count) {
+  char temp_name[64];
+  std::snprintf(temp_name, sizeof temp_name, ".%s.XXXXXX", name);
+  const int fd = mkstemp(temp_name);
+  if (fd < 0) return false;
+  bool ok = fchmod(fd, PlainCreateMode()) == 0;
+  g_output = ok ? fdopen(fd, "wb") : nullptr;
+  if (g_output == nullptr) {
+    close(fd);
+    unlink(temp_name);
+    return false;
+  }
+  const std::size_t size = static_cast<std::size_t>(count);
+  ok = std::fwrite(bytes, 1, size, g_output) == size;
+  ok = std::fflush(g_output) == 0 && ok;
+  ok = std::fclose(g_output) == 0 && ok;
+  g_output = nullptr;
+  ok = ok && std::rename(temp_name, name) == 0;
+  if (!ok) unlink(temp_name);
+  return ok;
+}
+
+}  // namespace
+
+bool CutFile(const char* name, std::int32_t track_index, std::int32_t c,
+             std::int32_t h, std::int32_t r, std::int32_t n,
+             std::int32_t skip, std::int32_t length) {
+  // The run must fit g_buffer; every cut of the tool does by far.
+  if (skip < 0 || length < 0 || skip > kBufferSize - length) return false;
+  const std::int32_t wanted = skip + length;
+  const std::int32_t got =
+      g_disk.ReadSectors(track_index, c, h, r, n, g_buffer, wanted);
+  if (got == 0) return false;
+  if (got < wanted) {
+    // Past the bytes read, g_buffer holds an earlier read's data: such a
+    // file would not be the image's.
+    std::fprintf(stderr, kPartReadMessage, name);
+    return false;
+  }
+  std::fprintf(stdout, kCuttingMessage, name);
+  if (!WriteWholeFile(name, g_buffer + skip, length)) {
+    std::fprintf(stderr, kWriteFailedMessage, name);
+    g_write_failed = true;
+    return false;
+  }
+  return true;
+}
+
+void CutDisk1() {
+  const CutRun program = ProgramCut();
+  CutFile(program.name, program.track_index, program.c, program.h, program.r,
+          program.n, program.skip, program.length);
+  for (std::int32_t i = 0; MusicCutList[i].start_sector != 0; ++i) {
+    const CutRun music = MusicCut(i);
+    CutFile(music.name, music.track_index, music.c, music.h, music.r,
+            music.n, music.skip, music.length);
+  }
+}
+
+bool AnyWriteFailed() { return g_write_failed; }

@@ -1,0 +1,34 @@
+#include "tool/cut_list.h"
+
+#include <cstdio>
+
+const CutEntry MusicCutList[kMusicCutRows] = {
+    {9, 1, 1280},   {9, 6, 1280},   {9, 11, 1280},  {10, 1, 1536},
+    {10, 7, 768},   {10, 10, 1280}, {10, 15, 768},  {11, 2, 2048},
+    {11, 10, 512},  {11, 12, 512},  {11, 14, 1024}, {12, 2, 1024},
+    {12, 6, 1280},  {12, 11, 768},  {12, 14, 1536}, {13, 4, 1536},
+    {13, 10, 1280}, {13, 15, 1792}, {14, 6, 1024},  {14, 10, 1024},
+    {14, 14, 512},  {15, 1, 1536},  {15, 7, 1280},  {15, 12, 1792},
+    {16, 3, 512},   {16, 5, 256},   {16, 6, 512},   {16, 8, 512},
+    {16, 10, 512},  {16, 12, 256},  {16, 13, 512},  {16, 15, 512},
+    {17, 1, 256},   {17, 2, 1280},  {17, 7, 2048},  {0, 0, 0},
+};
+
+CutRun ProgramCut() {
+  return CutRun{"PROG", 1, 0, 1, 1, 1, 0, 7680};
+}
+
+CutRun MusicCut(std::int32_t row) {
+  const CutEntry& entry = MusicCutList[row];
+  CutRun run{};
+  std::snprintf(run.name, sizeof run.name, "MUS%02d", static_cast<int>(row));
+  run.track_index = entry.track_index;
+  // Track index = C * 2 + H.
+  run.c = entry.track_index >> 1;
+  run.h = entry.track_index & 1;
+  run.r = entry.start_sector;
+  run.n = 1;
+  run.skip = 0;
+  run.length = entry.length;
+  return run;
+}
