@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr std::int32_t kSkipChunk = 4096;
+
 // Reads exactly count bytes or reports that the file ended first.
 bool ReadExactly(std::FILE* stream, std::uint8_t* dest, std::int32_t count) {
   return std::fread(dest, 1, static_cast<std::size_t>(count), stream) ==
@@ -38,7 +40,8 @@ D88Reader::D88Reader()
       image_offset(0),
       track_offsets(),
       media_type(-1),
-      title() {}
+      title(),
+      stream_buffer() {}
 
 D88Reader::~D88Reader() {
   if (stream != nullptr) std::fclose(stream);
@@ -59,6 +62,9 @@ bool D88Reader::Open(const char* path) {
     return false;
   }
   stream = opened;
+  // A buffer of the reader's own: a track's walk is served from it with
+  // few reads, and the stream allocates none.
+  std::setvbuf(stream, stream_buffer, _IOFBF, sizeof stream_buffer);
 
   std::int32_t offset = 0;
   image_count = 0;
@@ -140,7 +146,17 @@ bool D88Reader::SeekTo(std::int32_t position) {
 
 bool D88Reader::SkipForward(std::int32_t* position, std::int32_t count) {
   if (!AddFileOffset(*position, count, position)) return false;
-  return std::fseek(stream, static_cast<long>(count), SEEK_CUR) == 0;
+  // The data of the records passed over is read and dropped rather than
+  // sought over: the stream's seek always costs a system call and drops
+  // its buffer, which for tracks of many small records would cost one call
+  // per record. Reading keeps the walk within the buffered bytes.
+  std::uint8_t discard[kSkipChunk];
+  while (count > 0) {
+    const std::int32_t step = count < kSkipChunk ? count : kSkipChunk;
+    if (!ReadExactly(stream, discard, step)) return false;
+    count -= step;
+  }
+  return true;
 }
 
 bool D88Reader::ReadRecord(std::int32_t* position, SectorHeader* record) {

@@ -10,6 +10,8 @@
 
 #include "disk/d88_format.h"
 
+constexpr std::int32_t kStreamBufferSize = 64 * 1024;
+
 class D88Reader {
  public:
   D88Reader();
@@ -74,6 +76,8 @@ class D88Reader {
   std::int32_t track_offsets[kTrackCount];
   std::int32_t media_type;
   char title[kTitleFieldSize];
+  // The stream's buffer, so that the reader allocates none of its own.
+  char stream_buffer[kStreamBufferSize];
 };
 
 #endif  // D88CUT_DISK_D88_READER_H_
