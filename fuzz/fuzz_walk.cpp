@@ -1,0 +1,77 @@
+// The tool's whole walk on the input bytes taken as a D88 file: open,
+// every image selected and identified, and the cut of disk 1 writing into
+// a scratch directory. Every file left there must be whole.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tool/cut_list.h"
+#include "tool/d88cut.h"
+
+namespace {
+
+std::string g_input_path;
+
+// The length a cut file of this name must have, or -1 for a name the tool
+// never writes.
+long ExpectedLength(const char* name) {
+  const CutRun program = ProgramCut();
+  if (std::strcmp(name, program.name) == 0) return program.length;
+  for (std::int32_t i = 0; MusicCutList[i].start_sector != 0; ++i) {
+    const CutRun music = MusicCut(i);
+    if (std::strcmp(name, music.name) == 0) return music.length;
+  }
+  return -1;
+}
+
+// Checks and then removes every file of the scratch directory.
+void CheckAndClearOutputs() {
+  DIR* dir = opendir(".");
+  if (dir == nullptr) std::abort();
+  while (const dirent* entry = readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    struct stat info;
+    if (lstat(entry->d_name, &info) != 0 || !S_ISREG(info.st_mode)) std::abort();
+    const long expected = ExpectedLength(entry->d_name);
+    if (expected < 0 || info.st_size != expected) {
+      std::fprintf(stderr, "bad output %s of %ld bytes\n", entry->d_name,
+                   static_cast<long>(info.st_size));
+      std::abort();
+    }
+    unlink(entry->d_name);
+  }
+  closedir(dir);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char base[] = "/tmp/d88cut-fuzz-XXXXXX";
+  if (mkdtemp(base) == nullptr) std::abort();
+  g_input_path = std::string(base) + "/input.d88";
+  const std::string out = std::string(base) + "/out";
+  if (mkdir(out.c_str(), 0700) != 0 || chdir(out.c_str()) != 0) std::abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::FILE* input = std::fopen(g_input_path.c_str(), "wb");
+  if (input == nullptr) std::abort();
+  if (size > 0 && std::fwrite(data, 1, size, input) != size) std::abort();
+  std::fclose(input);
+
+  char name[] = "d88cut";
+  char* argv[] = {name, g_input_path.data(), nullptr};
+  const int status = RunD88Cut(2, argv);
+  if (status != 0 && status != 1) std::abort();
+  g_disk.Close();
+  std::fflush(stdout);
+  CheckAndClearOutputs();
+  return 0;
+}
