@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
@@ -28,6 +29,22 @@ bool IdMatches(const SectorHeader& record, std::int32_t c, std::int32_t h,
 }
 
 }  // namespace
+
+void StepToNextSector(RunPosition* position, std::int32_t first_sector,
+                      std::int32_t last_sector) {
+  if (position->r == last_sector) {
+    position->track_index += 1;
+    if (position->h == 0) {
+      position->h = 1;
+    } else {
+      position->h = 0;
+      position->c += 1;
+    }
+    position->r = first_sector;
+  } else {
+    position->r += 1;
+  }
+}
 
 D88Reader::D88Reader()
     : stream(nullptr),
@@ -59,6 +76,7 @@ bool D88Reader::Open(const char* path) {
   if (opened == nullptr) return false;
   if (IsDirectory(opened)) {
     std::fclose(opened);
+    errno = EISDIR;
     return false;
   }
   stream = opened;
@@ -211,27 +229,18 @@ std::int32_t D88Reader::ReadSectors(std::int32_t track_index, std::int32_t c,
   if (n < 0 || n > 23) return 0;
   std::int32_t total = 0;
   std::int32_t chunk = 128 << n;
+  RunPosition at{track_index, c, h, r};
   while (total < length) {
     if (length - total < chunk) chunk = length - total;
-    if (ReadSector(track_index, c, h, r, n, dest + total, chunk) < chunk) {
+    if (ReadSector(at.track_index, at.c, at.h, at.r, n, dest + total, chunk) <
+        chunk) {
       return total;
     }
     total += chunk;
     // Only a sector that was just read moves the run on, so the track
     // index, C and R each grow by at most one past a value they were
     // found with: none can overflow.
-    if (r == last_sector) {
-      track_index += 1;
-      if (h == 0) {
-        h = 1;
-      } else {
-        h = 0;
-        c += 1;
-      }
-      r = first_sector;
-    } else {
-      r += 1;
-    }
+    StepToNextSector(&at, first_sector, last_sector);
   }
   return total;
 }

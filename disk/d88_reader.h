@@ -12,6 +12,20 @@
 
 constexpr std::int32_t kStreamBufferSize = 64 * 1024;
 
+// Where a sector of a run lies: its track index and the C H R of its ID.
+struct RunPosition {
+  std::int32_t track_index;
+  std::int32_t c;
+  std::int32_t h;
+  std::int32_t r;
+};
+
+// The sector after this one in a run: R up to last_sector, then R
+// first_sector of the next track index, from head 0 to head 1 of the same
+// cylinder and from head 1 to head 0 of the next.
+void StepToNextSector(RunPosition* position, std::int32_t first_sector,
+                      std::int32_t last_sector);
+
 class D88Reader {
  public:
   D88Reader();

@@ -78,13 +78,10 @@ bool CutFile(const char* name, std::int32_t track_index, std::int32_t c,
 }
 
 void CutDisk1() {
-  const CutRun program = ProgramCut();
-  CutFile(program.name, program.track_index, program.c, program.h, program.r,
-          program.n, program.skip, program.length);
-  for (std::int32_t i = 0; MusicCutList[i].start_sector != 0; ++i) {
-    const CutRun music = MusicCut(i);
-    CutFile(music.name, music.track_index, music.c, music.h, music.r,
-            music.n, music.skip, music.length);
+  CutRun run{};
+  for (std::int32_t k = 0; Disk1Cut(k, &run); ++k) {
+    CutFile(run.name, run.track_index, run.c, run.h, run.r, run.n, run.skip,
+            run.length);
   }
 }
 

@@ -32,3 +32,17 @@ CutRun MusicCut(std::int32_t row) {
   run.length = entry.length;
   return run;
 }
+
+bool Disk1Cut(std::int32_t k, CutRun* run) {
+  if (k < 0) return false;
+  if (k == 0) {
+    *run = ProgramCut();
+    return true;
+  }
+  // The end row is found by its start_sector alone.
+  for (std::int32_t row = 0; row < k; ++row) {
+    if (MusicCutList[row].start_sector == 0) return false;
+  }
+  *run = MusicCut(k - 1);
+  return true;
+}

@@ -36,4 +36,8 @@ CutRun ProgramCut();
 // row; C and H follow from the track index.
 CutRun MusicCut(std::int32_t row);
 
+// The k-th cut of disk 1 in cut order: "PROG", then the music rows up to
+// the end row. False past the last one.
+bool Disk1Cut(std::int32_t k, CutRun* run);
+
 #endif  // D88CUT_TOOL_CUT_LIST_H_

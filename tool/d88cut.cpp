@@ -5,26 +5,13 @@
 
 #include "disk/d88_reader.h"
 #include "tool/cut_file.h"
+#include "tool/identify.h"
 #include "tool/messages.h"
 
 D88Reader g_disk;
 std::uint8_t g_buffer[kBufferSize];
 
 namespace {
-
-constexpr std::int32_t kIdTrackIndex = 0;
-constexpr std::int32_t kIdSectorSize = 256;
-constexpr std::int32_t kDiskNumberByte = 2;
-constexpr std::int32_t kUnrecognisedDisk = -1;
-
-// Byte 2 of the identification sector of the selected image, or
-// kUnrecognisedDisk when the sector is absent or too short to hold it.
-std::int32_t ReadDiskNumber() {
-  const std::int32_t n =
-      g_disk.ReadSector(kIdTrackIndex, 0, 0, 1, 1, g_buffer, kIdSectorSize);
-  if (n < kDiskNumberByte + 1) return kUnrecognisedDisk;
-  return g_buffer[kDiskNumberByte];
-}
 
 void ReportDisk(std::int32_t disk_number) {
   switch (disk_number) {
@@ -62,8 +49,9 @@ int RunD88Cut(int argc, char** argv) {
   const std::int32_t count = g_disk.ImageCount();
   for (std::int32_t i = 0; i < count; ++i) {
     g_disk.SelectImage(i);
-    g_disk.SetSectorRange(1, 16);
-    const std::int32_t disk_number = ReadDiskNumber();
+    g_disk.SetSectorRange(kFirstSector, kLastSector);
+    std::int32_t id_bytes = 0;
+    const std::int32_t disk_number = ReadDiskNumber(&g_disk, g_buffer, &id_bytes);
     ReportDisk(disk_number);
     if (disk_number == 0) CutDisk1();
   }
