@@ -123,6 +123,10 @@ const char* D88Reader::Title() const { return title; }
 
 std::int32_t D88Reader::MediaType() const { return media_type; }
 
+std::int32_t D88Reader::ImageOffset() const { return image_offset; }
+
+std::int32_t D88Reader::DiskSize() const { return disk_size; }
+
 void D88Reader::DropSelection() {
   image_offset = -1;
   current_image = -1;

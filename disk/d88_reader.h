@@ -51,6 +51,10 @@ class D88Reader {
   const char* Title() const;
   // The selected image's media byte (0 to 255), or -1 with no selection.
   std::int32_t MediaType() const;
+  // The selected image's offset in the file (-1 after a failed selection)
+  // and the disk_size of its header (0 with no selection).
+  std::int32_t ImageOffset() const;
+  std::int32_t DiskSize() const;
 
   // Copies at most max_length data bytes of the sector with ID C H R N on
   // the given track into dest; yields the count, 0 when it is not found.

@@ -1,6 +1,7 @@
 // The tool's whole walk on the input bytes taken as a D88 file: open,
 // every image selected and identified, and the cut of disk 1 writing into
-// a scratch directory. Every file left there must be whole.
+// a scratch directory. Every file left there must be whole. Then d88info on
+// the same file, which must write no file at all.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 
 #include "tool/cut_list.h"
 #include "tool/d88cut.h"
+#include "tool/d88info.h"
 
 namespace {
 
@@ -30,14 +32,16 @@ long ExpectedLength(const char* name) {
   return -1;
 }
 
-// Checks and then removes every file of the scratch directory.
-void CheckAndClearOutputs() {
+// Checks and then removes every file of the scratch directory; with
+// cut_files false there must be none.
+void CheckAndClearOutputs(bool cut_files) {
   DIR* dir = opendir(".");
   if (dir == nullptr) std::abort();
   while (const dirent* entry = readdir(dir)) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     struct stat info;
     if (lstat(entry->d_name, &info) != 0 || !S_ISREG(info.st_mode)) std::abort();
+    if (!cut_files) std::abort();
     const long expected = ExpectedLength(entry->d_name);
     if (expected < 0 || info.st_size != expected) {
       std::fprintf(stderr, "bad output %s of %ld bytes\n", entry->d_name,
@@ -72,6 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (status != 0 && status != 1) std::abort();
   g_disk.Close();
   std::fflush(stdout);
-  CheckAndClearOutputs();
+  CheckAndClearOutputs(true);
+
+  // The companion reads the same file and must write nothing.
+  char tracks[] = "--tracks";
+  char* info_argv[] = {name, tracks, g_input_path.data(), nullptr};
+  if (RunD88Info(3, info_argv) != 0) std::abort();
+  std::fflush(stdout);
+  CheckAndClearOutputs(false);
   return 0;
 }
