@@ -19,23 +19,6 @@ namespace {
 
 const std::string kTool = D88CUT_PATH;
 
-void RemoveSector(BuiltImage* image, int track_index, int r) {
-  auto& sectors = image->tracks.at(track_index).sectors;
-  for (auto it = sectors.begin(); it != sectors.end(); ++it) {
-    if (it->r == r) {
-      sectors.erase(it);
-      return;
-    }
-  }
-}
-
-BuiltSector& SectorRef(BuiltImage* image, int track_index, int r) {
-  for (BuiltSector& sector : image->tracks.at(track_index).sectors) {
-    if (sector.r == r) return sector;
-  }
-  return image->tracks.at(track_index).sectors.front();
-}
-
 // Disk 1 with every data byte but the identification sector's inverted.
 BuiltImage InvertedDisk1() {
   BuiltImage image = SampleDisk(1);

@@ -1,6 +1,7 @@
 #include "tests/d88_builder.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -41,6 +42,25 @@ BuiltSector MakeSector(std::uint8_t c, std::uint8_t h, std::uint8_t r,
   sector.n = n;
   sector.data = std::move(data);
   return sector;
+}
+
+BuiltSector& SectorRef(BuiltImage* image, std::int32_t track_index, std::uint8_t r) {
+  std::vector<BuiltSector>& sectors = image->tracks.at(track_index).sectors;
+  for (BuiltSector& sector : sectors) {
+    if (sector.r == r) return sector;
+  }
+  std::fprintf(stderr, "no sector R%u on track %d\n", r, static_cast<int>(track_index));
+  std::abort();
+}
+
+void RemoveSector(BuiltImage* image, std::int32_t track_index, std::uint8_t r) {
+  std::vector<BuiltSector>& sectors = image->tracks.at(track_index).sectors;
+  for (auto it = sectors.begin(); it != sectors.end(); ++it) {
+    if (it->r == r) {
+      sectors.erase(it);
+      return;
+    }
+  }
 }
 
 void PutLe16(Bytes* bytes, std::size_t at, std::uint32_t value) {

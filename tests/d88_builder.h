@@ -45,6 +45,11 @@ struct BuiltImage {
 BuiltSector MakeSector(std::uint8_t c, std::uint8_t h, std::uint8_t r,
                        std::uint8_t n, Bytes data);
 
+// The first sector of R r on a present track, to alter before building.
+BuiltSector& SectorRef(BuiltImage* image, std::int32_t track_index, std::uint8_t r);
+// Takes the first sector of R r off a present track.
+void RemoveSector(BuiltImage* image, std::int32_t track_index, std::uint8_t r);
+
 // The bytes of one image: header, then its tracks back to back.
 Bytes BuildImage(const BuiltImage& image);
 

@@ -19,30 +19,13 @@ namespace {
 const std::string kInfo = D88INFO_PATH;
 const std::string kTool = D88CUT_PATH;
 
-BuiltSector& SectorAt(BuiltImage* image, int track_index, int r) {
-  for (BuiltSector& sector : image->tracks.at(track_index).sectors) {
-    if (sector.r == r) return sector;
-  }
-  return image->tracks.at(track_index).sectors.front();
-}
-
-void Drop(BuiltImage* image, int track_index, int r) {
-  auto& sectors = image->tracks.at(track_index).sectors;
-  for (auto it = sectors.begin(); it != sectors.end(); ++it) {
-    if (it->r == r) {
-      sectors.erase(it);
-      return;
-    }
-  }
-}
-
 // Disk 1 with the program's first sector gone, row 4's first sector of
 // size code 2 and the last sector of row 6 short.
 BuiltImage DamagedDisk1() {
   BuiltImage image = SampleDisk(1);
-  Drop(&image, 1, 1);
-  SectorAt(&image, 10, 7).n = 2;
-  SectorAt(&image, 11, 1).data.resize(200);
+  RemoveSector(&image, 1, 1);
+  SectorRef(&image, 10, 7).n = 2;
+  SectorRef(&image, 11, 1).data.resize(200);
   return image;
 }
 
@@ -186,8 +169,8 @@ TEST_F(InfoCliTest, UsageAndOpenFailure) {
 // The cuts d88info calls whole are exactly the files d88cut writes.
 TEST_F(InfoCliTest, VerdictsMatchTheFilesD88cutWrites) {
   BuiltImage image = DamagedDisk1();
-  Drop(&image, 16, 12);     // MUS29 unreadable
-  Drop(&image, 14, 3);      // MUS17 read in part
+  RemoveSector(&image, 16, 12);     // MUS29 unreadable
+  RemoveSector(&image, 14, 3);      // MUS17 read in part
   const Bytes bytes = BuildImage(image);
   const RunResult info = Info(bytes);
   ASSERT_EQ(info.status, 0);
