@@ -223,6 +223,31 @@ class CutFilesystemTest : public ::testing::Test {
   std::string image_path_;
 };
 
+TEST_F(CutFilesystemTest, MessagesKeepTheirPlaceWhenBothStreamsAreOne) {
+  BuiltImage image = SampleDisk(1);
+  SectorRef(&image, 11, 1).data.resize(200);  // MUS06 read in part
+  ASSERT_TRUE(WriteBytes(image_path_, BuildImage(image)));
+  ASSERT_EQ(mkdir((work_ + "/MUS07").c_str(), 0755), 0);
+  RunOptions options{work_};
+  options.merge_output = true;
+  const RunResult result = RunProgram(kTool, {image_path_}, options);
+  EXPECT_EQ(result.status, 1);
+  const std::string out(result.out.begin(), result.out.end());
+  const Bytes part = PartReadText("MUS06");
+  const Bytes failed = WriteFailedText("MUS07");
+  const std::size_t mus05 = out.find("cutting ... MUS05\n");
+  const std::size_t mus06 = out.find(std::string(part.begin(), part.end()));
+  const std::size_t mus07 = out.find("cutting ... MUS07\n");
+  const std::size_t mus07_failed = out.find(std::string(failed.begin(), failed.end()));
+  const std::size_t mus08 = out.find("cutting ... MUS08\n");
+  ASSERT_NE(mus05, std::string::npos);
+  EXPECT_LT(mus05, mus06);
+  EXPECT_LT(mus06, mus07);
+  EXPECT_LT(mus07, mus07_failed);
+  EXPECT_LT(mus07_failed, mus08);
+  EXPECT_NE(mus08, std::string::npos);
+}
+
 TEST_F(CutFilesystemTest, DirectoryUnderANameFailsThatFileAlone) {
   ASSERT_EQ(mkdir((work_ + "/MUS07").c_str(), 0755), 0);
   const RunResult result = RunProgram(kTool, {image_path_}, RunOptions{work_});

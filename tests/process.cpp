@@ -72,7 +72,7 @@ RunResult RunProgram(const std::string& program,
     if (out < 0 || err < 0 || in < 0) _exit(126);
     dup2(in, 0);
     dup2(out, 1);
-    dup2(err, 2);
+    dup2(options.merge_output ? out : err, 2);
     // Nothing the test runner left open reaches the child.
     for (int fd = 3; fd < 1024; ++fd) close(fd);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);

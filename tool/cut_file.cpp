@@ -51,6 +51,13 @@ bool WriteWholeFile(const char* name, const std::uint8_t* bytes,
   return ok;
 }
 
+// Standard output is flushed first, so that where both streams reach one
+// terminal or pipe the message stands after the lines before it.
+void ReportOnStderr(const char* format, const char* name) {
+  std::fflush(stdout);
+  std::fprintf(stderr, format, name);
+}
+
 }  // namespace
 
 bool CutFile(const char* name, std::int32_t track_index, std::int32_t c,
@@ -65,12 +72,12 @@ bool CutFile(const char* name, std::int32_t track_index, std::int32_t c,
   if (got < wanted) {
     // Past the bytes read, g_buffer holds an earlier read's data: such a
     // file would not be the image's.
-    std::fprintf(stderr, kPartReadMessage, name);
+    ReportOnStderr(kPartReadMessage, name);
     return false;
   }
   std::fprintf(stdout, kCuttingMessage, name);
   if (!WriteWholeFile(name, g_buffer + skip, length)) {
-    std::fprintf(stderr, kWriteFailedMessage, name);
+    ReportOnStderr(kWriteFailedMessage, name);
     g_write_failed = true;
     return false;
   }
