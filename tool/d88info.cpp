@@ -7,15 +7,18 @@
 
 #include "disk/d88_reader.h"
 #include "tool/cut_list.h"
+#include "tool/d88cut.h"
 #include "tool/identify.h"
 
 namespace {
 
 constexpr std::int32_t kMaxListedIds = 65535;
-constexpr std::int32_t kRunBufferSize = 0x50000;
+// PROG and a cut for each music row: as many as the list's rows, the end
+// row counted.
+constexpr std::int32_t kMaxCuts = kMusicCutRows;
 
 D88Reader g_info_disk;
-std::uint8_t g_info_buffer[kRunBufferSize];
+std::uint8_t g_info_buffer[kBufferSize];
 std::uint8_t g_ids[kMaxListedIds * 4];
 
 void PrintTitle(const char* title) {
@@ -29,13 +32,15 @@ void PrintTitle(const char* title) {
   }
 }
 
-void PrintId(std::int32_t track_index, const RunPosition& at, std::int32_t n) {
-  std::printf("track %d C%d H%d R%d N%d", static_cast<int>(track_index),
+void PrintId(const RunPosition& at, std::int32_t n) {
+  std::printf("track %d C%d H%d R%d N%d", static_cast<int>(at.track_index),
               static_cast<int>(at.c), static_cast<int>(at.h),
               static_cast<int>(at.r), static_cast<int>(n));
 }
 
-void PrintVerdict() {
+// Prints what d88cut would say of the selected image and yields its disk
+// number, or kUnrecognisedDisk.
+std::int32_t PrintVerdict() {
   std::int32_t id_bytes = 0;
   const std::int32_t disk_number =
       ReadDiskNumber(&g_info_disk, g_info_buffer, &id_bytes);
@@ -57,29 +62,26 @@ void PrintVerdict() {
         "fewer than 3\n",
         static_cast<int>(id_bytes));
   }
-}
-
-bool TrackPresent(std::int32_t track_index) {
-  return g_info_disk.ReadTrackIds(track_index, g_ids, 4) > 0;
+  return disk_number;
 }
 
 void PrintTrackSummary() {
-  std::int32_t present = 0;
+  bool present[kTrackCount];
+  std::int32_t count = 0;
   for (std::int32_t t = 0; t < kTrackCount; ++t) {
-    if (TrackPresent(t)) ++present;
+    present[t] = g_info_disk.ReadTrackIds(t, g_ids, 4) > 0;
+    if (present[t]) ++count;
   }
-  std::printf("  tracks: %d present", static_cast<int>(present));
-  const char* separator = ", ";
+  std::printf("  tracks: %d present", static_cast<int>(count));
   for (std::int32_t t = 0; t < kTrackCount;) {
-    if (!TrackPresent(t)) {
+    if (!present[t]) {
       ++t;
       continue;
     }
     std::int32_t last = t;
-    while (last + 1 < kTrackCount && TrackPresent(last + 1)) ++last;
-    std::printf("%s%d", separator, static_cast<int>(t));
+    while (last + 1 < kTrackCount && present[last + 1]) ++last;
+    std::printf(", %d", static_cast<int>(t));
     if (last > t) std::printf("-%d", static_cast<int>(last));
-    separator = ", ";
     t = last + 1;
   }
   std::printf("\n");
@@ -137,7 +139,7 @@ void PrintTracks() {
 // What ReadSector finds at the sector where a run stopped.
 void PrintStopReason(const RunPosition& at, std::int32_t n, std::int32_t chunk) {
   const std::int32_t found = g_info_disk.ReadSector(
-      at.track_index, at.c, at.h, at.r, n, g_info_buffer, kRunBufferSize);
+      at.track_index, at.c, at.h, at.r, n, g_info_buffer, kBufferSize);
   if (found == 0) {
     std::printf(", which is missing\n");
   } else {
@@ -146,14 +148,20 @@ void PrintStopReason(const RunPosition& at, std::int32_t n, std::int32_t chunk) 
   }
 }
 
-// The outcome of one cut as d88cut would meet it. Yields true when whole.
-bool ReportCut(const CutRun& run, bool print) {
+// The bytes of the cut's run that ReadSectors delivers, as d88cut reads
+// them.
+std::int32_t ReadCut(const CutRun& run) {
+  return g_info_disk.ReadSectors(run.track_index, run.c, run.h, run.r, run.n,
+                                 g_info_buffer, run.skip + run.length);
+}
+
+bool IsWhole(const CutRun& run, std::int32_t got) {
+  return got > 0 && got == run.skip + run.length;
+}
+
+// Where and why a cut that is not whole stopped, got bytes into its run.
+void PrintCutNotWhole(const CutRun& run, std::int32_t got) {
   const std::int32_t wanted = run.skip + run.length;
-  const std::int32_t got =
-      g_info_disk.ReadSectors(run.track_index, run.c, run.h, run.r, run.n,
-                              g_info_buffer, wanted);
-  if (got == wanted && got > 0) return true;
-  if (!print) return false;
   const std::int32_t chunk = 128 << run.n;
   RunPosition at{run.track_index, run.c, run.h, run.r};
   if (got == 0) {
@@ -167,23 +175,26 @@ bool ReportCut(const CutRun& run, bool print) {
                 static_cast<int>(read),
                 static_cast<int>((wanted + chunk - 1) / chunk));
   }
-  PrintId(at.track_index, at, run.n);
+  PrintId(at, run.n);
   PrintStopReason(at, run.n, chunk);
-  return false;
 }
 
 void PrintCuts() {
   g_info_disk.SetSectorRange(kFirstSector, kLastSector);
-  CutRun run{};
+  CutRun runs[kMaxCuts];
+  std::int32_t got[kMaxCuts];
   std::int32_t total = 0;
   std::int32_t whole = 0;
-  for (std::int32_t k = 0; Disk1Cut(k, &run); ++k) {
+  while (total < kMaxCuts && Disk1Cut(total, &runs[total])) {
+    got[total] = ReadCut(runs[total]);
+    if (IsWhole(runs[total], got[total])) ++whole;
     ++total;
-    if (ReportCut(run, false)) ++whole;
   }
   std::printf("  cuts: %d of %d files whole\n", static_cast<int>(whole),
               static_cast<int>(total));
-  for (std::int32_t k = 0; Disk1Cut(k, &run); ++k) ReportCut(run, true);
+  for (std::int32_t k = 0; k < total; ++k) {
+    if (!IsWhole(runs[k], got[k])) PrintCutNotWhole(runs[k], got[k]);
+  }
 }
 
 void PrintImage(std::int32_t index, bool tracks) {
@@ -203,10 +214,9 @@ void PrintImage(std::int32_t index, bool tracks) {
     PrintTitle(g_info_disk.Title());
     std::printf("\n");
   }
-  PrintVerdict();
+  const std::int32_t disk_number = PrintVerdict();
   PrintTrackSummary();
-  std::int32_t id_bytes = 0;
-  if (ReadDiskNumber(&g_info_disk, g_info_buffer, &id_bytes) == 0) PrintCuts();
+  if (disk_number == 0) PrintCuts();
   if (tracks) PrintTracks();
 }
 
