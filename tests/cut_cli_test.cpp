@@ -50,10 +50,10 @@ class CutCliTest : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(CutCliTest, WritesExactlyTheFilesExpected) {
   const CutCase& scenario = GetParam();
-  const std::string inputs = MakeTempDir();
-  const std::string work = MakeTempDir();
-  const std::string image_path = inputs + "/disk.d88";
-  ASSERT_TRUE(WriteBytes(image_path, scenario.image()));
+  const ScratchDirs dirs;
+  const std::string& work = dirs.work;
+  const std::string image_path = dirs.PutImage(scenario.image());
+  ASSERT_FALSE(image_path.empty());
   for (const auto& [name, bytes] : scenario.before) {
     ASSERT_TRUE(WriteBytes(work + "/" + name, bytes));
   }
@@ -74,8 +74,6 @@ TEST_P(CutCliTest, WritesExactlyTheFilesExpected) {
     EXPECT_EQ(found->second.size(), bytes.size()) << name;
     EXPECT_TRUE(found->second == bytes) << name << " holds other bytes";
   }
-  RemoveTree(inputs);
-  RemoveTree(work);
 }
 
 Files SampleFilesAnd(Files extra, const std::vector<std::string>& drop = {}) {
@@ -209,17 +207,12 @@ TEST(CutLayout, RunsGoOnToTheNextTrack) {
 class CutFilesystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    inputs_ = MakeTempDir();
-    work_ = MakeTempDir();
-    image_path_ = inputs_ + "/disk.d88";
-    ASSERT_TRUE(WriteBytes(image_path_, BuildImage(SampleDisk(1))));
+    image_path_ = dirs_.PutImage(BuildImage(SampleDisk(1)));
+    ASSERT_FALSE(image_path_.empty());
   }
-  void TearDown() override {
-    RemoveTree(inputs_);
-    RemoveTree(work_);
-  }
-  std::string inputs_;
-  std::string work_;
+  const ScratchDirs dirs_;
+  const std::string& inputs_ = dirs_.inputs;
+  const std::string& work_ = dirs_.work;
   std::string image_path_;
 };
 

@@ -49,17 +49,14 @@ class HostileTest : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileTest, EndsWithTheExpectedResult) {
   const HostileCase& scenario = GetParam();
-  const std::string inputs = MakeTempDir();
-  const std::string work = MakeTempDir();
-  const std::string path = inputs + "/hostile.d88";
-  ASSERT_TRUE(WriteBytes(path, FindImage(scenario.image)));
-  const RunResult result = RunProgram(kTool, {path}, RunOptions{work});
+  const ScratchDirs dirs;
+  const std::string path = dirs.PutImage(FindImage(scenario.image));
+  ASSERT_FALSE(path.empty());
+  const RunResult result = RunProgram(kTool, {path}, RunOptions{dirs.work});
   EXPECT_EQ(result.status, scenario.status);
   EXPECT_EQ(result.out, scenario.out());
   EXPECT_EQ(result.err, scenario.err);
-  EXPECT_EQ(ReadDir(work), scenario.after());
-  RemoveTree(inputs);
-  RemoveTree(work);
+  EXPECT_EQ(ReadDir(dirs.work), scenario.after());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,17 +89,14 @@ INSTANTIATE_TEST_SUITE_P(
 // Every lookup walks some 65,000 records of one shared block, yet every
 // file comes out whole and right.
 TEST(CostlyImage, CutsEveryFileFromTheSharedBlock) {
-  const std::string inputs = MakeTempDir();
-  const std::string work = MakeTempDir();
-  const std::string path = inputs + "/costly.d88";
-  ASSERT_TRUE(WriteBytes(path, BuildCostlyDisk1()));
-  const RunResult result = RunProgram(kTool, {path}, RunOptions{work});
+  const ScratchDirs dirs;
+  const std::string path = dirs.PutImage(BuildCostlyDisk1());
+  ASSERT_FALSE(path.empty());
+  const RunResult result = RunProgram(kTool, {path}, RunOptions{dirs.work});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, Disk1Block(AllNames()));
   EXPECT_TRUE(result.err.empty());
-  EXPECT_EQ(ReadDir(work), ExpectedFiles(SampleDisk(1)));
-  RemoveTree(inputs);
-  RemoveTree(work);
+  EXPECT_EQ(ReadDir(dirs.work), ExpectedFiles(SampleDisk(1)));
 }
 
 }  // namespace

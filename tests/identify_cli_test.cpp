@@ -63,16 +63,15 @@ class IdentifyCliTest : public ::testing::TestWithParam<CliCase> {};
 
 TEST_P(IdentifyCliTest, PrintsExactBytesAndStatus) {
   const CliCase& scenario = GetParam();
-  const std::string inputs = MakeTempDir();
-  const std::string work = MakeTempDir();
-  const std::string image_path = inputs + "/image.d88";
-  ASSERT_TRUE(WriteBytes(image_path, scenario.image));
+  const ScratchDirs dirs;
+  const std::string image_path = dirs.PutImage(scenario.image);
+  ASSERT_FALSE(image_path.empty());
   std::vector<std::string> args;
   for (const std::string& arg : scenario.args) {
     args.push_back(arg == kImageArg ? image_path : arg);
   }
 
-  const RunResult result = RunProgram(kTool, args, RunOptions{work});
+  const RunResult result = RunProgram(kTool, args, RunOptions{dirs.work});
 
   EXPECT_EQ(result.status, scenario.status);
   EXPECT_EQ(result.out, scenario.out);
@@ -85,10 +84,8 @@ TEST_P(IdentifyCliTest, PrintsExactBytesAndStatus) {
     err = Text(err_text.substr(0, at) + kTool + err_text.substr(at + marker.size()));
   }
   EXPECT_EQ(result.err, err);
-  EXPECT_TRUE(ListDir(work).empty()) << "the tool wrote into its directory";
+  EXPECT_TRUE(ListDir(dirs.work).empty()) << "the tool wrote into its directory";
   EXPECT_EQ(ReadBytes(image_path), scenario.image) << "the input was changed";
-  RemoveTree(inputs);
-  RemoveTree(work);
 }
 
 const Bytes kNone;

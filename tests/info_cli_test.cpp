@@ -31,25 +31,18 @@ BuiltImage DamagedDisk1() {
 
 class InfoCliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    inputs_ = MakeTempDir();
-    work_ = MakeTempDir();
-  }
-  void TearDown() override {
-    EXPECT_TRUE(ListDir(work_).empty()) << "d88info wrote a file";
-    RemoveTree(inputs_);
-    RemoveTree(work_);
-  }
+  void TearDown() override { EXPECT_TRUE(ListDir(work_).empty()) << "d88info wrote a file"; }
 
   RunResult Info(const Bytes& image, std::vector<std::string> options = {}) {
-    const std::string path = inputs_ + "/image.d88";
-    EXPECT_TRUE(WriteBytes(path, image));
-    options.push_back(path);
+    image_path_ = dirs_.PutImage(image);
+    EXPECT_FALSE(image_path_.empty());
+    options.push_back(image_path_);
     return RunProgram(kInfo, options, RunOptions{work_});
   }
 
-  std::string inputs_;
-  std::string work_;
+  const ScratchDirs dirs_;
+  const std::string& work_ = dirs_.work;
+  std::string image_path_;
 };
 
 std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -186,16 +179,15 @@ TEST_F(InfoCliTest, VerdictsMatchTheFilesD88cutWrites) {
   }
   EXPECT_EQ(not_whole, (std::set<std::string>{"PROG", "MUS04", "MUS06", "MUS17", "MUS29"}));
 
-  const std::string cut_dir = MakeTempDir();
-  const RunResult cut = RunProgram(kTool, {inputs_ + "/image.d88"}, RunOptions{cut_dir});
+  const ScratchDirs cut_dirs;
+  const RunResult cut = RunProgram(kTool, {image_path_}, RunOptions{cut_dirs.work});
   EXPECT_EQ(cut.status, 0);
   std::vector<std::string> expected;
   for (const std::string& name : AllNames()) {
     if (not_whole.count(name) == 0) expected.push_back(name);
   }
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(ListDir(cut_dir), expected);
-  RemoveTree(cut_dir);
+  EXPECT_EQ(ListDir(cut_dirs.work), expected);
 }
 
 }  // namespace

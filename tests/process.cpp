@@ -49,6 +49,18 @@ std::vector<std::string> ListDir(const std::string& path) {
 
 Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
+ScratchDirs::ScratchDirs() : inputs(MakeTempDir()), work(MakeTempDir()) {}
+
+ScratchDirs::~ScratchDirs() {
+  RemoveTree(inputs);
+  RemoveTree(work);
+}
+
+std::string ScratchDirs::PutImage(const Bytes& image, const std::string& name) const {
+  const std::string path = inputs + "/" + name;
+  return WriteBytes(path, image) ? path : std::string();
+}
+
 RunResult RunProgram(const std::string& program,
                      const std::vector<std::string>& args,
                      const RunOptions& options) {

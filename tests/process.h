@@ -39,4 +39,19 @@ std::vector<std::string> ListDir(const std::string& path);
 
 Bytes ToBytes(const std::string& text);
 
+// A directory for a test's input image and an empty one for the program
+// to work in, both removed however the test ends.
+struct ScratchDirs {
+  ScratchDirs();
+  ~ScratchDirs();
+  ScratchDirs(const ScratchDirs&) = delete;
+  ScratchDirs& operator=(const ScratchDirs&) = delete;
+
+  // Writes the image into inputs; yields its path, or "" if it failed.
+  std::string PutImage(const Bytes& image, const std::string& name = "image.d88") const;
+
+  std::string inputs;
+  std::string work;
+};
+
 #endif  // D88CUT_TESTS_PROCESS_H_
