@@ -33,6 +33,25 @@ std::int32_t AnyIndex(FuzzedDataProvider& in, std::int32_t low, std::int32_t hig
   return in.ConsumeIntegralInRange<std::int32_t>(low, high);
 }
 
+// A track index and sector ID, each near its valid range or anything.
+struct SectorArgs {
+  std::int32_t track;
+  std::int32_t c;
+  std::int32_t h;
+  std::int32_t r;
+  std::int32_t n;
+};
+
+SectorArgs AnySector(FuzzedDataProvider& in, std::int32_t n_low, std::int32_t n_high) {
+  SectorArgs args;
+  args.track = AnyIndex(in, -2, kTrackCount + 2);
+  args.c = AnyIndex(in, -1, 256);
+  args.h = AnyIndex(in, -1, 256);
+  args.r = AnyIndex(in, -1, 256);
+  args.n = AnyIndex(in, n_low, n_high);
+  return args;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -66,29 +85,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 1: {
-        const std::int32_t track = AnyIndex(in, -2, kTrackCount + 2);
-        const std::int32_t c = AnyIndex(in, -1, 256);
-        const std::int32_t h = AnyIndex(in, -1, 256);
-        const std::int32_t r = AnyIndex(in, -1, 256);
-        const std::int32_t n = AnyIndex(in, -1, 256);
+        const SectorArgs at = AnySector(in, -1, 256);
         const std::int32_t length = in.ConsumeIntegralInRange<std::int32_t>(-16, 70000);
         auto dest = Destination(length);
-        const std::int32_t got = reader.ReadSector(track, c, h, r, n, dest.get(), length);
+        const std::int32_t got =
+            reader.ReadSector(at.track, at.c, at.h, at.r, at.n, dest.get(), length);
         Check(got >= 0 && got <= (length > 0 ? length : 0));
         break;
       }
       case 2: {
-        const std::int32_t track = AnyIndex(in, -2, kTrackCount + 2);
-        const std::int32_t c = AnyIndex(in, -1, 256);
-        const std::int32_t h = AnyIndex(in, -1, 256);
-        const std::int32_t r = AnyIndex(in, -1, 256);
-        const std::int32_t n = AnyIndex(in, -2, 25);
+        const SectorArgs at = AnySector(in, -2, 25);
         const std::int32_t length = in.ConsumeIntegralInRange<std::int32_t>(-16, 4096);
         auto dest = Destination(length);
-        const std::int32_t got = reader.ReadSectors(track, c, h, r, n, dest.get(), length);
+        const std::int32_t got =
+            reader.ReadSectors(at.track, at.c, at.h, at.r, at.n, dest.get(), length);
         Check(got >= 0 && got <= (length > 0 ? length : 0));
         if (got != length && got != 0) {
-          Check(n >= 0 && n <= 23 && got % (128 << n) == 0);
+          Check(at.n >= 0 && at.n <= 23 && got % (128 << at.n) == 0);
         }
         break;
       }
