@@ -1,10 +1,9 @@
 #include "disk/d88_reader.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+
+#include "platform/platform.h"
 
 namespace {
 
@@ -16,11 +15,14 @@ bool ReadExactly(std::FILE* stream, std::uint8_t* dest, std::int32_t count) {
          static_cast<std::size_t>(count);
 }
 
-// A directory opens for reading on POSIX systems but holds no bytes; it is
-// no file that can be opened as an image.
-bool IsDirectory(std::FILE* stream) {
-  struct stat info;
-  return fstat(fileno(stream), &info) == 0 && S_ISDIR(info.st_mode);
+// The next image's offset: offset + disk_size, where disk_size may be
+// negative and step back. False when the sum leaves 0 to 2^31 - 1.
+bool StepToNextImage(std::int32_t offset, std::int32_t disk_size,
+                     std::int32_t* next) {
+  const std::int64_t sum = static_cast<std::int64_t>(offset) + disk_size;
+  if (sum < 0 || sum > INT32_MAX) return false;
+  *next = static_cast<std::int32_t>(sum);
+  return true;
 }
 
 bool IdMatches(const SectorHeader& record, std::int32_t c, std::int32_t h,
@@ -58,7 +60,8 @@ D88Reader::D88Reader()
       track_offsets(),
       media_type(-1),
       title(),
-      stream_buffer() {}
+      stream_buffer(),
+      identity{false, 0, 0} {}
 
 D88Reader::~D88Reader() {
   if (stream != nullptr) std::fclose(stream);
@@ -72,14 +75,12 @@ bool D88Reader::Open(const char* path) {
   // Calling Open twice without Close would otherwise leak the first file.
   if (stream != nullptr) Close();
 
-  std::FILE* opened = std::fopen(path, "rb");
+  // Only what can be read from any offset opens: a directory, pipe or
+  // terminal would otherwise open and hold no image, silently.
+  std::FILE* opened = platform::OpenImageFile(path);
   if (opened == nullptr) return false;
-  if (IsDirectory(opened)) {
-    std::fclose(opened);
-    errno = EISDIR;
-    return false;
-  }
   stream = opened;
+  identity = platform::IdentifyOpenFile(stream);
   // A buffer of the reader's own: a track's walk is served from it with
   // few reads, and the stream allocates none.
   std::setvbuf(stream, stream_buffer, _IOFBF, sizeof stream_buffer);
@@ -93,9 +94,10 @@ bool D88Reader::Open(const char* path) {
     if (!ReadExactly(stream, bytes, kD88HeaderSize)) break;
     const std::int32_t size = DecodeLe32(bytes + kHeaderDiskSizeOffset);
     image_count += 1;
-    // A size that would carry the next image outside the signed 32-bit
-    // range of offsets ends the scan after this image.
-    if (!AddFileOffset(offset, size, &offset)) break;
+    // A negative size steps back; one that would carry the next image
+    // outside the signed 32-bit range of offsets ends the scan after this
+    // image.
+    if (!StepToNextImage(offset, size, &offset)) break;
   }
   return true;
 }
@@ -105,6 +107,7 @@ void D88Reader::Close() {
     std::fclose(stream);
     stream = nullptr;
   }
+  identity = platform::FileIdentity{false, 0, 0};
   image_count = 0;
   current_image = -1;
   media_type = -1;
@@ -126,6 +129,10 @@ std::int32_t D88Reader::MediaType() const { return media_type; }
 std::int32_t D88Reader::ImageOffset() const { return image_offset; }
 
 std::int32_t D88Reader::DiskSize() const { return disk_size; }
+
+const platform::FileIdentity& D88Reader::FileIdentity() const {
+  return identity;
+}
 
 void D88Reader::DropSelection() {
   image_offset = -1;

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "disk/d88_format.h"
+#include "platform/platform.h"
 
 constexpr std::int32_t kStreamBufferSize = 64 * 1024;
 
@@ -55,6 +56,8 @@ class D88Reader {
   // and the disk_size of its header (0 with no selection).
   std::int32_t ImageOffset() const;
   std::int32_t DiskSize() const;
+  // Which file the reader opened, so that it is never written over.
+  const platform::FileIdentity& FileIdentity() const;
 
   // Copies at most max_length data bytes of the sector with ID C H R N on
   // the given track into dest; yields the count, 0 when it is not found.
@@ -96,6 +99,7 @@ class D88Reader {
   char title[kTitleFieldSize];
   // The stream's buffer, so that the reader allocates none of its own.
   char stream_buffer[kStreamBufferSize];
+  platform::FileIdentity identity;
 };
 
 #endif  // D88CUT_DISK_D88_READER_H_

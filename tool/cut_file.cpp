@@ -1,13 +1,9 @@
 #include "tool/cut_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
+#include "platform/platform.h"
 #include "tool/cut_list.h"
 #include "tool/d88cut.h"
 #include "tool/messages.h"
@@ -18,37 +14,26 @@ namespace {
 std::FILE* g_output = nullptr;
 bool g_write_failed = false;
 
-// The mode a plain create would give: 0666 less the process's umask.
-mode_t PlainCreateMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
-}
-
-// Writes the bytes to a new temporary file beside name and renames it over
-// name, so that name only ever holds a whole file; a name that is a
-// symbolic link is replaced, not written through.
+// Writes the bytes to a new temporary file beside name and moves it over
+// name in one step, so that name only ever holds a whole file; a name
+// that is a symbolic link is replaced, not written through. The image
+// being read is never replaced, under whatever name it stands.
 bool WriteWholeFile(const char* name, const std::uint8_t* bytes,
                     std::int32_t count) {
-  char temp_name[64];
-  std::snprintf(temp_name, sizeof temp_name, ".%s.XXXXXX", name);
-  const int fd = mkstemp(temp_name);
-  if (fd < 0) return false;
-  bool ok = fchmod(fd, PlainCreateMode()) == 0;
-  g_output = ok ? fdopen(fd, "wb") : nullptr;
-  if (g_output == nullptr) {
-    close(fd);
-    unlink(temp_name);
-    return false;
-  }
+  if (platform::NameIsFile(name, g_disk.FileIdentity())) return false;
+  platform::PendingFile pending;
+  g_output = platform::CreatePendingFile(name, &pending);
+  if (g_output == nullptr) return false;
   const std::size_t size = static_cast<std::size_t>(count);
-  ok = std::fwrite(bytes, 1, size, g_output) == size;
+  bool ok = std::fwrite(bytes, 1, size, g_output) == size;
   ok = std::fflush(g_output) == 0 && ok;
   ok = std::fclose(g_output) == 0 && ok;
   g_output = nullptr;
-  ok = ok && std::rename(temp_name, name) == 0;
-  if (!ok) unlink(temp_name);
-  return ok;
+  if (!ok) {
+    platform::DiscardPendingFile(&pending);
+    return false;
+  }
+  return platform::CommitPendingFile(&pending);
 }
 
 // Standard output is flushed first, so that where both streams reach one

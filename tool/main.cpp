@@ -1,3 +1,6 @@
+#include "platform/platform.h"
 #include "tool/d88cut.h"
 
-int main(int argc, char** argv) { return RunD88Cut(argc, argv); }
+int main(int argc, char** argv) {
+  return platform::RunMain(argc, argv, RunD88Cut);
+}

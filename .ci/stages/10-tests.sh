@@ -1,0 +1,11 @@
+# The README's test command, warnings as errors.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+ci_install cmake g++ libgtest-dev
+
+build="$D88CUT_CI_DIR/tests"
+log="$D88CUT_CI_DIR/tests.log"
+cmake -S . -B "$build" -DD88CUT_WERROR=ON
+cmake --build "$build" -j"$D88CUT_JOBS"
+ctest --test-dir "$build" --output-on-failure -j"$D88CUT_JOBS" 2>&1 | tee "$log"
+ci_ctest_summary "tests (g++, -Werror)" "$build" "$log"

@@ -1,0 +1,150 @@
+// The platform seam on POSIX systems (Linux, macOS, the BSDs, and the
+// browser build's virtual file system).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+namespace {
+
+// A regular file or a block device can be read from any offset; a
+// directory, pipe, FIFO, terminal or socket cannot.
+bool IsImageKind(const struct stat& info) {
+  if (S_ISDIR(info.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
+  if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode)) {
+    errno = ESPIPE;
+    return false;
+  }
+  return true;
+}
+
+// Makes a name for a temporary file beside final_name that no other run
+// is likely to choose; O_EXCL settles the rare clash.
+void MakeTempName(const char* final_name, unsigned attempt, char* out,
+                  std::size_t size) {
+  static unsigned counter = 0;
+  const unsigned long mix =
+      static_cast<unsigned long>(getpid()) * 2654435761UL ^
+      static_cast<unsigned long>(std::time(nullptr)) ^
+      (static_cast<unsigned long>(++counter) << 16) ^ attempt;
+  std::snprintf(out, size, ".%s.%06lx", final_name, mix & 0xFFFFFFUL);
+}
+
+}  // namespace
+
+int RunMain(int argc, char** argv, int (*entry)(int, char**)) {
+  // Past RLIMIT_FSIZE the write then fails with EFBIG, which the cut
+  // reports, instead of SIGXFSZ ending the process with output lost.
+  std::signal(SIGXFSZ, SIG_IGN);
+  return entry(argc, argv);
+}
+
+std::FILE* OpenImageFile(const char* path) {
+  // O_NONBLOCK keeps a FIFO without a writer from holding the open; it is
+  // refused below anyway, and dropped again for what is kept.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !IsImageKind(info) ||
+      lseek(fd, 0, SEEK_SET) != 0) {
+    const int reason = errno;
+    close(fd);
+    errno = reason;
+    return nullptr;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* stream = fdopen(fd, "rb");
+  if (stream == nullptr) {
+    const int reason = errno;
+    close(fd);
+    errno = reason;
+  }
+  return stream;
+}
+
+std::int32_t ReadFileAt(std::FILE* stream, std::int32_t offset,
+                        std::uint8_t* dest, std::int32_t count) {
+  if (offset < 0 || count <= 0) return 0;
+  const int fd = fileno(stream);
+  std::int32_t total = 0;
+  while (total < count) {
+    const ssize_t got =
+        pread(fd, dest + total, static_cast<std::size_t>(count - total),
+              static_cast<off_t>(offset) + total);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    total += static_cast<std::int32_t>(got);
+  }
+  return total;
+}
+
+FileIdentity IdentifyOpenFile(std::FILE* stream) {
+  FileIdentity identity{false, 0, 0};
+  struct stat info;
+  if (stream != nullptr && fstat(fileno(stream), &info) == 0) {
+    identity.known = true;
+    identity.volume = static_cast<std::uint64_t>(info.st_dev);
+    identity.index = static_cast<std::uint64_t>(info.st_ino);
+  }
+  return identity;
+}
+
+bool NameIsFile(const char* name, const FileIdentity& identity) {
+  if (!identity.known) return false;
+  struct stat info;
+  if (lstat(name, &info) != 0 || S_ISLNK(info.st_mode)) return false;
+  return static_cast<std::uint64_t>(info.st_dev) == identity.volume &&
+         static_cast<std::uint64_t>(info.st_ino) == identity.index;
+}
+
+std::FILE* CreatePendingFile(const char* name, PendingFile* pending) {
+  pending->temp_name[0] = '\0';
+  std::snprintf(pending->final_name, sizeof pending->final_name, "%s", name);
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    MakeTempName(name, attempt, pending->temp_name, sizeof pending->temp_name);
+    // Mode 0666 at creation, less the umask by the system itself: a file
+    // system that keeps no modes needs no later change of them.
+    const int fd = open(pending->temp_name,
+                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) break;
+    std::FILE* stream = fdopen(fd, "wb");
+    if (stream != nullptr) return stream;
+    close(fd);
+    DiscardPendingFile(pending);
+    return nullptr;
+  }
+  // No file of ours stands under the last name tried.
+  pending->temp_name[0] = '\0';
+  return nullptr;
+}
+
+bool CommitPendingFile(PendingFile* pending) {
+  if (std::rename(pending->temp_name, pending->final_name) == 0) {
+    pending->temp_name[0] = '\0';
+    return true;
+  }
+  DiscardPendingFile(pending);
+  return false;
+}
+
+void DiscardPendingFile(PendingFile* pending) {
+  if (pending->temp_name[0] != '\0') unlink(pending->temp_name);
+  pending->temp_name[0] = '\0';
+}
+
+}  // namespace platform
