@@ -88,8 +88,10 @@ RunResult RunProgram(const std::string& program,
     // Nothing the test runner left open reaches the child.
     for (int fd = 3; fd < 1024; ++fd) close(fd);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+    // The test runner's own dispositions must not reach the tool.
+    std::signal(SIGXFSZ, SIG_DFL);
+    std::signal(SIGPIPE, SIG_DFL);
     if (options.file_size_limit >= 0) {
-      std::signal(SIGXFSZ, SIG_IGN);
       struct rlimit limit;
       limit.rlim_cur = static_cast<rlim_t>(options.file_size_limit);
       limit.rlim_max = static_cast<rlim_t>(options.file_size_limit);

@@ -10,8 +10,8 @@
 
 struct RunOptions {
   std::string cwd;
-  // When 0 or more, RLIMIT_FSIZE of the child, with SIGXFSZ ignored so
-  // that an oversized write fails instead of ending the process.
+  // When 0 or more, RLIMIT_FSIZE of the child. SIGXFSZ keeps its default
+  // action, as in a shell: whatever the tool does about it, it does itself.
   long file_size_limit = -1;
   // When 0 or more, RLIMIT_NOFILE of the child.
   long open_files_limit = -1;
