@@ -1,6 +1,8 @@
 // The platform seam on POSIX systems (Linux, macOS, the BSDs, and the
 // browser build's virtual file system).
 #include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -8,7 +10,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "platform/platform.h"
@@ -145,6 +149,41 @@ bool CommitPendingFile(PendingFile* pending) {
 void DiscardPendingFile(PendingFile* pending) {
   if (pending->temp_name[0] != '\0') unlink(pending->temp_name);
   pending->temp_name[0] = '\0';
+}
+
+std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t count,
+                                char* out, std::int32_t* out_length) {
+  if (count <= 0) return 0;
+  // One converter for the process; it is reset before every character.
+  static iconv_t converter = iconv_open("UTF-8", "CP932");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return 0;
+  const std::int32_t lead = bytes[0];
+  const std::int32_t width =
+      ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) ? 2
+                                                                          : 1;
+  if (width > count) return 0;
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  char in_bytes[2] = {static_cast<char>(bytes[0]),
+                      width == 2 ? static_cast<char>(bytes[1]) : '\0'};
+  char* in = in_bytes;
+  std::size_t in_left = static_cast<std::size_t>(width);
+  char* to = out;
+  std::size_t to_left = kMaxUtf8Char;
+  if (iconv(converter, &in, &in_left, &to, &to_left) ==
+          static_cast<std::size_t>(-1) ||
+      in_left != 0) {
+    return 0;
+  }
+  *out_length = static_cast<std::int32_t>(kMaxUtf8Char - to_left);
+  return width;
+}
+
+bool IsUtf8Terminal(std::FILE* stream) {
+  if (!isatty(fileno(stream))) return false;
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 ||
+                                std::strcmp(codeset, "utf8") == 0);
 }
 
 }  // namespace platform
