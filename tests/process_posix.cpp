@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,15 @@ std::vector<std::string> ListDir(const std::string& path) {
 }
 
 Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+Bytes ConsoleText(const Bytes& text) { return text; }
+
+bool RunsOnPosix() { return true; }
 
 ScratchDirs::ScratchDirs() : inputs(MakeTempDir()), work(MakeTempDir()) {}
 
