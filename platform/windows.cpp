@@ -154,6 +154,15 @@ int RunMain(int argc, char** argv, int (*entry)(int, char**)) {
 std::FILE* OpenImageFile(const char* path) {
   wchar_t* wide = WidenAllocated(path);
   if (wide == nullptr) return nullptr;
+  // A directory does not open as a file at all (access denied); asked
+  // first, so that the reason given is the true one.
+  const DWORD attributes = GetFileAttributesW(wide);
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    std::free(wide);
+    errno = EISDIR;
+    return nullptr;
+  }
   std::FILE* stream = _wfopen(wide, L"rb");
   std::free(wide);
   if (stream == nullptr) return nullptr;
