@@ -17,6 +17,8 @@ struct RunOptions {
   long open_files_limit = -1;
   // Standard error joins standard output, as with 2>&1.
   bool merge_output = false;
+  // NAME=VALUE settings added to the child's environment.
+  std::vector<std::string> environment = {};
 };
 
 struct RunResult {
@@ -39,6 +41,12 @@ std::vector<std::string> ListDir(const std::string& path);
 
 Bytes ToBytes(const std::string& text);
 
+// Links and a FIFO for scenarios that need them; false where the system
+// has no such thing or it could not be made.
+bool MakeHardLink(const std::string& target, const std::string& link_path);
+bool MakeSymlink(const std::string& target, const std::string& link_path);
+bool MakeFifo(const std::string& path);
+
 // A directory for a test's input image and an empty one for the program
 // to work in, both removed however the test ends.
 struct ScratchDirs {
@@ -57,9 +65,12 @@ struct ScratchDirs {
 // What differs between the systems the tests run on, for the tests that
 // are not about one of them.
 //
-// True when path names a regular file itself (a link under it is not
-// followed).
+// True when path names a regular file, or a directory, itself (a link
+// under it is not followed).
 bool IsRegularFile(const std::string& path);
+bool IsDirectory(const std::string& path);
+// A new empty directory; false when it could not be made.
+bool MakeDirectory(const std::string& path);
 // The bytes a program writes to a console stream for text with "\n" line
 // ends: the same on POSIX; on Windows, whose streams are in text mode,
 // every line ends in CR LF.

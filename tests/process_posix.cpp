@@ -50,10 +50,27 @@ std::vector<std::string> ListDir(const std::string& path) {
 
 Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
+bool MakeHardLink(const std::string& target, const std::string& link_path) {
+  return link(target.c_str(), link_path.c_str()) == 0;
+}
+
+bool MakeSymlink(const std::string& target, const std::string& link_path) {
+  return symlink(target.c_str(), link_path.c_str()) == 0;
+}
+
+bool MakeFifo(const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }
+
 bool IsRegularFile(const std::string& path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
+
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool MakeDirectory(const std::string& path) { return mkdir(path.c_str(), 0755) == 0; }
 
 Bytes ConsoleText(const Bytes& text) { return text; }
 
@@ -98,6 +115,11 @@ RunResult RunProgram(const std::string& program,
     // Nothing the test runner left open reaches the child.
     for (int fd = 3; fd < 1024; ++fd) close(fd);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+    for (const std::string& setting : options.environment) {
+      const std::size_t equals = setting.find('=');
+      if (equals == std::string::npos) _exit(126);
+      setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+    }
     // The test runner's own dispositions must not reach the tool.
     std::signal(SIGXFSZ, SIG_DFL);
     std::signal(SIGPIPE, SIG_DFL);

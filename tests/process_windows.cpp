@@ -134,11 +134,32 @@ std::vector<std::string> ListDir(const std::string& path) {
 
 Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
+bool MakeHardLink(const std::string& target, const std::string& link_path) {
+  return CreateHardLinkW(Widen(link_path).c_str(), Widen(target).c_str(), nullptr) != 0;
+}
+
+// Symbolic links need a privilege or developer mode on Windows, and FIFOs
+// do not exist there: the rows that use them are POSIX matters.
+bool MakeSymlink(const std::string&, const std::string&) { return false; }
+
+bool MakeFifo(const std::string&) { return false; }
+
 bool IsRegularFile(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES &&
          (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
                         FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
+bool MakeDirectory(const std::string& path) {
+  return CreateDirectoryW(Widen(path).c_str(), nullptr) != 0;
 }
 
 Bytes ConsoleText(const Bytes& text) {
@@ -186,6 +207,23 @@ RunResult RunProgram(const std::string& program,
   std::vector<wchar_t> mutable_line(line.begin(), line.end());
   mutable_line.push_back(L'\0');
 
+  // The runner's environment with the scenario's settings after it, each
+  // NAME=VALUE ended by a NUL and the whole by another.
+  std::vector<wchar_t> environment;
+  if (!options.environment.empty()) {
+    wchar_t* own = GetEnvironmentStringsW();
+    wchar_t* end = own;
+    while (*end != L'\0') end += wcslen(end) + 1;
+    environment.assign(own, end);
+    FreeEnvironmentStringsW(own);
+    for (const std::string& setting : options.environment) {
+      const std::wstring wide = Widen(setting);
+      environment.insert(environment.end(), wide.begin(), wide.end());
+      environment.push_back(L'\0');
+    }
+    environment.push_back(L'\0');
+  }
+
   const HANDLE in = InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING);
   const HANDLE out = InheritableFile(out_path, GENERIC_WRITE, CREATE_ALWAYS);
   const HANDLE err =
@@ -204,8 +242,10 @@ RunResult RunProgram(const std::string& program,
   const bool handles_ok =
       in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE;
   if (handles_ok &&
-      CreateProcessW(program_wide.c_str(), mutable_line.data(), nullptr, nullptr, TRUE, 0,
-                     nullptr, cwd.empty() ? nullptr : cwd.c_str(), &startup, &child)) {
+      CreateProcessW(program_wide.c_str(), mutable_line.data(), nullptr, nullptr, TRUE,
+                     CREATE_UNICODE_ENVIRONMENT,
+                     environment.empty() ? nullptr : environment.data(),
+                     cwd.empty() ? nullptr : cwd.c_str(), &startup, &child)) {
     WaitForSingleObject(child.hProcess, INFINITE);
     DWORD code = 0;
     if (GetExitCodeProcess(child.hProcess, &code)) result.status = static_cast<int>(code);
