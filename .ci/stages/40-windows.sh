@@ -3,7 +3,7 @@
 # (two runs over the sample set) and the ZIP made and looked into.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-ci_install cmake g++ g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 googletest groff
+ci_install cmake g++ g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 googletest groff-base
 
 build="$D88CUT_CI_DIR/windows"
 native="$D88CUT_CI_DIR/windows-native"
@@ -24,9 +24,13 @@ export WINESERVER="$wineserver"
 # Starting Wine is the cost: one server is kept up for the whole stage
 # (every test and the discovery of the tests starts a Wine process) and
 # stopped when the stage ends, however it ends.
-"$wine" wineboot --init
+mkdir -p "$WINEPREFIX"
 "$wineserver" -p
 trap '"$wineserver" -k 2>/dev/null || true; "$wineserver" -w 2>/dev/null || true' EXIT
+# Without the 32-bit half of Wine, wineboot may say it could not run the
+# 32-bit rundll32 and exit 2; the 64-bit prefix is made all the same, and
+# the tests below fail plainly if it is not.
+"$wine" wineboot --init || true
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DD88CUT_WERROR=ON
