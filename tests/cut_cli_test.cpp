@@ -1,8 +1,6 @@
 // The cut of disk 1 through the built d88cut: which files appear, with
 // which bytes, what is announced and what is left alone.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -216,19 +214,21 @@ TEST_F(CutFilesystemTest, MessagesKeepTheirPlaceWhenBothStreamsAreOne) {
   BuiltImage image = SampleDisk(1);
   SectorRef(&image, 11, 1).data.resize(200);  // MUS06 read in part
   ASSERT_TRUE(WriteBytes(image_path_, BuildImage(image)));
-  ASSERT_EQ(mkdir((work_ + "/MUS07").c_str(), 0755), 0);
+  ASSERT_TRUE(MakeDirectory(work_ + "/MUS07"));
   RunOptions options = InWork();
   options.merge_output = true;
   const RunResult result = RunProgram(kTool, {image_path_}, options);
   EXPECT_EQ(result.status, 1);
   const std::string out(result.out.begin(), result.out.end());
-  const Bytes part = PartReadText("MUS06");
-  const Bytes failed = WriteFailedText("MUS07");
-  const std::size_t mus05 = out.find("cutting ... MUS05\n");
-  const std::size_t mus06 = out.find(std::string(part.begin(), part.end()));
-  const std::size_t mus07 = out.find("cutting ... MUS07\n");
-  const std::size_t mus07_failed = out.find(std::string(failed.begin(), failed.end()));
-  const std::size_t mus08 = out.find("cutting ... MUS08\n");
+  const auto find = [&out](const Bytes& text) {
+    const Bytes console = ConsoleText(text);
+    return out.find(std::string(console.begin(), console.end()));
+  };
+  const std::size_t mus05 = find(CuttingText("MUS05"));
+  const std::size_t mus06 = find(PartReadText("MUS06"));
+  const std::size_t mus07 = find(CuttingText("MUS07"));
+  const std::size_t mus07_failed = find(WriteFailedText("MUS07"));
+  const std::size_t mus08 = find(CuttingText("MUS08"));
   ASSERT_NE(mus05, std::string::npos);
   EXPECT_LT(mus05, mus06);
   EXPECT_LT(mus06, mus07);
@@ -238,14 +238,12 @@ TEST_F(CutFilesystemTest, MessagesKeepTheirPlaceWhenBothStreamsAreOne) {
 }
 
 TEST_F(CutFilesystemTest, DirectoryUnderANameFailsThatFileAlone) {
-  ASSERT_EQ(mkdir((work_ + "/MUS07").c_str(), 0755), 0);
+  ASSERT_TRUE(MakeDirectory(work_ + "/MUS07"));
   const RunResult result = RunProgram(kTool, {image_path_}, InWork());
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, Disk1Block(AllNames()));
-  EXPECT_EQ(result.err, WriteFailedText("MUS07"));
-  struct stat info;
-  ASSERT_EQ(lstat((work_ + "/MUS07").c_str(), &info), 0);
-  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(result.out, ConsoleText(Disk1Block(AllNames())));
+  EXPECT_EQ(result.err, ConsoleText(WriteFailedText("MUS07")));
+  EXPECT_TRUE(IsDirectory(work_ + "/MUS07"));
   EXPECT_TRUE(ListDir(work_ + "/MUS07").empty());
   Files expected = ExpectedFiles(SampleDisk(1));
   expected.erase("MUS07");
@@ -255,6 +253,7 @@ TEST_F(CutFilesystemTest, DirectoryUnderANameFailsThatFileAlone) {
 }
 
 TEST_F(CutFilesystemTest, FileThatCannotBeCreatedIsReportedEveryTime) {
+  if (!RunsOnPosix()) GTEST_SKIP() << "a POSIX matter: RLIMIT_NOFILE";
   // Descriptors 0 to 2 and the image take the four allowed: no output
   // file can be created, whoever runs the test.
   const Files before = {{"PROG", kOldProg}};
@@ -268,22 +267,6 @@ TEST_F(CutFilesystemTest, FileThatCannotBeCreatedIsReportedEveryTime) {
   for (const std::string& name : AllNames()) err = Join({err, WriteFailedText(name)});
   EXPECT_EQ(result.err, err);
   EXPECT_EQ(ReadDir(work_), before);
-}
-
-TEST_F(CutFilesystemTest, SymlinkIsReplacedAndModeFollowsTheUmask) {
-  const std::string target = inputs_ + "/target";
-  ASSERT_TRUE(WriteBytes(target, kOldProg));
-  ASSERT_EQ(symlink(target.c_str(), (work_ + "/MUS00").c_str()), 0);
-  const mode_t old_mask = umask(027);
-  const RunResult result = RunProgram(kTool, {image_path_}, InWork());
-  umask(old_mask);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(ReadBytes(target), kOldProg);
-  struct stat info;
-  ASSERT_EQ(lstat((work_ + "/MUS00").c_str(), &info), 0);
-  EXPECT_TRUE(S_ISREG(info.st_mode));
-  EXPECT_EQ(info.st_mode & 0777, 0640u);
-  EXPECT_EQ(ReadDir(work_), ExpectedFiles(SampleDisk(1)));
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // a built image independently of the tool's own cut list.
 #include "tests/disk1_files.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -99,8 +97,7 @@ std::vector<std::string> Without(std::vector<std::string> names, const std::stri
 Files ReadDir(const std::string& dir) {
   Files files;
   for (const std::string& name : ListDir(dir)) {
-    struct stat info;
-    if (lstat((dir + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    if (IsRegularFile(dir + "/" + name)) {
       files[name] = ReadBytes(dir + "/" + name);
     } else {
       files[name] = Text("<not a regular file>");

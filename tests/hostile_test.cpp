@@ -89,7 +89,7 @@ TEST(CostlyImage, CutsEveryFileFromTheSharedBlock) {
   options.cwd = dirs.work;
   const RunResult result = RunProgram(kTool, {path}, options);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, Disk1Block(AllNames()));
+  EXPECT_EQ(result.out, ConsoleText(Disk1Block(AllNames())));
   EXPECT_TRUE(result.err.empty());
   EXPECT_EQ(ReadDir(dirs.work), ExpectedFiles(SampleDisk(1)));
 }

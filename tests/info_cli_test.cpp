@@ -47,12 +47,15 @@ class InfoCliTest : public ::testing::Test {
 
 std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// Text with "\n" line ends as the program writes it to its streams here.
+std::string Console(const std::string& text) { return AsText(ConsoleText(Text(text))); }
+
 TEST_F(InfoCliTest, SampleSetShowsEveryDiskAndWholeCuts) {
   const RunResult result = Info(BuildSampleSet());
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(AsText(result.err), "");
   EXPECT_EQ(AsText(result.out),
-            "image 0: offset 0, disk_size 348848, media 0x00, title SAMPLE DISK 1\n"
+            Console("image 0: offset 0, disk_size 348848, media 0x00, title SAMPLE DISK 1\n"
             "  d88cut: disk 1 (identification byte 0x00)\n"
             "  tracks: 80 present, 0-79\n"
             "  cuts: 36 of 36 files whole\n"
@@ -64,7 +67,7 @@ TEST_F(InfoCliTest, SampleSetShowsEveryDiskAndWholeCuts) {
             "  tracks: 80 present, 0-79\n"
             "image 3: offset 1046544, disk_size 348848, media 0x00, title SAMPLE DISK 4\n"
             "  d88cut: disk 4 (identification byte 0x03)\n"
-            "  tracks: 80 present, 0-79\n");
+            "  tracks: 80 present, 0-79\n"));
 }
 
 TEST_F(InfoCliTest, DamagedDisk1NamesWhatStoppedEachCut) {
@@ -72,7 +75,7 @@ TEST_F(InfoCliTest, DamagedDisk1NamesWhatStoppedEachCut) {
   const RunResult result = Info(image);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(AsText(result.out),
-            "image 0: offset 0, disk_size " + std::to_string(image.size()) +
+            Console("image 0: offset 0, disk_size " + std::to_string(image.size()) +
                 ", media 0x00, title SAMPLE DISK 1\n"
                 "  d88cut: disk 1 (identification byte 0x00)\n"
                 "  tracks: 80 present, 0-79\n"
@@ -80,7 +83,7 @@ TEST_F(InfoCliTest, DamagedDisk1NamesWhatStoppedEachCut) {
                 "  PROG: unreadable: first sector track 1 C0 H1 R1 N1, which is missing\n"
                 "  MUS04: unreadable: first sector track 10 C5 H0 R7 N1, which is missing\n"
                 "  MUS06: read in part: 2 of 3 sectors; stopped at track 11 C5 H1 R1 N1, "
-                "which holds 200 bytes, fewer than 256\n");
+                "which holds 200 bytes, fewer than 256\n"));
 }
 
 TEST_F(InfoCliTest, UnrecognisedDisksTellWhy) {
@@ -105,7 +108,7 @@ TEST_F(InfoCliTest, UnrecognisedDisksTellWhy) {
       "  d88cut: not recognised (identification byte 0x04)\n"};
   std::size_t at = 0;
   for (const std::string& verdict : verdicts) {
-    const std::size_t found = out.find(verdict, at);
+    const std::size_t found = out.find(Console(verdict), at);
     EXPECT_NE(found, std::string::npos) << verdict << "in\n" << out;
     if (found != std::string::npos) at = found;
   }
@@ -129,13 +132,14 @@ TEST_F(InfoCliTest, TracksOptionListsIdsCompactlyOrOneByOne) {
   const RunResult result = Info(BuildImage(image), {"--tracks"});
   EXPECT_EQ(result.status, 0);
   const std::string out = AsText(result.out);
-  EXPECT_NE(out.find("media 0x20, title AB\\x82\\xA0\\x7F\\x1B\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("  tracks: 4 present, 0-2, 4\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("\n  track 0 C0 H0: 1 sector: R1 N1\n"
+  EXPECT_NE(out.find(Console("media 0x20, title AB\\x82\\xA0\\x7F\\x1B\n")), std::string::npos)
+      << out;
+  EXPECT_NE(out.find(Console("  tracks: 4 present, 0-2, 4\n")), std::string::npos) << out;
+  EXPECT_NE(out.find(Console("\n  track 0 C0 H0: 1 sector: R1 N1\n"
                      "  track 1 C0 H1: 8 sectors: 0/1/1/1 0/1/5/1 0/1/2/1 0/1/6/1 0/1/3/1 "
                      "0/1/7/1 0/1/4/1 0/1/8/1\n"
                      "  track 2 C1 H0: 3 sectors: 1/0/1/1 x2 9/200/3/2\n"
-                     "  track 4 C2 H0: 4 sectors: C7 H7 R3-6 N0\n"),
+                     "  track 4 C2 H0: 4 sectors: C7 H7 R3-6 N0\n")),
             std::string::npos)
       << out;
 }
@@ -155,7 +159,7 @@ TEST_F(InfoCliTest, UsageAndOpenFailure) {
     const RunResult result = RunProgram(kInfo, c.args, RunOptions{work_});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(AsText(result.out), "");
-    EXPECT_EQ(AsText(result.err), c.err);
+    EXPECT_EQ(AsText(result.err), Console(c.err));
   }
 }
 

@@ -62,4 +62,21 @@ struct ScratchDirs {
   std::string work;
 };
 
+// What differs between the systems the tests run on, for the tests that
+// are not about one of them.
+//
+// True when path names a regular file, or a directory, itself (a link
+// under it is not followed).
+bool IsRegularFile(const std::string& path);
+bool IsDirectory(const std::string& path);
+// A new empty directory; false when it could not be made.
+bool MakeDirectory(const std::string& path);
+// The bytes a program writes to a console stream for text with "\n" line
+// ends: the same on POSIX; on Windows, whose streams are in text mode,
+// every line ends in CR LF.
+Bytes ConsoleText(const Bytes& text);
+// True on a POSIX system; a test of a POSIX matter (modes, links, FIFOs,
+// resource limits, preloading) is left out elsewhere.
+bool RunsOnPosix();
+
 #endif  // D88CUT_TESTS_PROCESS_H_

@@ -133,6 +133,7 @@ std::string SetUpWorld(const Scenario& scenario, const ScratchDirs& dirs) {
 }  // namespace
 
 void RunScenario(const std::string& program, const Scenario& scenario) {
+  if (scenario.posix_only && !RunsOnPosix()) GTEST_SKIP() << "a POSIX matter";
   const ScratchDirs dirs;
   ASSERT_FALSE(dirs.inputs.empty());
   ASSERT_FALSE(dirs.work.empty());
@@ -156,8 +157,8 @@ void RunScenario(const std::string& program, const Scenario& scenario) {
   const RunResult result = RunProgram(program, args, options);
 
   EXPECT_EQ(result.status, scenario.status);
-  EXPECT_EQ(result.out, WithToolPath(scenario.out, program));
-  EXPECT_EQ(result.err, WithToolPath(scenario.err, program));
+  EXPECT_EQ(result.out, ConsoleText(WithToolPath(scenario.out, program)));
+  EXPECT_EQ(result.err, ConsoleText(WithToolPath(scenario.err, program)));
   if (scenario.has_image && !scenario.image_is_fifo) {
     EXPECT_TRUE(ReadBytes(image_path) == scenario.image) << "the input image was changed";
   }

@@ -60,6 +60,22 @@ bool MakeSymlink(const std::string& target, const std::string& link_path) {
 
 bool MakeFifo(const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }
 
+bool IsRegularFile(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool MakeDirectory(const std::string& path) { return mkdir(path.c_str(), 0755) == 0; }
+
+Bytes ConsoleText(const Bytes& text) { return text; }
+
+bool RunsOnPosix() { return true; }
+
 ScratchDirs::ScratchDirs() : inputs(MakeTempDir()), work(MakeTempDir()) {}
 
 ScratchDirs::~ScratchDirs() {

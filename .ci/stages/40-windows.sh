@@ -1,0 +1,79 @@
+# The Windows build: cross-compiled with MinGW-w64, warnings as errors,
+# its test suite run under Wine, then the programs tried as a user would
+# (two runs over the sample set) and the ZIP made and looked into.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+ci_install cmake g++ g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 googletest groff-base
+
+build="$D88CUT_CI_DIR/windows"
+native="$D88CUT_CI_DIR/windows-native"
+log="$D88CUT_CI_DIR/windows.log"
+try="$D88CUT_CI_DIR/windows-try"
+
+# A Wine prefix of the stage's own: nothing of a developer's ~/.wine is
+# used or changed. No Mono or Gecko is wanted for console programs.
+export WINEPREFIX="$D88CUT_CI_DIR/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+wine=/usr/lib/wine/wine64
+[[ -x "$wine" ]] || wine="$(command -v wine64 || command -v wine)"
+wineserver=/usr/lib/wine/wineserver64
+[[ -x "$wineserver" ]] || wineserver="$(command -v wineserver)"
+export WINESERVER="$wineserver"
+
+# Starting Wine is the cost: one server is kept up for the whole stage
+# (every test and the discovery of the tests starts a Wine process) and
+# stopped when the stage ends, however it ends.
+mkdir -p "$WINEPREFIX"
+"$wineserver" -p
+trap '"$wineserver" -k 2>/dev/null || true; "$wineserver" -w 2>/dev/null || true' EXIT
+# Without the 32-bit half of Wine, wineboot may say it could not run the
+# 32-bit rundll32 and exit 2; the 64-bit prefix is made all the same, and
+# the tests below fail plainly if it is not.
+"$wine" wineboot --init || true
+
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DD88CUT_WERROR=ON
+cmake --build "$build" -j"$D88CUT_JOBS"
+
+# Only system DLLs may be imported: the .exe must run with nothing beside it.
+for program in d88cut d88info; do
+  imports="$(x86_64-w64-mingw32-objdump -p "$build/$program.exe" | sed -n 's/^\s*DLL Name: //p')"
+  if grep -viqE '^(kernel32|msvcrt|shell32|user32|advapi32)\.dll$' <<<"$imports"; then
+    echo "windows: $program.exe imports a DLL Windows does not have:" $imports
+    exit 1
+  fi
+done
+
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$D88CUT_JOBS" 2>&1 | tee "$log"
+
+# As a user meets it: the sample set cut, then cut again over the files of
+# the first run; each run's output must be the Linux build's with CR LF.
+cmake -S . -B "$native" -DD88CUT_TESTS=OFF -DCMAKE_BUILD_TYPE=Release -DD88CUT_WERROR=ON >/dev/null
+cmake --build "$native" -j"$D88CUT_JOBS" --target d88cut d88sample >/dev/null
+rm -rf "$try"
+mkdir -p "$try/linux" "$try/windows"
+"$native/d88sample" "$try/set.d88"
+(cd "$try/linux" && "$native/d88cut" ../set.d88 >../linux.out)
+sed 's/$/\r/' "$try/linux.out" >"$try/expected.out"
+for run in 1 2; do
+  if ! (cd "$try/windows" && "$wine" "$build/d88cut.exe" ../set.d88 >"../run$run.out"); then
+    echo "windows: run $run of d88cut.exe failed"
+    exit 1
+  fi
+  cmp "$try/expected.out" "$try/run$run.out"
+done
+diff -r "$try/linux" "$try/windows"
+files="$(find "$try/windows" -type f | wc -l)"
+[[ "$files" == 36 ]] || { echo "windows: $files files, 36 expected"; exit 1; }
+
+(cd "$build" && cpack >/dev/null)
+zips=("$build"/d88cut-*-win64.zip)
+zip="${zips[0]}"
+listing="$(cmake -E tar tf "$zip" | sed 's|^[^/]*/||' | sort | tr '\n' ' ')"
+[[ "$listing" == "README.md d88cut.exe d88cut.txt d88info.exe d88info.txt " ]] ||
+  { echo "windows: $zip holds: $listing"; exit 1; }
+rm -rf "$try"
+
+ci_ctest_summary "tests (MinGW-w64 under $("$wine" --version), -Werror)" "$build" "$log"
+ci_summary "windows: sample set cut twice under Wine, 36 files replaced, exit 0, stdout the Linux build's with CR LF; $(basename "$zip"): $listing"

@@ -1,0 +1,195 @@
+// The cut through the built d88cut.exe where Windows differs from POSIX:
+// a read-only file, a file another program holds open without sharing and
+// a directory under a name; a second run over the files of the first,
+// which a plain rename would refuse; a path in scripts no ANSI code page
+// spells. Built for Windows only.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/d88_builder.h"
+#include "tests/disk1_files.h"
+#include "tests/expected_text.h"
+#include "tests/process.h"
+#include "tests/sample_set.h"
+
+namespace {
+
+const std::string kTool = D88CUT_PATH;
+
+std::wstring Widen(const std::string& utf8) {
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
+                                         static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                      length);
+  return wide;
+}
+
+// Writes a file whose path may hold any script.
+bool WriteBytesAnyPath(const std::string& path, const Bytes& bytes) {
+  std::FILE* file = _wfopen(Widen(path).c_str(), L"wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+Bytes ReadBytesAnyPath(const std::string& path) {
+  Bytes bytes;
+  std::FILE* file = _wfopen(Widen(path).c_str(), L"rb");
+  if (file == nullptr) return bytes;
+  std::uint8_t chunk[4096];
+  for (std::size_t got = 0; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  std::fclose(file);
+  return bytes;
+}
+
+DWORD AttributesOf(const std::string& path) {
+  return GetFileAttributesW(Widen(path).c_str());
+}
+
+// Disk 1 with every byte of the cut tracks changed, so that a file the
+// second run left alone shows.
+BuiltImage OtherDisk1() {
+  BuiltImage image = SampleDisk(1);
+  for (auto& [t, track] : image.tracks) {
+    if (t == 0) continue;
+    for (BuiltSector& sector : track.sectors) {
+      for (std::uint8_t& byte : sector.data) byte = static_cast<std::uint8_t>(byte ^ 0xA5);
+    }
+  }
+  return image;
+}
+
+const Bytes kOldProg = Text("a PROG of an earlier day");
+
+struct WindowsCase {
+  const char* name;
+  // The image's directory under the inputs directory ("" for none) and
+  // its file name, in UTF-8.
+  std::string image_dir;
+  std::string image_name;
+  // A run over the same working directory before the one checked, with
+  // this image; none when empty.
+  Bytes first_run_image;
+  Files before;
+  // Names among before made read-only.
+  std::vector<std::string> read_only;
+  // Names that are empty directories.
+  std::vector<std::string> directories;
+  // A name the test holds open, sharing nothing, while the tool runs.
+  std::string held;
+  int status;
+  Bytes out;
+  Bytes err;
+  // Every regular file of the working directory afterwards; directories
+  // stay, empty.
+  Files after;
+};
+
+void PrintTo(const WindowsCase& scenario, std::ostream* os) { *os << scenario.name; }
+
+class WindowsCliTest : public ::testing::TestWithParam<WindowsCase> {};
+
+TEST_P(WindowsCliTest, ReplacesOnlyWhatWindowsAllows) {
+  const WindowsCase& scenario = GetParam();
+  const ScratchDirs dirs;
+  ASSERT_FALSE(dirs.inputs.empty());
+  ASSERT_FALSE(dirs.work.empty());
+  std::string image_dir = dirs.inputs;
+  if (!scenario.image_dir.empty()) {
+    image_dir += "\\" + scenario.image_dir;
+    ASSERT_TRUE(CreateDirectoryW(Widen(image_dir).c_str(), nullptr));
+  }
+  const std::string image_path = image_dir + "\\" + scenario.image_name;
+  const Bytes image = BuildImage(SampleDisk(1));
+  ASSERT_TRUE(WriteBytesAnyPath(image_path, image));
+  const std::string work = dirs.work;
+
+  if (!scenario.first_run_image.empty()) {
+    const std::string first = dirs.PutImage(scenario.first_run_image, "first.d88");
+    const RunResult result = RunProgram(kTool, {first}, RunOptions{work});
+    ASSERT_EQ(result.status, 0);
+    ASSERT_EQ(result.out, ConsoleText(Disk1Block(AllNames())));
+  }
+  for (const auto& [name, bytes] : scenario.before) {
+    ASSERT_TRUE(WriteBytes(work + "\\" + name, bytes)) << name;
+  }
+  for (const std::string& name : scenario.read_only) {
+    ASSERT_TRUE(SetFileAttributesW(Widen(work + "\\" + name).c_str(), FILE_ATTRIBUTE_READONLY));
+  }
+  for (const std::string& name : scenario.directories) {
+    ASSERT_TRUE(CreateDirectoryW(Widen(work + "\\" + name).c_str(), nullptr)) << name;
+  }
+  HANDLE held = INVALID_HANDLE_VALUE;
+  if (!scenario.held.empty()) {
+    held = CreateFileW(Widen(work + "\\" + scenario.held).c_str(), GENERIC_READ, 0, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  }
+
+  const RunResult result = RunProgram(kTool, {image_path}, RunOptions{work});
+  if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+
+  EXPECT_EQ(result.status, scenario.status);
+  EXPECT_EQ(result.out, ConsoleText(scenario.out));
+  EXPECT_EQ(result.err, ConsoleText(scenario.err));
+  Files expected = scenario.after;
+  for (const std::string& name : scenario.directories) {
+    expected[name] = Text("<not a regular file>");
+    EXPECT_TRUE(AttributesOf(work + "\\" + name) & FILE_ATTRIBUTE_DIRECTORY) << name;
+    EXPECT_TRUE(ListDir(work + "\\" + name).empty()) << name << " was written into";
+  }
+  // Every file whole, none left alone that should be new, no temporary.
+  EXPECT_EQ(ReadDir(work), expected);
+  for (const std::string& name : scenario.read_only) {
+    EXPECT_TRUE(AttributesOf(work + "\\" + name) & FILE_ATTRIBUTE_READONLY) << name;
+  }
+  EXPECT_TRUE(ReadBytesAnyPath(image_path) == image) << "the input was changed";
+}
+
+Files SampleFilesAnd(const Files& extra) {
+  Files files = ExpectedFiles(SampleDisk(1));
+  for (const auto& [name, bytes] : extra) files[name] = bytes;
+  return files;
+}
+
+Files SampleFilesWithout(const std::string& name) {
+  Files files = ExpectedFiles(SampleDisk(1));
+  files.erase(name);
+  return files;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, WindowsCliTest,
+    ::testing::Values(
+        WindowsCase{"second_run_replaces_all_36_files", "", "image.d88",
+                    BuildImage(OtherDisk1()), {}, {}, {}, "", 0, Disk1Block(AllNames()), {},
+                    ExpectedFiles(SampleDisk(1))},
+        WindowsCase{"read_only_prog_is_kept", "", "image.d88", {}, {{"PROG", kOldProg}},
+                    {"PROG"}, {}, "", 1, Disk1Block(AllNames()), WriteFailedText("PROG"),
+                    SampleFilesAnd({{"PROG", kOldProg}})},
+        WindowsCase{"prog_held_open_without_sharing_is_kept", "", "image.d88", {},
+                    {{"PROG", kOldProg}}, {}, {}, "PROG", 1, Disk1Block(AllNames()),
+                    WriteFailedText("PROG"), SampleFilesAnd({{"PROG", kOldProg}})},
+        WindowsCase{"directory_under_a_name", "", "image.d88", {}, {}, {}, {"MUS07"}, "", 1,
+                    Disk1Block(AllNames()), WriteFailedText("MUS07"), SampleFilesWithout("MUS07")},
+        // Japanese, Greek and Cyrillic: no one ANSI code page holds all three.
+        WindowsCase{"path_in_several_scripts",
+                    "\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf \xce\x94",
+                    "\xd0\xb4\xd0\xb8\xd1\x81\xd0\xba 1.d88", {}, {}, {}, {}, "", 0,
+                    Disk1Block(AllNames()), {}, ExpectedFiles(SampleDisk(1))}),
+    [](const ::testing::TestParamInfo<WindowsCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
