@@ -51,27 +51,14 @@ TrackEntry EntryOf(std::int32_t position, const SectorHeader& record) {
   return entry;
 }
 
-SectorHeader RecordOf(const TrackEntry& entry) {
-  SectorHeader record;
-  record.c = entry.c;
-  record.h = entry.h;
-  record.r = entry.r;
-  record.n = entry.n;
-  record.sector_count = entry.sector_count;
-  record.data_size = entry.data_size;
-  return record;
-}
-
-// Moves the walk past the record at position: its data begins after the
+// Notes the step past the record at position: its data begins after the
 // 16 bytes, and the next record after the data, unless that offset would
 // pass 2^31 - 1.
-void StepPast(TrackCursor* walk, std::int32_t position, const SectorHeader& record) {
+void StepPast(TrackCursor* walk, std::int32_t position, std::int32_t data_size) {
   walk->data_position = position + kSectorHeaderSize;
   std::int32_t next = 0;
-  walk->next_position =
-      AddFileOffset(walk->data_position, record.data_size, &next) ? next : -1;
-  walk->sparse = record.data_size >= kSparseDataSize;
-  walk->index += 1;
+  walk->next_position = AddFileOffset(walk->data_position, data_size, &next) ? next : -1;
+  walk->sparse = data_size >= kSparseDataSize;
 }
 
 // Reads the record at position from the file; false when the file ends
@@ -124,19 +111,17 @@ TrackCursor StartWalk(ReadWindow* window, TrackDirectory* directory,
     ClearDirectory(directory);
     directory->first_record = first_record;
   }
-  return TrackCursor{window, directory, 0, first_record, 0, false};
+  return TrackCursor{window, directory, 0, 0, first_record, false};
 }
 
-bool NextRecord(TrackCursor* walk, SectorHeader* record) {
+bool ReadNextRecord(TrackCursor* walk, SectorHeader* record) {
   TrackDirectory* directory = walk->directory;
-  // A record this track's walks have met before comes from the directory.
-  if (walk->index < directory->count) {
-    const TrackEntry& entry = directory->entries[walk->index];
-    *record = RecordOf(entry);
-    StepPast(walk, entry.position, *record);
-    return true;
-  }
   const bool recordable = walk->index == directory->count;
+  if (recordable && walk->index > 0) {
+    // The walk goes on from the directory's last record into the file.
+    const TrackEntry& last = directory->entries[walk->index - 1];
+    StepPast(walk, last.position, last.data_size);
+  }
   if (recordable && directory->ended) return false;
   const std::int32_t position = walk->next_position;
   const ReadAhead ahead = walk->sparse ? ReadAhead::kNone : ReadAhead::kWindow;
@@ -149,6 +134,7 @@ bool NextRecord(TrackCursor* walk, SectorHeader* record) {
     directory->entries[directory->count] = EntryOf(position, *record);
     directory->count += 1;
   }
-  StepPast(walk, position, *record);
+  StepPast(walk, position, record->data_size);
+  walk->index += 1;
   return true;
 }

@@ -74,10 +74,11 @@ struct TrackCursor {
   ReadWindow* window;
   TrackDirectory* directory;
   std::int32_t index;
-  // Where the next record stands; -1 once no further record can be.
-  std::int32_t next_position;
   // Where the data of the record yielded last begins.
   std::int32_t data_position;
+  // Where the next record read from the file stands (-1 once none can);
+  // kept only while the walk reads the file, the directory knows the rest.
+  std::int32_t next_position;
   // Whether the step over the last record's data is long enough that the
   // next record is read alone, without the bytes around it.
   bool sparse;
@@ -88,9 +89,28 @@ struct TrackCursor {
 TrackCursor StartWalk(ReadWindow* window, TrackDirectory* directory,
                       std::int32_t first_record);
 
+// The next record read from the file (and noted in the directory), or
+// false at the end; NextRecord's way once the directory has no more.
+bool ReadNextRecord(TrackCursor* walk, SectorHeader* record);
+
 // The next record in stored order, or false when the walk has met the end
 // of the file or an offset past 2^31 - 1. The record's data is passed
-// over by position alone.
-bool NextRecord(TrackCursor* walk, SectorHeader* record);
+// over by position alone. Records the directory holds cost no read: this
+// is the inner loop of every lookup, so it stays inline.
+inline bool NextRecord(TrackCursor* walk, SectorHeader* record) {
+  const TrackDirectory& directory = *walk->directory;
+  if (walk->index >= directory.count) return ReadNextRecord(walk, record);
+  const TrackEntry& entry = directory.entries[walk->index];
+  record->c = entry.c;
+  record->h = entry.h;
+  record->r = entry.r;
+  record->n = entry.n;
+  record->sector_count = entry.sector_count;
+  record->data_size = entry.data_size;
+  // Known records were read whole, so this sum stays below 2^31.
+  walk->data_position = entry.position + kSectorHeaderSize;
+  walk->index += 1;
+  return true;
+}
 
 #endif  // D88CUT_DISK_TRACK_WALK_H_
