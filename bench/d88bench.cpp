@@ -1,6 +1,9 @@
-// Runs d88cut and the floor program as whole processes on the sample set
-// and on the costliest disk 1, and prints wall time, peak memory and the
-// number of read and lseek system calls, each with its ratio to the floor.
+// Runs d88cut and the floor program (bench/floor.cpp) as whole processes on
+// the same images, one after the other in one run, and prints for each the
+// ratios to the floor first (wall time, system calls), then peak memory and
+// the absolute figures, and whether the goals of the three main workloads
+// are met. Then d88info over many files in one invocation against d88cut
+// run once per file.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/ptrace.h>
@@ -10,8 +13,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/d88_builder.h"
 #include "tests/hostile_images.h"
 #include "tests/process.h"
 #include "tests/sample_set.h"
@@ -27,22 +32,33 @@ extern char** environ;
 
 namespace {
 
+using Args = std::vector<std::string>;
+
+constexpr long kPeakGoalKib = 8 * 1024;
+constexpr int kManyFiles = 1000;
+
 struct Figures {
   double wall_ms = 0;
-  long peak_kib = 0;
+  long peak_kib = -1;
+  // All system calls of the process, and those that read the file or move
+  // its position; -1 without strace.
+  long calls = -1;
   long reads = -1;
   long lseeks = -1;
 };
 
-// Runs args in cwd with all output dropped; yields wall time and peak RSS.
-// posix_spawn shares the parent's memory until exec, so the child's peak
-// is its own program's, not a copy of the benchmark's.
-bool RunOnce(const std::vector<std::string>& args, const std::string& cwd, double* wall_ms,
-             long* peak_kib) {
-  std::vector<std::string> copy = args;
+std::vector<char*> ArgvOf(Args* args) {
   std::vector<char*> argv;
-  for (std::string& arg : copy) argv.push_back(arg.data());
+  for (std::string& arg : *args) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  return argv;
+}
+
+// Runs args in cwd with all output dropped; yields the wall time and
+// whether the program ended with status 0.
+bool RunOnce(const Args& args, const std::string& cwd, double* wall_ms) {
+  Args copy = args;
+  std::vector<char*> argv = ArgvOf(&copy);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
@@ -54,11 +70,9 @@ bool RunOnce(const std::vector<std::string>& args, const std::string& cwd, doubl
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return false;
   int status = 0;
-  struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid) return false;
+  if (waitpid(pid, &status, 0) != pid) return false;
   const auto end = std::chrono::steady_clock::now();
   *wall_ms = std::chrono::duration<double, std::milli>(end - start).count();
-  *peak_kib = usage.ru_maxrss;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -75,11 +89,9 @@ long ReadHighWaterMark(pid_t pid) {
 // ptrace just before it exits, while its memory still stands, and its
 // VmHWM read. (A plain rusage also counts the pre-exec copy of the
 // benchmark's own memory.)
-long PeakOfProgram(const std::vector<std::string>& args, const std::string& cwd) {
-  std::vector<std::string> copy = args;
-  std::vector<char*> argv;
-  for (std::string& arg : copy) argv.push_back(arg.data());
-  argv.push_back(nullptr);
+long PeakOfProgram(const Args& args, const std::string& cwd) {
+  Args copy = args;
+  std::vector<char*> argv = ArgvOf(&copy);
   std::fflush(stdout);
   const pid_t pid = fork();
   if (pid == 0) {
@@ -113,20 +125,22 @@ void ClearDir(const std::string& dir) {
   for (const std::string& name : ListDir(dir)) unlink((dir + "/" + name).c_str());
 }
 
-// read and lseek calls of one run under strace -c, or -1 without strace.
-void CountSyscalls(const std::string& program, const std::string& image, const std::string& cwd,
-                   Figures* figures) {
-  if (std::system("command -v strace >/dev/null 2>&1") != 0) return;
+bool HaveStrace() { return std::system("command -v strace >/dev/null 2>&1") == 0; }
+
+// The system calls of one run under strace -c -f: all of them, those that
+// read (read, pread64) and lseek.
+void CountSyscalls(const Args& args, const std::string& cwd, Figures* figures) {
+  if (!HaveStrace()) return;
   const std::string report = cwd + "/../strace.txt";
+  Args traced = {"strace", "-f", "-c", "-o", report};
+  traced.insert(traced.end(), args.begin(), args.end());
   double wall = 0;
-  long peak = 0;
   ClearDir(cwd);
-  if (!RunOnce({"strace", "-f", "-c", "-o", report, "-e", "trace=read,lseek", program, image},
-               cwd, &wall, &peak)) {
-    return;
-  }
+  if (!RunOnce(traced, cwd, &wall)) return;
   std::ifstream in(report);
   std::string line;
+  figures->reads = 0;
+  figures->lseeks = 0;
   while (std::getline(in, line)) {
     std::istringstream fields(line);
     std::vector<std::string> words;
@@ -134,48 +148,129 @@ void CountSyscalls(const std::string& program, const std::string& image, const s
     if (words.size() < 5) continue;
     const std::string& name = words.back();
     const long calls = std::atol(words[3].c_str());
-    if (name == "read") figures->reads = calls;
-    if (name == "lseek") figures->lseeks = calls;
+    if (name == "read" || name == "pread64") figures->reads += calls;
+    if (name == "lseek") figures->lseeks += calls;
+    if (name == "total") figures->calls = calls;
   }
-  if (figures->lseeks < 0) figures->lseeks = 0;
+  unlink(report.c_str());
 }
 
-Figures Measure(const std::string& program, const std::string& image, const std::string& cwd,
-                int runs) {
+// The median wall time of runs runs, the peak and the system calls.
+Figures Measure(const Args& args, const std::string& cwd, int runs) {
   Figures figures;
   std::vector<double> walls;
   for (int i = 0; i < runs; ++i) {
     ClearDir(cwd);
     double wall = 0;
-    long peak = 0;
-    if (!RunOnce({program, image}, cwd, &wall, &peak)) {
-      std::fprintf(stderr, "%s failed on %s\n", program.c_str(), image.c_str());
+    if (!RunOnce(args, cwd, &wall)) {
+      std::fprintf(stderr, "%s failed\n", args[0].c_str());
       std::exit(1);
     }
     walls.push_back(wall);
   }
   ClearDir(cwd);
-  figures.peak_kib = PeakOfProgram({program, image}, cwd);
+  figures.peak_kib = PeakOfProgram(args, cwd);
   std::sort(walls.begin(), walls.end());
   figures.wall_ms = walls[walls.size() / 2];
-  CountSyscalls(program, image, cwd, &figures);
+  CountSyscalls(args, cwd, &figures);
+  ClearDir(cwd);
   return figures;
 }
 
-std::string Ratio(double value, double floor) {
-  if (floor <= 0) return "-";
+double RatioOf(double value, double floor) { return floor > 0 && value >= 0 ? value / floor : -1; }
+
+std::string Ratio(double ratio) {
+  if (ratio < 0) return "-";
   char text[32];
-  std::snprintf(text, sizeof text, "%.2fx", value / floor);
+  std::snprintf(text, sizeof text, "%.2fx", ratio);
   return text;
 }
 
-void PrintRow(const char* name, const char* program, const Figures& f, const Figures& floor) {
-  std::printf("%-14s %-8s %10.2f %7s %9ld %7s %8ld %9s %8ld %9s\n", name, program, f.wall_ms,
-              Ratio(f.wall_ms, floor.wall_ms).c_str(), f.peak_kib,
-              Ratio(static_cast<double>(f.peak_kib), static_cast<double>(floor.peak_kib)).c_str(),
-              f.reads, Ratio(static_cast<double>(f.reads), static_cast<double>(floor.reads)).c_str(),
-              f.lseeks, Ratio(static_cast<double>(f.lseeks), static_cast<double>(floor.lseeks)).c_str());
+void PrintHeader() {
+  std::printf("%-34s %-9s %7s %7s %9s %10s %8s %8s %6s\n", "workload", "program", "time", "calls",
+              "peak KiB", "wall ms", "calls", "reads", "lseeks");
 }
+
+void PrintRow(const std::string& name, const char* program, const Figures& f,
+              const Figures& base) {
+  std::printf("%-34s %-9s %7s %7s %9ld %10.2f %8ld %8ld %6ld\n", name.c_str(), program,
+              Ratio(RatioOf(f.wall_ms, base.wall_ms)).c_str(),
+              Ratio(RatioOf(static_cast<double>(f.calls), static_cast<double>(base.calls))).c_str(),
+              f.peak_kib, f.wall_ms, f.calls, f.reads, f.lseeks);
+}
+
+struct Goal {
+  double time;
+  double calls;
+};
+
+// A goal line under a workload: met or missed, with the figures.
+bool PrintGoal(const Goal& goal, const Figures& tool, const Figures& floor) {
+  const double time = RatioOf(tool.wall_ms, floor.wall_ms);
+  const double calls = RatioOf(static_cast<double>(tool.calls), static_cast<double>(floor.calls));
+  const bool met = time >= 0 && time <= goal.time && calls >= 0 && calls <= goal.calls &&
+                   tool.peak_kib >= 0 && tool.peak_kib <= kPeakGoalKib;
+  std::printf("%-34s goal: time <= %.2fx, calls <= %.2fx, peak <= %ld KiB: %s\n", "",
+              goal.time, goal.calls, kPeakGoalKib, met ? "met" : "MISSED");
+  return met;
+}
+
+std::string WithBytes(const char* name, long long bytes) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%s (%.1f MB)", name, static_cast<double>(bytes) / 1e6);
+  return text;
+}
+
+// The bulky disk 1: the identification track, then one block that every
+// cut track names, fillers records of 65,535 data bytes in front of the 176
+// sought sectors. Written piece by piece, so that the benchmark never
+// holds the file.
+bool WriteBulkyDisk1(const std::string& path, std::int32_t fillers, long long* size) {
+  static const std::int32_t kCutTracks[] = {1, 2, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+  BuiltImage image;
+  Bytes id = SampleSectorData(1, 0, 1);
+  image.tracks[0].sectors.push_back(MakeSector(0, 0, 1, 1, id));
+  BuiltTrack& block = image.tracks[1];
+  for (std::int32_t t : kCutTracks) {
+    for (std::int32_t r = 1; r <= 16; ++r) {
+      BuiltSector sector =
+          MakeSector(static_cast<std::uint8_t>(t / 2), static_cast<std::uint8_t>(t % 2),
+                     static_cast<std::uint8_t>(r), 1, SampleSectorData(1, t, r));
+      sector.sector_count = 65535;
+      block.sectors.push_back(sector);
+    }
+  }
+  Bytes bytes = BuildImage(image);
+  // Track 1's entry, low byte first.
+  const std::uint32_t entry = static_cast<std::uint32_t>(bytes[0x24]) |
+                              static_cast<std::uint32_t>(bytes[0x25]) << 8 |
+                              static_cast<std::uint32_t>(bytes[0x26]) << 16 |
+                              static_cast<std::uint32_t>(bytes[0x27]) << 24;
+  for (std::int32_t t : kCutTracks) PutLe32(&bytes, 0x20 + 4 * static_cast<std::size_t>(t), entry);
+  Bytes filler(16 + 65535, 0);
+  filler[0] = filler[1] = filler[2] = filler[3] = 0xFF;
+  PutLe16(&filler, 4, 65535);
+  PutLe16(&filler, 14, 65535);
+  *size = static_cast<long long>(bytes.size()) + static_cast<long long>(fillers) * filler.size();
+  PutLe32(&bytes, 0x1C, static_cast<std::uint32_t>(*size));
+
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  bool ok = std::fwrite(bytes.data(), 1, entry, out) == entry;
+  for (std::int32_t i = 0; ok && i < fillers; ++i) {
+    ok = std::fwrite(filler.data(), 1, filler.size(), out) == filler.size();
+  }
+  const std::size_t rest = bytes.size() - entry;
+  ok = ok && std::fwrite(bytes.data() + entry, 1, rest, out) == rest;
+  return std::fclose(out) == 0 && ok;
+}
+
+struct Workload {
+  std::string name;
+  std::string path;
+  bool has_goal;
+  Goal goal;
+};
 
 }  // namespace
 
@@ -184,26 +279,89 @@ int main(int argc, char** argv) {
   const std::string dir = MakeTempDir();
   const std::string work = dir + "/work";
   if (dir.empty() || mkdir(work.c_str(), 0700) != 0) return 1;
-  struct Case {
-    const char* name;
-    std::string path;
-    Bytes bytes;
-  };
-  std::vector<Case> cases = {{"sample set", dir + "/sample.d88", BuildSampleSet()},
-                             {"costly disk 1", dir + "/costly.d88", BuildCostlyDisk1()}};
-  std::printf("wall: median of %d runs; peak: the program's VmHWM just before it exits;\n"
-              "read and lseek calls counted by strace -c -f (-1: no strace)\n", runs);
-  std::printf("%-14s %-8s %10s %7s %9s %7s %8s %9s %8s %9s\n", "case", "program", "wall ms",
-              "ratio", "peak KiB", "ratio", "reads", "ratio", "lseeks", "ratio");
-  for (Case& c : cases) {
-    if (!WriteBytes(c.path, c.bytes)) return 1;
-    const Figures floor = Measure(D88FLOOR_PATH, c.path, work, runs);
-    const Figures tool = Measure(D88CUT_PATH, c.path, work, runs);
-    std::printf("%-14s (%zu bytes)\n", c.name, c.bytes.size());
-    std::fflush(stdout);
-    PrintRow("", "d88cut", tool, floor);
-    PrintRow("", "floor", floor, floor);
+
+  std::vector<Workload> workloads;
+  const Bytes sample = BuildSampleSet();
+  const Bytes costly = BuildCostlyDisk1();
+  if (!WriteBytes(dir + "/sample.d88", sample) || !WriteBytes(dir + "/costly.d88", costly)) return 1;
+  workloads.push_back({WithBytes("sample set", static_cast<long long>(sample.size())),
+                       dir + "/sample.d88", true, {1.10, 1.5}});
+  workloads.push_back({WithBytes("costly disk 1", static_cast<long long>(costly.size())),
+                       dir + "/costly.d88", true, {2.0, 2.0}});
+  for (std::int32_t fillers : {500, 4000}) {
+    const std::string path = dir + "/bulky" + std::to_string(fillers) + ".d88";
+    long long size = 0;
+    if (!WriteBulkyDisk1(path, fillers, &size)) return 1;
+    workloads.push_back({WithBytes("bulky disk 1", size), path, fillers == 500, {2.0, 3.0}});
   }
+
+  std::printf("time and calls: ratios to the floor; wall: median of %d runs; peak: the\n"
+              "program's VmHWM just before it exits; calls: all system calls of a run, by\n"
+              "strace -c -f (-1: no strace); reads: read and pread64 among them\n\n",
+              runs);
+  PrintHeader();
+  bool all_met = true;
+  for (const Workload& w : workloads) {
+    const Figures floor = Measure({D88FLOOR_PATH, w.path}, work, runs);
+    const Figures tool = Measure({D88CUT_PATH, w.path}, work, runs);
+    PrintRow(w.name, "d88cut", tool, floor);
+    PrintRow("", "floor", floor, floor);
+    if (w.has_goal) {
+      all_met = PrintGoal(w.goal, tool, floor) && all_met;
+    } else {
+      const bool small = tool.peak_kib >= 0 && tool.peak_kib <= kPeakGoalKib;
+      std::printf("%-34s peak <= %ld KiB: %s\n", "", kPeakGoalKib, small ? "met" : "MISSED");
+      all_met = small && all_met;
+    }
+    std::fflush(stdout);
+  }
+
+  // d88info over many files of the sample set's size in one invocation,
+  // against d88cut once per file. The names are hard links to one file.
+  std::printf("\n");
+  Args info = {D88INFO_PATH};
+  Args two = {D88INFO_PATH, dir + "/sample.d88", dir + "/sample.d88"};
+  for (int i = 0; i < kManyFiles; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/many%04d.d88", i);
+    if (link((dir + "/sample.d88").c_str(), (dir + name).c_str()) != 0) return 1;
+    info.push_back(dir + name);
+  }
+  const std::string many = "d88info, " + std::to_string(kManyFiles) + " files";
+  double wall = 0;
+  if (!RunOnce(two, work, &wall)) {
+    std::printf("%-34s not comparable: this d88info takes one file per run\n", many.c_str());
+  } else {
+    const int info_runs = std::min(runs, 3);
+    const Figures listing = Measure(info, work, info_runs);
+    Figures cut;
+    std::vector<double> passes;
+    for (int pass = 0; pass < info_runs; ++pass) {
+      double total = 0;
+      for (int i = 0; i < kManyFiles; ++i) {
+        ClearDir(work);
+        if (!RunOnce({D88CUT_PATH, info[static_cast<std::size_t>(i) + 1]}, work, &wall)) return 1;
+        total += wall;
+      }
+      passes.push_back(total);
+    }
+    std::sort(passes.begin(), passes.end());
+    cut.wall_ms = passes[passes.size() / 2];
+    cut.peak_kib = PeakOfProgram({D88CUT_PATH, info[1]}, work);
+    // Every run of d88cut over these files is the same run.
+    CountSyscalls({D88CUT_PATH, info[1]}, work, &cut);
+    if (cut.calls >= 0) {
+      cut.calls *= kManyFiles;
+      cut.reads *= kManyFiles;
+      cut.lseeks *= kManyFiles;
+    }
+    PrintRow(many + ", 1 run", "d88info", listing, cut);
+    PrintRow("same files, 1 run each", "d88cut", cut, cut);
+    std::printf("%-34s (d88cut: wall summed over the runs, calls %d x one run's)\n", "",
+                kManyFiles);
+  }
+  ClearDir(work);
   RemoveTree(dir);
+  std::printf("\n%s\n", all_met ? "all goals met" : "some goal MISSED");
   return 0;
 }

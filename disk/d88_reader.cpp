@@ -3,17 +3,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "disk/track_walk.h"
 #include "platform/platform.h"
 
 namespace {
-
-constexpr std::int32_t kSkipChunk = 4096;
-
-// Reads exactly count bytes or reports that the file ended first.
-bool ReadExactly(std::FILE* stream, std::uint8_t* dest, std::int32_t count) {
-  return std::fread(dest, 1, static_cast<std::size_t>(count), stream) ==
-         static_cast<std::size_t>(count);
-}
 
 // The next image's offset: offset + disk_size, where disk_size may be
 // negative and step back. False when the sum leaves 0 to 2^31 - 1.
@@ -60,8 +53,13 @@ D88Reader::D88Reader()
       track_offsets(),
       media_type(-1),
       title(),
-      stream_buffer(),
-      identity{false, 0, 0} {}
+      identity{false, 0, 0} {
+  // The window's bytes and the directory's entries are only read once
+  // written; they are left as they are, so that a new reader costs no
+  // pass over them.
+  ResetWindow(&window, nullptr);
+  ClearDirectory(&directory);
+}
 
 D88Reader::~D88Reader() {
   if (stream != nullptr) std::fclose(stream);
@@ -81,17 +79,15 @@ bool D88Reader::Open(const char* path) {
   if (opened == nullptr) return false;
   stream = opened;
   identity = platform::IdentifyOpenFile(stream);
-  // A buffer of the reader's own: a track's walk is served from it with
-  // few reads, and the stream allocates none.
-  std::setvbuf(stream, stream_buffer, _IOFBF, sizeof stream_buffer);
+  ResetWindow(&window, stream);
+  ClearDirectory(&directory);
 
   std::int32_t offset = 0;
   image_count = 0;
   while (image_count < kMaxImages) {
     image_offsets[image_count] = offset;
-    if (!SeekTo(offset)) break;
     std::uint8_t bytes[kD88HeaderSize];
-    if (!ReadExactly(stream, bytes, kD88HeaderSize)) break;
+    if (!ReadHeader(offset, bytes)) break;
     const std::int32_t size = DecodeLe32(bytes + kHeaderDiskSizeOffset);
     image_count += 1;
     // A negative size steps back; one that would carry the next image
@@ -108,6 +104,9 @@ void D88Reader::Close() {
     stream = nullptr;
   }
   identity = platform::FileIdentity{false, 0, 0};
+  // What was read of this file says nothing of the next one.
+  ResetWindow(&window, nullptr);
+  ClearDirectory(&directory);
   image_count = 0;
   current_image = -1;
   media_type = -1;
@@ -149,9 +148,7 @@ bool D88Reader::SelectImage(std::int32_t index) {
 
   const std::int32_t offset = image_offsets[index];
   std::uint8_t bytes[kD88HeaderSize];
-  if (!SeekTo(offset) || !ReadExactly(stream, bytes, kD88HeaderSize)) {
-    return false;
-  }
+  if (!ReadHeader(offset, bytes)) return false;
   const D88Header header = DecodeD88Header(bytes);
   image_offset = offset;
   for (std::int32_t t = 0; t < kTrackCount; ++t) {
@@ -169,69 +166,48 @@ bool D88Reader::SelectImage(std::int32_t index) {
   return true;
 }
 
-bool D88Reader::SeekTo(std::int32_t position) {
-  return std::fseek(stream, static_cast<long>(position), SEEK_SET) == 0;
+bool D88Reader::ReadHeader(std::int32_t offset, std::uint8_t* bytes) {
+  // A header is followed by its first track: the window takes both.
+  return ReadAt(&window, offset, bytes, kD88HeaderSize, ReadAhead::kWindow) ==
+         kD88HeaderSize;
 }
 
-bool D88Reader::SkipForward(std::int32_t* position, std::int32_t count) {
-  if (!AddFileOffset(*position, count, position)) return false;
-  // The data of the records passed over is read and dropped rather than
-  // sought over: the stream's seek always costs a system call and drops
-  // its buffer, which for tracks of many small records would cost one call
-  // per record. Reading keeps the walk within the buffered bytes.
-  std::uint8_t discard[kSkipChunk];
-  while (count > 0) {
-    const std::int32_t step = count < kSkipChunk ? count : kSkipChunk;
-    if (!ReadExactly(stream, discard, step)) return false;
-    count -= step;
-  }
-  return true;
-}
-
-bool D88Reader::ReadRecord(std::int32_t* position, SectorHeader* record) {
-  std::uint8_t bytes[kSectorHeaderSize];
-  if (!ReadExactly(stream, bytes, kSectorHeaderSize)) return false;
-  if (!AddFileOffset(*position, kSectorHeaderSize, position)) return false;
-  *record = DecodeSectorHeader(bytes);
-  return true;
-}
-
-bool D88Reader::FindTrack(std::int32_t track_index, std::int32_t* position) {
+bool D88Reader::StartTrack(std::int32_t track_index, TrackCursor* walk) {
   if (stream == nullptr) return false;
   if (track_index < 0 || track_index >= kTrackCount) return false;
   const std::int32_t entry = track_offsets[track_index];
   // 0 marks an absent track; a negative entry lies beyond any offset the
   // reader handles, and one past the image's end is taken as absent too.
   if (entry <= 0 || entry > disk_size) return false;
-  if (!AddFileOffset(image_offset, entry, position)) return false;
-  return SeekTo(*position);
+  std::int32_t first_record = 0;
+  if (!AddFileOffset(image_offset, entry, &first_record)) return false;
+  *walk = StartWalk(&window, &directory, first_record);
+  return true;
 }
 
 std::int32_t D88Reader::ReadSector(std::int32_t track_index, std::int32_t c,
                                    std::int32_t h, std::int32_t r,
                                    std::int32_t n, std::uint8_t* dest,
                                    std::int32_t max_length) {
-  std::int32_t position = 0;
-  if (!FindTrack(track_index, &position)) return 0;
-  for (std::int32_t i = 0;; ++i) {
-    SectorHeader record;
-    if (!ReadRecord(&position, &record)) return 0;
+  TrackCursor walk;
+  if (!StartTrack(track_index, &walk)) return 0;
+  SectorHeader record;
+  while (NextRecord(&walk, &record)) {
+    // A count of 0 ends the search before the ID is looked at.
     if (record.sector_count == 0) return 0;
     if (IdMatches(record, c, h, r, n)) {
-      std::int32_t k = record.data_size;
-      if (k > max_length) k = max_length;
+      const std::int32_t k =
+          record.data_size < max_length ? record.data_size : max_length;
       if (k <= 0) return 0;
       // A file that ends inside the data yields what it holds.
-      return static_cast<std::int32_t>(
-          std::fread(dest, 1, static_cast<std::size_t>(k), stream));
+      return ReadAt(&window, walk.data_position, dest, k, ReadAhead::kWindow);
     }
-    if (!SkipForward(&position, record.data_size)) return 0;
     // Records of one track may disagree on the count; ending at the first
     // count reached or passed keeps the walk bounded by 65535 records.
-    if (i + 1 >= record.sector_count) return 0;
+    if (walk.index >= record.sector_count) return 0;
   }
+  return 0;
 }
-
 std::int32_t D88Reader::ReadSectors(std::int32_t track_index, std::int32_t c,
                                     std::int32_t h, std::int32_t r,
                                     std::int32_t n, std::uint8_t* dest,
@@ -258,19 +234,19 @@ std::int32_t D88Reader::ReadSectors(std::int32_t track_index, std::int32_t c,
 
 std::int32_t D88Reader::ReadTrackIds(std::int32_t track_index,
                                      std::uint8_t* dest, std::int32_t length) {
-  std::int32_t position = 0;
-  if (!FindTrack(track_index, &position)) return 0;
+  TrackCursor walk;
+  if (!StartTrack(track_index, &walk)) return 0;
   std::int32_t count = 0;
-  for (std::int32_t i = 0; length - count >= 4; ++i) {
-    SectorHeader record;
-    if (!ReadRecord(&position, &record)) break;
+  SectorHeader record;
+  // A count of 0 does not end the listing: only the length, the file's end
+  // and a record whose count this one's number reaches exactly do.
+  while (length - count >= 4 && NextRecord(&walk, &record)) {
     dest[count + 0] = static_cast<std::uint8_t>(record.c);
     dest[count + 1] = static_cast<std::uint8_t>(record.h);
     dest[count + 2] = static_cast<std::uint8_t>(record.r);
     dest[count + 3] = static_cast<std::uint8_t>(record.n);
     count += 4;
-    if (!SkipForward(&position, record.data_size)) break;
-    if (i + 1 == record.sector_count) break;
+    if (walk.index == record.sector_count) break;
   }
   return count;
 }

@@ -9,9 +9,8 @@
 #include <cstdio>
 
 #include "disk/d88_format.h"
+#include "disk/track_walk.h"
 #include "platform/platform.h"
-
-constexpr std::int32_t kStreamBufferSize = 64 * 1024;
 
 // Where a sector of a run lies: its track index and the C H R of its ID.
 struct RunPosition {
@@ -78,12 +77,11 @@ class D88Reader {
                             std::int32_t length);
 
  private:
-  // The file position of a present track's first record, or false when
-  // the reader is closed or the track is absent.
-  bool FindTrack(std::int32_t track_index, std::int32_t* position);
-  bool SeekTo(std::int32_t position);
-  bool SkipForward(std::int32_t* position, std::int32_t count);
-  bool ReadRecord(std::int32_t* position, SectorHeader* record);
+  // A walk from a present track's first record, or false when the reader
+  // is closed or the track is absent.
+  bool StartTrack(std::int32_t track_index, TrackCursor* walk);
+  // Reads kD88HeaderSize bytes at offset; false when the file ends first.
+  bool ReadHeader(std::int32_t offset, std::uint8_t* bytes);
   void DropSelection();
 
   std::FILE* stream;
@@ -97,9 +95,15 @@ class D88Reader {
   std::int32_t track_offsets[kTrackCount];
   std::int32_t media_type;
   char title[kTitleFieldSize];
-  // The stream's buffer, so that the reader allocates none of its own.
-  char stream_buffer[kStreamBufferSize];
   platform::FileIdentity identity;
+  // Every read of the file goes through the window, by offset, so no
+  // operation depends on where an earlier one left off; the stream's own
+  // buffer is never filled. The directory holds the records of the track
+  // walked last, so that a lookup that repeats that walk (every sector of
+  // a run, one after the other) reads none of them again. Both are fixed
+  // storage of the reader, valid while one file stays open.
+  ReadWindow window;
+  TrackDirectory directory;
 };
 
 #endif  // D88CUT_DISK_D88_READER_H_

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "disk/d88_reader.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace {
 
@@ -55,9 +56,7 @@ SectorArgs AnySector(FuzzedDataProvider& in, std::int32_t n_low, std::int32_t n_
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char base[] = "/tmp/d88cut-fuzz-reader-XXXXXX";
-  if (mkdtemp(base) == nullptr) std::abort();
-  g_path = std::string(base) + "/input.d88";
+  g_path = fuzz_scratch::Make("d88cut-fuzz-reader") + "/input.d88";
   return 0;
 }
 

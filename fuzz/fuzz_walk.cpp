@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/fuzz_scratch.h"
 #include "tool/cut_list.h"
 #include "tool/d88cut.h"
 #include "tool/d88info.h"
@@ -23,11 +24,9 @@ std::string g_input_path;
 // The length a cut file of this name must have, or -1 for a name the tool
 // never writes.
 long ExpectedLength(const char* name) {
-  const CutRun program = ProgramCut();
-  if (std::strcmp(name, program.name) == 0) return program.length;
-  for (std::int32_t i = 0; MusicCutList[i].start_sector != 0; ++i) {
-    const CutRun music = MusicCut(i);
-    if (std::strcmp(name, music.name) == 0) return music.length;
+  CutRun run{};
+  for (std::int32_t k = 0; Disk1Cut(k, &run); ++k) {
+    if (std::strcmp(name, run.name) == 0) return run.length;
   }
   return -1;
 }
@@ -56,10 +55,9 @@ void CheckAndClearOutputs(bool cut_files) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char base[] = "/tmp/d88cut-fuzz-XXXXXX";
-  if (mkdtemp(base) == nullptr) std::abort();
-  g_input_path = std::string(base) + "/input.d88";
-  const std::string out = std::string(base) + "/out";
+  const std::string base = fuzz_scratch::Make("d88cut-fuzz-walk");
+  g_input_path = base + "/input.d88";
+  const std::string out = base + "/out";
   if (mkdir(out.c_str(), 0700) != 0 || chdir(out.c_str()) != 0) std::abort();
   return 0;
 }

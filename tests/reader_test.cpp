@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "disk/d88_reader.h"
 #include "tests/d88_builder.h"
@@ -451,6 +453,175 @@ TEST_F(ReaderTest, UnusedBytesChangeNothing) {
   EXPECT_EQ(reader_.MediaType(), 0);
   ASSERT_EQ(reader_.ReadSectors(0, 0, 0, 1, 1, b, 4096), 4096);
   EXPECT_EQ(std::memcmp(a, b, sizeof a), 0);
+}
+
+// One operation of a walk scenario and what it must give: a ReadSector of
+// ID C H R N with the given maximum, or (ids) a ReadTrackIds of the given
+// length. expected is the data or the list of IDs the result must match.
+struct WalkStep {
+  bool ids;
+  std::int32_t track;
+  std::uint8_t c, h, r, n;
+  std::int32_t length;
+  Bytes expected;
+};
+
+struct WalkScenario {
+  const char* name;
+  Bytes file;
+  std::vector<WalkStep> steps;
+};
+
+WalkStep Sector(std::int32_t track, const BuiltSector& s, std::int32_t length, Bytes expected) {
+  return WalkStep{false, track, s.c, s.h, s.r, s.n, length, std::move(expected)};
+}
+
+WalkStep Ids(std::int32_t track, std::int32_t length, const std::vector<BuiltSector>& listed) {
+  Bytes expected;
+  for (const BuiltSector& s : listed) expected.insert(expected.end(), {s.c, s.h, s.r, s.n});
+  return WalkStep{true, track, 0, 0, 0, 0, length, expected};
+}
+
+// A record with a distinct ID for every i below 2^24 and one byte of data.
+BuiltSector Numbered(std::int32_t i, std::int32_t sector_count) {
+  BuiltSector sector = MakeSector(static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i >> 16),
+                                  static_cast<std::uint8_t>(i), 0,
+                                  Bytes{static_cast<std::uint8_t>(i * 7)});
+  sector.sector_count = sector_count;
+  return sector;
+}
+
+// Lookups that repeat a walk, or go on past where an earlier one stopped,
+// give what the walk from the track's first record gives: each scenario's
+// steps run in order, then all of them again.
+TEST_F(ReaderTest, RepeatedAndLongerWalksGiveWhatTheFileHolds) {
+  std::vector<WalkScenario> scenarios;
+  {
+    // The records disagree on the count: the second says 1, which ends a
+    // lookup after it, while the listing goes on to the fifth, which says 5.
+    BuiltImage image;
+    image.tracks[0] = PlainTrack(0, 0, 5);
+    std::vector<BuiltSector>& s = image.tracks[0].sectors;
+    for (BuiltSector& sector : s) sector.sector_count = 5;
+    s[1].sector_count = 1;
+    scenarios.push_back({"records disagree on sector_count", BuildImage(image),
+                         {Sector(0, s[2], 256, {}), Ids(0, 64, s), Sector(0, s[2], 256, {}),
+                          Sector(0, s[1], 256, s[1].data), Ids(0, 8, {s[0], s[1]}),
+                          Sector(0, s[4], 256, {}), Ids(0, 64, s)}});
+  }
+  {
+    // The file ends 8 bytes into the third record.
+    BuiltImage image;
+    image.tracks[0] = PlainTrack(0, 0, 3);
+    const std::vector<BuiltSector>& s = image.tracks[0].sectors;
+    Bytes bytes = BuildImage(image);
+    bytes.resize(688 + 2 * (16 + 256) + 8);
+    scenarios.push_back({"file cut short inside a record", bytes,
+                         {Sector(0, s[2], 256, {}), Ids(0, 64, {s[0], s[1]}),
+                          Sector(0, s[1], 256, s[1].data), Sector(0, s[2], 256, {}),
+                          Ids(0, 64, {s[0], s[1]})}});
+  }
+  {
+    // Records of 40,000 data bytes, each followed by the next record far
+    // away, then small ones.
+    BuiltImage image;
+    BuiltTrack& track = image.tracks[0];
+    for (std::uint8_t r = 1; r <= 3; ++r) track.sectors.push_back(MakeSector(0, 0, r, 6, Fill(40000, r)));
+    for (std::uint8_t r = 4; r <= 6; ++r) track.sectors.push_back(MakeSector(0, 0, r, 1, Fill(256, r)));
+    const std::vector<BuiltSector>& s = track.sectors;
+    scenarios.push_back({"large records before small ones", BuildImage(image),
+                         {Sector(0, s[4], 256, s[4].data), Sector(0, s[1], 40000, s[1].data),
+                          Sector(0, s[5], 100, Prefix(s[5].data, 100)), Ids(0, 64, s),
+                          Sector(0, s[0], 40000, s[0].data)}});
+  }
+  {
+    // Two tracks at one offset: the walk of one serves the other.
+    BuiltImage image;
+    image.tracks[1] = PlainTrack(0, 1, 4);
+    Bytes bytes = BuildImage(image);
+    const std::vector<BuiltSector>& s = image.tracks[1].sectors;
+    PutLe32(&bytes, 0x20 + 4 * 5, static_cast<std::uint32_t>(DecodeLe32(&bytes[0x20 + 4 * 1])));
+    scenarios.push_back({"tracks naming one block", bytes,
+                         {Sector(1, s[3], 256, s[3].data), Sector(5, s[3], 256, s[3].data),
+                          Sector(5, s[0], 256, s[0].data), Ids(1, 64, s), Ids(5, 12, {s[0], s[1], s[2]})}});
+  }
+  {
+    // More records than a lookup may walk: the lookup ends after record
+    // 65,534, the listing goes on to the end of the file.
+    constexpr std::int32_t kRecords = 70000;
+    BuiltImage image;
+    std::vector<BuiltSector>& s = image.tracks[0].sectors;
+    for (std::int32_t i = 0; i < kRecords; ++i) s.push_back(Numbered(i, 65535));
+    s[65534].sector_count = 1;
+    const std::vector<BuiltSector> first_ten(s.begin(), s.begin() + 10);
+    scenarios.push_back({"a track longer than any lookup", BuildImage(image),
+                         {Sector(0, s[65535], 1, {}), Ids(0, 4 * kRecords + 4, s),
+                          Sector(0, s[65534], 1, s[65534].data), Ids(0, 40, first_ten),
+                          Sector(0, s[69999], 1, {}), Ids(0, 4 * kRecords, s)}});
+  }
+  for (const WalkScenario& scenario : scenarios) {
+    SCOPED_TRACE(scenario.name);
+    reader_.Close();
+    OpenBytes(scenario.file);
+    ASSERT_TRUE(reader_.SelectImage(0));
+    for (int round = 0; round < 2; ++round) {
+      for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
+        SCOPED_TRACE("round " + std::to_string(round) + ", step " + std::to_string(i));
+        const WalkStep& step = scenario.steps[i];
+        Bytes dest(static_cast<std::size_t>(step.length) + 1, 0xEE);
+        const std::int32_t got =
+            step.ids ? reader_.ReadTrackIds(step.track, dest.data(), step.length)
+                     : reader_.ReadSector(step.track, step.c, step.h, step.r, step.n, dest.data(),
+                                          step.length);
+        ASSERT_EQ(got, static_cast<std::int32_t>(step.expected.size()));
+        EXPECT_EQ(Prefix(dest, step.expected.size()), step.expected);
+        EXPECT_EQ(dest[step.expected.size()], 0xEE);
+      }
+    }
+  }
+}
+
+// What a walk found is never taken for another image's or another file's
+// track, though their tracks stand at the same offsets.
+TEST_F(ReaderTest, WalksFollowTheSelectionAndTheOpenFile) {
+  auto disk = [](std::uint8_t seed, std::uint8_t first_r) {
+    BuiltImage image;
+    image.tracks[1] = PlainTrack(0, 1, 4);
+    for (BuiltSector& sector : image.tracks[1].sectors) {
+      sector.r = static_cast<std::uint8_t>(sector.r + first_r - 1);
+      sector.data = Fill(256, static_cast<std::uint8_t>(seed + sector.r));
+    }
+    return image;
+  };
+  std::uint8_t dest[256];
+  std::uint8_t ids[16];
+  const Bytes r3_of_a = Fill(256, 10 + 3);
+  const Bytes r3_of_b = Fill(256, 50 + 3);
+  OpenBytes(BuildD88({disk(10, 1), disk(50, 1), disk(90, 2)}));
+  for (std::int32_t image : {0, 1, 0, 2, 1}) {
+    SCOPED_TRACE(image);
+    ASSERT_TRUE(reader_.SelectImage(image));
+    EXPECT_EQ(reader_.ReadTrackIds(1, ids, 16), 16);
+    EXPECT_EQ(ids[2], image == 2 ? 2 : 1);
+    if (image == 2) {
+      EXPECT_EQ(reader_.ReadSector(1, 0, 1, 1, 1, dest, 256), 0);
+    } else {
+      ASSERT_EQ(reader_.ReadSector(1, 0, 1, 3, 1, dest, 256), 256);
+      EXPECT_EQ(Bytes(dest, dest + 256), image == 0 ? r3_of_a : r3_of_b);
+    }
+  }
+  // Another file under the same name, after Close and Open, and after an
+  // Open without Close.
+  ASSERT_EQ(reader_.ReadSector(1, 0, 1, 3, 1, dest, 256), 256);
+  reader_.Close();
+  EXPECT_EQ(reader_.ReadSector(1, 0, 1, 3, 1, dest, 256), 0);
+  OpenImage(disk(50, 1));
+  ASSERT_EQ(reader_.ReadSector(1, 0, 1, 3, 1, dest, 256), 256);
+  EXPECT_EQ(Bytes(dest, dest + 256), r3_of_b);
+  OpenImage(disk(90, 2));
+  EXPECT_EQ(reader_.ReadSector(1, 0, 1, 1, 1, dest, 256), 0);
+  EXPECT_EQ(reader_.ReadTrackIds(1, ids, 4), 4);
+  EXPECT_EQ(ids[2], 2);
 }
 
 }  // namespace

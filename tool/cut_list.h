@@ -1,23 +1,17 @@
-// Where the program file and the music files lie on disk 1.
+// Where the program file and the music files lie on disk 1: the one
+// sequence of the disk-1 cuts, which every walk over them takes from here.
 #ifndef D88CUT_TOOL_CUT_LIST_H_
 #define D88CUT_TOOL_CUT_LIST_H_
 
 #include <cstdint>
 
-// One music file: the run of 256-byte sectors that starts at sector R
-// start_sector of track index track_index and holds length bytes.
-struct CutEntry {
-  std::int32_t track_index;
-  std::int32_t start_sector;
-  std::int32_t length;
-};
-
-// 35 music rows, then the end row whose start_sector is 0. Row i becomes
-// the file "MUS%02d" of i.
+// The rows of the music cut list: 35 music rows, then the end row. As
+// PROG comes before the music rows, this is also the most cuts there are.
 constexpr std::int32_t kMusicCutRows = 36;
-extern const CutEntry MusicCutList[kMusicCutRows];
 
-// One cut as CutFile takes it.
+// One cut as CutFile takes it: the file name, the run's first sector (track
+// index and C H R N), the bytes to skip at the run's start and the file's
+// length. The run goes on from sector to sector with the range 1 to 16.
 struct CutRun {
   char name[8];
   std::int32_t track_index;
@@ -29,15 +23,9 @@ struct CutRun {
   std::int32_t length;
 };
 
-// "PROG": 30 sectors from track index 1, C 0 H 1 R 1 N 1.
-CutRun ProgramCut();
-
-// The music cut of row i, which the caller has found not to be the end
-// row; C and H follow from the track index.
-CutRun MusicCut(std::int32_t row);
-
-// The k-th cut of disk 1 in cut order: "PROG", then the music rows up to
-// the end row. False past the last one.
+// The k-th cut of disk 1 in cut order: "PROG" (k 0), then "MUS%02d" of
+// every music row up to the end row. False for k below 0 and past the last
+// cut; callers walk k from 0 until it is false.
 bool Disk1Cut(std::int32_t k, CutRun* run);
 
 #endif  // D88CUT_TOOL_CUT_LIST_H_

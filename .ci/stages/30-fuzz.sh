@@ -11,7 +11,7 @@ trap 'rm -rf "$scratch"' EXIT
 seeds="$scratch/seeds"
 mkdir -p "$seeds"
 "$build/d88seeds" "$seeds"
-for target in fuzz_walk fuzz_reader; do
+for target in fuzz_walk fuzz_reader fuzz_differential; do
   corpus="$scratch/corpus-$target"
   mkdir -p "$corpus"
   log="$D88CUT_CI_DIR/$target.log"

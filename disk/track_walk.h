@@ -1,0 +1,116 @@
+// The walk over a track's records: a read window over the file, the
+// directory of the records of the track walked last, and the cursor that
+// goes from record to record through both. The cursor owns the position in
+// the file, the reading of the 16-byte records, the step over a record's
+// data (which is never read to be passed over), the guard against offsets
+// past 2^31 - 1 and the end of the file; the operations that walk only
+// say when they stop.
+#ifndef D88CUT_DISK_TRACK_WALK_H_
+#define D88CUT_DISK_TRACK_WALK_H_
+
+#include <cstdint>
+#include <cstdio>
+
+#include "disk/d88_format.h"
+
+constexpr std::int32_t kReadWindowSize = 64 * 1024;
+// The most records a sector_count can name: a lookup never walks further.
+constexpr std::int32_t kDirectoryCapacity = 65535;
+
+// Bytes of the file from window_start on, as the last read through the
+// window found them. length is below the size asked for only where the
+// file ends (or could not be read) there.
+struct ReadWindow {
+  std::FILE* stream;
+  std::int32_t start;
+  std::int32_t length;
+  bool reaches_end;
+  std::uint8_t bytes[kReadWindowSize];
+};
+
+// Forgets what the window holds and reads through stream from now on
+// (null: nothing can be read).
+void ResetWindow(ReadWindow* window, std::FILE* stream);
+
+// How much a read that misses the window fetches: a whole window, for
+// records and data that lie close together, or only the bytes asked for,
+// when what follows them is likely far away.
+enum class ReadAhead { kWindow, kNone };
+
+// Copies up to count bytes at position into dest, from the window or from
+// the file; yields the bytes copied, fewer only where the file ends.
+std::int32_t ReadAt(ReadWindow* window, std::int32_t position,
+                    std::uint8_t* dest, std::int32_t count, ReadAhead ahead);
+
+// One record of a walked track: where it stands and what the walk uses.
+struct TrackEntry {
+  std::int32_t position;
+  std::uint8_t c;
+  std::uint8_t h;
+  std::uint8_t r;
+  std::uint8_t n;
+  std::uint16_t sector_count;
+  std::uint16_t data_size;
+};
+
+// The records met by walks from first_record, in stored order: count of
+// them, and, when ended is set, the knowledge that no record follows the
+// last one (the file ends, or the next offset would pass 2^31 - 1). The
+// records depend only on the file's bytes from first_record on, so any
+// walk from there, of any track or image, can take them from here.
+struct TrackDirectory {
+  std::int32_t first_record;
+  std::int32_t count;
+  bool ended;
+  TrackEntry entries[kDirectoryCapacity];
+};
+
+// Forgets every record: the next walk reads its track from the file.
+void ClearDirectory(TrackDirectory* directory);
+
+// A walk in progress. index counts the records it has yielded, so after
+// NextRecord it is i + 1 for record i.
+struct TrackCursor {
+  ReadWindow* window;
+  TrackDirectory* directory;
+  std::int32_t index;
+  // Where the data of the record yielded last begins.
+  std::int32_t data_position;
+  // Where the next record read from the file stands (-1 once none can);
+  // kept only while the walk reads the file, the directory knows the rest.
+  std::int32_t next_position;
+  // Whether the step over the last record's data is long enough that the
+  // next record is read alone, without the bytes around it.
+  bool sparse;
+};
+
+// A walk from the record at first_record (a valid file offset). The
+// directory is kept when it holds that track, and started afresh when not.
+TrackCursor StartWalk(ReadWindow* window, TrackDirectory* directory,
+                      std::int32_t first_record);
+
+// The next record read from the file (and noted in the directory), or
+// false at the end; NextRecord's way once the directory has no more.
+bool ReadNextRecord(TrackCursor* walk, SectorHeader* record);
+
+// The next record in stored order, or false when the walk has met the end
+// of the file or an offset past 2^31 - 1. The record's data is passed
+// over by position alone. Records the directory holds cost no read: this
+// is the inner loop of every lookup, so it stays inline.
+inline bool NextRecord(TrackCursor* walk, SectorHeader* record) {
+  const TrackDirectory& directory = *walk->directory;
+  if (walk->index >= directory.count) return ReadNextRecord(walk, record);
+  const TrackEntry& entry = directory.entries[walk->index];
+  record->c = entry.c;
+  record->h = entry.h;
+  record->r = entry.r;
+  record->n = entry.n;
+  record->sector_count = entry.sector_count;
+  record->data_size = entry.data_size;
+  // Known records were read whole, so this sum stays below 2^31.
+  walk->data_position = entry.position + kSectorHeaderSize;
+  walk->index += 1;
+  return true;
+}
+
+#endif  // D88CUT_DISK_TRACK_WALK_H_
