@@ -1,3 +1,6 @@
+#include "platform/platform.h"
 #include "tool/d88info.h"
 
-int main(int argc, char** argv) { return RunD88Info(argc, argv); }
+int main(int argc, char** argv) {
+  return platform::RunMain(argc, argv, RunD88Info);
+}
