@@ -51,8 +51,6 @@ BuiltImage IdImage(std::uint8_t disk_byte, std::uint8_t n = 1, std::size_t size 
   return image;
 }
 
-const std::size_t kIdImageSize = kHeader + kRecord + 256;
-
 BuiltImage WithDiskSize(BuiltImage image, std::uint32_t disk_size) {
   image.disk_size_set = true;
   image.disk_size = disk_size;
