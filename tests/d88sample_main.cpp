@@ -1,15 +1,22 @@
-// Writes the synthetic four-disk sample set to the path given.
+// Writes the synthetic four-disk sample set to the path given, or with
+// --damaged the damaged disk 1 that the README shows d88info on.
 #include <cstdio>
+#include <cstring>
 
+#include "tests/d88_builder.h"
+#include "tests/damaged_disk.h"
 #include "tests/sample_set.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT.d88\n", argc > 0 ? argv[0] : "d88sample");
+  const bool damaged = argc == 3 && std::strcmp(argv[1], "--damaged") == 0;
+  if (argc != 2 && !damaged) {
+    std::fprintf(stderr, "usage: %s [--damaged] OUTPUT.d88\n",
+                 argc > 0 ? argv[0] : "d88sample");
     return 1;
   }
-  if (!WriteBytes(argv[1], BuildSampleSet())) {
-    std::perror(argv[1]);
+  const char* path = argv[argc - 1];
+  if (!WriteBytes(path, damaged ? BuildImage(DamagedDisk1()) : BuildSampleSet())) {
+    std::perror(path);
     return 1;
   }
   return 0;

@@ -1,5 +1,7 @@
-// The built d88info run as a process: what it shows for built images, and
-// that its verdict on every cut matches the files d88cut writes.
+// The built d88info run as a process: one row per fact it states of a
+// file's structure and per reason it gives, its command line, its JSON
+// read back by a real JSON parser, its track map, the README's example,
+// and its verdict on every cut matched against the files d88cut writes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +11,8 @@
 #include <vector>
 
 #include "tests/d88_builder.h"
+#include "tests/damaged_disk.h"
 #include "tests/disk1_files.h"
-#include "tests/expected_text.h"
 #include "tests/process.h"
 #include "tests/sample_set.h"
 
@@ -18,106 +20,312 @@ namespace {
 
 const std::string kInfo = D88INFO_PATH;
 const std::string kTool = D88CUT_PATH;
+const std::string kSample = D88SAMPLE_PATH;
+const std::string kPython = PYTHON3_PATH;
+const std::string kSourceDir = D88CUT_SOURCE_DIR;
+// Stands for the path of the row's file, in arguments and expected text.
+const std::string kPathMark = "@PATH";
 
-// Disk 1 with the program's first sector gone, row 4's first sector of
-// size code 2 and the last sector of row 6 short.
-BuiltImage DamagedDisk1() {
-  BuiltImage image = SampleDisk(1);
-  RemoveSector(&image, 1, 1);
-  SectorRef(&image, 10, 7).n = 2;
-  SectorRef(&image, 11, 1).data.resize(200);
-  return image;
-}
-
-class InfoCliTest : public ::testing::Test {
- protected:
-  void TearDown() override { EXPECT_TRUE(ListDir(work_).empty()) << "d88info wrote a file"; }
-
-  RunResult Info(const Bytes& image, std::vector<std::string> options = {}) {
-    image_path_ = dirs_.PutImage(image);
-    EXPECT_FALSE(image_path_.empty());
-    options.push_back(image_path_);
-    return RunProgram(kInfo, options, RunOptions{work_});
-  }
-
-  const ScratchDirs dirs_;
-  const std::string& work_ = dirs_.work;
-  std::string image_path_;
-};
+constexpr std::size_t kHeader = 688;
+constexpr std::size_t kRecord = 16;
+// A sample disk: 80 tracks of 16 records of 256 bytes after the header.
+constexpr std::uint32_t kSampleDiskSize = 688 + 80 * 16 * (16 + 256);
 
 std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-// Text with "\n" line ends as the program writes it to its streams here.
-std::string Console(const std::string& text) { return AsText(ConsoleText(Text(text))); }
-
-TEST_F(InfoCliTest, SampleSetShowsEveryDiskAndWholeCuts) {
-  const RunResult result = Info(BuildSampleSet());
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(AsText(result.err), "");
-  EXPECT_EQ(AsText(result.out),
-            Console("image 0: offset 0, disk_size 348848, media 0x00, title SAMPLE DISK 1\n"
-            "  d88cut: disk 1 (identification byte 0x00)\n"
-            "  tracks: 80 present, 0-79\n"
-            "  cuts: 36 of 36 files whole\n"
-            "image 1: offset 348848, disk_size 348848, media 0x00, title SAMPLE DISK 2\n"
-            "  d88cut: disk 2 (identification byte 0x01)\n"
-            "  tracks: 80 present, 0-79\n"
-            "image 2: offset 697696, disk_size 348848, media 0x00, title SAMPLE DISK 3\n"
-            "  d88cut: disk 3 (identification byte 0x02)\n"
-            "  tracks: 80 present, 0-79\n"
-            "image 3: offset 1046544, disk_size 348848, media 0x00, title SAMPLE DISK 4\n"
-            "  d88cut: disk 4 (identification byte 0x03)\n"
-            "  tracks: 80 present, 0-79\n"));
-}
-
-TEST_F(InfoCliTest, DamagedDisk1NamesWhatStoppedEachCut) {
-  const Bytes image = BuildImage(DamagedDisk1());
-  const RunResult result = Info(image);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(AsText(result.out),
-            Console("image 0: offset 0, disk_size " + std::to_string(image.size()) +
-                ", media 0x00, title SAMPLE DISK 1\n"
-                "  d88cut: disk 1 (identification byte 0x00)\n"
-                "  tracks: 80 present, 0-79\n"
-                "  cuts: 33 of 36 files whole\n"
-                "  PROG: unreadable: first sector track 1 C0 H1 R1 N1, which is missing\n"
-                "  MUS04: unreadable: first sector track 10 C5 H0 R7 N1, which is missing\n"
-                "  MUS06: read in part: 2 of 3 sectors; stopped at track 11 C5 H1 R1 N1, "
-                "which holds 200 bytes, fewer than 256\n"));
-}
-
-TEST_F(InfoCliTest, UnrecognisedDisksTellWhy) {
-  auto id_image = [](std::uint8_t n, std::size_t size, std::uint8_t disk_byte) {
-    BuiltImage image;
-    Bytes data(size, 0);
-    if (size > 2) data[2] = disk_byte;
-    image.tracks[0].sectors.push_back(MakeSector(0, 0, 1, n, data));
-    image.tracks[5].sectors.push_back(MakeSector(2, 1, 1, 1, Bytes(256, 0)));
-    return image;
-  };
-  BuiltImage no_track_0;
-  no_track_0.tracks[3].sectors.push_back(MakeSector(1, 1, 1, 1, Bytes(256, 0)));
-  const RunResult result = Info(BuildD88(
-      {no_track_0, id_image(2, 512, 0), id_image(1, 2, 0), id_image(1, 256, 4)}));
-  EXPECT_EQ(result.status, 0);
-  const std::string out = AsText(result.out);
-  const std::vector<std::string> verdicts = {
-      "  d88cut: not recognised: no track 0\n  tracks: 1 present, 3\n",
-      "  d88cut: not recognised: no sector C0 H0 R1 N1 on track 0\n  tracks: 2 present, 0, 5\n",
-      "  d88cut: not recognised: identification sector holds 2 data bytes, fewer than 3\n",
-      "  d88cut: not recognised (identification byte 0x04)\n"};
-  std::size_t at = 0;
-  for (const std::string& verdict : verdicts) {
-    const std::size_t found = out.find(Console(verdict), at);
-    EXPECT_NE(found, std::string::npos) << verdict << "in\n" << out;
-    if (found != std::string::npos) at = found;
+// What d88info printed, with "\n" line ends: on Windows its console
+// streams end every line in CR LF, which is checked here and undone.
+std::string Printed(const Bytes& stream) {
+  Bytes text;
+  for (std::size_t i = 0; i < stream.size(); ++i) {
+    const bool line_end = stream[i] == '\r' && i + 1 < stream.size() && stream[i + 1] == '\n';
+    if (!(line_end && !RunsOnPosix())) text.push_back(stream[i]);
   }
-  EXPECT_EQ(out.find("cuts:"), std::string::npos);
+  EXPECT_EQ(ConsoleText(text), stream) << "line ends are not the platform's";
+  return AsText(text);
 }
 
-TEST_F(InfoCliTest, TracksOptionListsIdsCompactlyOrOneByOne) {
+std::string Replace(std::string text, const std::string& mark, const std::string& with) {
+  for (std::size_t at = text.find(mark); at != std::string::npos;
+       at = text.find(mark, at + with.size())) {
+    text.replace(at, mark.size(), with);
+  }
+  return text;
+}
+
+// An image whose only track, track 0, holds one record C0 H0 R1 N n of
+// size bytes with byte 2 set to disk_byte.
+BuiltImage IdImage(std::uint8_t disk_byte, std::uint8_t n = 1, std::size_t size = 256) {
   BuiltImage image;
-  image.title = std::string("AB\x82\xa0\x7f\x1b", 6);
+  Bytes data(size, 0x11);
+  if (size > 2) data[2] = disk_byte;
+  image.tracks[0].sectors.push_back(MakeSector(0, 0, 1, n, data));
+  return image;
+}
+
+BuiltImage WithDiskSize(BuiltImage image, std::uint32_t disk_size) {
+  image.disk_size_set = true;
+  image.disk_size = disk_size;
+  return image;
+}
+
+BuiltImage WithEntry(BuiltImage image, std::int32_t track, std::uint32_t entry) {
+  image.track_entries[track] = entry;
+  return image;
+}
+
+BuiltImage WithTitle(BuiltImage image, const std::string& title) {
+  image.title = title;
+  return image;
+}
+
+Bytes Truncated(Bytes bytes, std::size_t keep) {
+  bytes.resize(keep);
+  return bytes;
+}
+
+Bytes Appended(Bytes bytes, std::size_t extra) {
+  bytes.resize(bytes.size() + extra, 0x5A);
+  return bytes;
+}
+
+Bytes Repeated(const Bytes& bytes, int times) {
+  Bytes out;
+  for (int i = 0; i < times; ++i) out.insert(out.end(), bytes.begin(), bytes.end());
+  return out;
+}
+
+// Disk 1 of the set with one change made to it.
+template <typename Change>
+Bytes Disk1With(Change change) {
+  BuiltImage image = SampleDisk(1);
+  change(&image);
+  return BuildImage(image);
+}
+
+// Where record k (0 up) of track t of a sample disk starts.
+std::size_t SampleRecordAt(std::int32_t t, std::int32_t k) {
+  return kHeader + static_cast<std::size_t>(t * 16 + k) * (kRecord + 256);
+}
+
+// --- One row per fact and per reason ----------------------------------
+
+struct InfoFactRow {
+  const char* name;
+  Bytes file;
+  std::vector<std::string> options;
+  // Whole lines of standard output, in this order; @PATH is the file's.
+  std::vector<std::string> lines;
+  // A line that must not be there, or empty.
+  std::string absent_line;
+};
+
+void PrintTo(const InfoFactRow& row, std::ostream* os) { *os << row.name; }
+
+class InfoFactTest : public ::testing::TestWithParam<InfoFactRow> {};
+
+TEST_P(InfoFactTest, StatesTheFactOnItsOwnLine) {
+  const InfoFactRow& row = GetParam();
+  const ScratchDirs dirs;
+  const std::string path = dirs.PutImage(row.file);
+  ASSERT_FALSE(path.empty());
+  std::vector<std::string> args = row.options;
+  args.push_back(path);
+  const RunResult result = RunProgram(kInfo, args, RunOptions{dirs.work});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(Printed(result.err), "");
+  const std::string out = "\n" + Printed(result.out);
+  std::size_t at = 0;
+  for (const std::string& line : row.lines) {
+    const std::string wanted = "\n" + Replace(line, kPathMark, path) + "\n";
+    const std::size_t found = out.find(wanted, at);
+    EXPECT_NE(found, std::string::npos) << "missing or out of order: " << wanted << "in" << out;
+    if (found != std::string::npos) at = found + 1;
+  }
+  if (!row.absent_line.empty()) {
+    EXPECT_EQ(out.find("\n" + row.absent_line), std::string::npos) << out;
+  }
+  EXPECT_TRUE(ListDir(dirs.work).empty()) << "d88info wrote a file";
+  EXPECT_EQ(ReadBytes(path), row.file) << "the input was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileStructure, InfoFactTest,
+    ::testing::Values(
+        InfoFactRow{"disk_size_shown_unsigned_and_as_read",
+                    BuildImage(WithDiskSize(IdImage(0), 0xFFFFFFFFu)),
+                    {},
+                    {"image 0: offset 0, disk_size 4294967295 (read as -1), media 0x00, "
+                     "title (none)",
+                     "  the scan ends after image 0: disk_size 4294967295 (read as -1) leads to "
+                     "offset -1, outside 0 to 2147483647"},
+                    ""},
+        InfoFactRow{"track_entry_shown_unsigned_and_as_read",
+                    BuildImage(WithEntry(IdImage(0), 3, 0x80000000u)),
+                    {"--tracks"},
+                    {"  absent, entry beyond disk_size: 3",
+                     "  track 3 C1 H1: entry 2147483648, absent track (entry 2147483648 (read as "
+                     "-2147483648) beyond disk_size 960)"},
+                    ""},
+        InfoFactRow{"disk_size_past_the_end_of_the_file",
+                    BuildImage(WithEntry(WithDiskSize(IdImage(0), 5000), 2, 4000)),
+                    {},
+                    {"  disk_size runs 4040 bytes past the end of the file",
+                     "  absent, entry past the end of the file: 2"},
+                    ""},
+        InfoFactRow{"bytes_after_the_last_image",
+                    Appended(BuildImage(IdImage(0)), 100),
+                    {},
+                    {"  100 bytes after the last image, at offset 960, fewer than the 688 of "
+                     "an image header"},
+                    ""},
+        InfoFactRow{"images_beyond_the_64_read",
+                    Repeated(BuildImage(IdImage(1)), 68),
+                    {},
+                    {"file @PATH: 65280 bytes, 64 images", "image 63: offset 60480, disk_size "
+                                                           "960, media 0x00, title (none)",
+                     "  64 images read, as many as d88cut reads; 4 more image headers follow "
+                     "from offset 61440, not read"},
+                    ""},
+        InfoFactRow{"scan_staying_at_one_offset_shown_once",
+                    BuildImage(WithDiskSize(IdImage(0), 0)),
+                    {},
+                    {"file @PATH: 960 bytes, 64 images",
+                     "image 0: offset 0, disk_size 0, media 0x00, title (none)",
+                     "  images 0 to 63 are this one: disk_size 0 keeps the scan at offset 0"},
+                    "image 1:"},
+        InfoFactRow{"scan_stepping_back_shows_the_images_d88cut_reads",
+                    BuildD88({SampleDisk(1), WithDiskSize(IdImage(1), 0u - kSampleDiskSize)}),
+                    {},
+                    {"image 62: offset 0, disk_size 348848, media 0x00, title SAMPLE DISK 1",
+                     "image 63: offset 348848, disk_size 4294618448 (read as -348848), media "
+                     "0x00, title (none)",
+                     "  64 images read, as many as d88cut reads; the scan would go on from "
+                     "offset 0 (2 headers, then back to offset 0)"},
+                    ""},
+        InfoFactRow{"fewer_bytes_than_a_header",
+                    Bytes(100, 0),
+                    {},
+                    {"file @PATH: 100 bytes, 0 images", "  no image: 100 bytes, fewer than 688"},
+                    "image 0:"},
+        InfoFactRow{"title_escaped_as_ascii",
+                    BuildImage(WithTitle(IdImage(0), "A\\\x82\xa0\xff\x1b")),
+                    {},
+                    {"image 0: offset 0, disk_size 960, media 0x00, title "
+                     "A\\x5C\\x82\\xA0\\xFF\\x1B"},
+                    ""},
+        InfoFactRow{"title_decoded_with_utf8_invalid_bytes_kept",
+                    BuildImage(WithTitle(IdImage(0), "A\\\x82\xa0\xff\x1b")),
+                    {"--utf8"},
+                    {"image 0: offset 0, disk_size 960, media 0x00, title "
+                     "A\\x5C\xe3\x81\x82\\xFF\\x1B"},
+                    ""}),
+    [](const ::testing::TestParamInfo<InfoFactRow>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, InfoFactTest,
+    ::testing::Values(
+        InfoFactRow{"id_record_with_0_data_bytes",
+                    BuildImage(IdImage(0, 1, 0)),
+                    {},
+                    {"  d88cut: not recognised: track 0 C0 H0 R1 N1: its record holds 0 data "
+                     "bytes, fewer than 3"},
+                    ""},
+        InfoFactRow{"id_record_with_2_data_bytes",
+                    BuildImage(IdImage(0, 1, 2)),
+                    {},
+                    {"  d88cut: not recognised: track 0 C0 H0 R1 N1: its record holds 2 data "
+                     "bytes, fewer than 3"},
+                    ""},
+        InfoFactRow{"id_record_with_another_n",
+                    BuildImage(IdImage(0, 2, 512)),
+                    {},
+                    {"  d88cut: not recognised: track 0 C0 H0 R1 N1: no record with this ID; "
+                     "a record C0 H0 R1 N2 is there"},
+                    ""},
+        InfoFactRow{"no_track_0_by_entry_0",
+                    BuildImage(WithEntry(IdImage(0), 0, 0)),
+                    {},
+                    {"  d88cut: not recognised: track 0 C0 H0 R1 N1: absent track (entry 0)",
+                     "  tracks: 0 present"},
+                    ""},
+        InfoFactRow{"no_track_0_beyond_disk_size",
+                    BuildImage(WithEntry(IdImage(0), 0, 961)),
+                    {},
+                    {"  d88cut: not recognised: track 0 C0 H0 R1 N1: absent track (entry 961 "
+                     "beyond disk_size 960)"},
+                    ""},
+        InfoFactRow{"no_track_0_past_the_end_of_the_file",
+                    Truncated(BuildImage(IdImage(0)), kHeader),
+                    {},
+                    {"  disk_size runs 272 bytes past the end of the file",
+                     "  d88cut: not recognised: track 0 C0 H0 R1 N1: absent track (entry 688 at "
+                     "offset 688, past the end of the file)"},
+                    ""},
+        InfoFactRow{"file_ending_inside_the_first_record_header",
+                    Truncated(BuildImage(IdImage(0)), kHeader + 8),
+                    {},
+                    {"  d88cut: not recognised: track 0 C0 H0 R1 N1: no record with this ID; "
+                     "the file ends inside the header of record 1 of the track (8 of 16 bytes)",
+                     "  short data: 0"},
+                    ""},
+        InfoFactRow{"file_ending_inside_the_id_data",
+                    Truncated(BuildImage(IdImage(0)), kHeader + kRecord + 2),
+                    {},
+                    {"  d88cut: not recognised: track 0 C0 H0 R1 N1: the file ends inside its "
+                     "record's data: 2 of its 256 data bytes are there"},
+                    ""},
+        InfoFactRow{"identification_byte_of_no_disk",
+                    BuildImage(IdImage(4)),
+                    {},
+                    {"  d88cut: not recognised: identification byte 0x04 names no disk of the "
+                     "set (0x00 to 0x03)"},
+                    ""},
+        InfoFactRow{"first_sector_with_0_data_bytes",
+                    Disk1With([](BuiltImage* image) { SectorRef(image, 1, 1).data.clear(); }),
+                    {},
+                    {"  cuts: 35 of 36 files whole",
+                     "  PROG: unreadable: track 1 C0 H1 R1 N1: its record holds 0 data bytes, "
+                     "fewer than 256"},
+                    ""},
+        InfoFactRow{"first_sector_with_another_n",
+                    Disk1With([](BuiltImage* image) { SectorRef(image, 9, 6).n = 3; }),
+                    {},
+                    {"  MUS01: unreadable: track 9 C4 H1 R6 N1: no record with this ID; a "
+                     "record C4 H1 R6 N3 is there"},
+                    ""},
+        InfoFactRow{"run_on_a_track_beyond_disk_size",
+                    Disk1With([](BuiltImage* image) { image->track_entries[9] = 0x7FFFFFF0u; }),
+                    {},
+                    {"  MUS00: unreadable: track 9 C4 H1 R1 N1: absent track (entry 2147483632 "
+                     "beyond disk_size 348848)"},
+                    ""},
+        InfoFactRow{"run_stopped_by_a_record_of_count_0",
+                    Disk1With([](BuiltImage* image) { SectorRef(image, 2, 1).sector_count = 0; }),
+                    {},
+                    {"  PROG: read in part: 16 of 30 sectors; stopped at track 2 C1 H0 R1 N1: no "
+                     "record with this ID; record 1 of the track says sector count 0, where the "
+                     "reader stops"},
+                    ""},
+        InfoFactRow{"run_stopped_by_a_short_sector",
+                    Disk1With([](BuiltImage* image) { SectorRef(image, 17, 3).data.resize(255); }),
+                    {},
+                    {"  short data: 17",
+                     "  MUS33: read in part: 1 of 5 sectors; stopped at track 17 C8 H1 R3 N1: "
+                     "its record holds 255 data bytes, fewer than 256"},
+                    ""},
+        InfoFactRow{"run_stopped_where_the_file_ends_inside_a_record",
+                    Truncated(BuildImage(SampleDisk(1)), SampleRecordAt(1, 4) + kRecord + 100),
+                    {},
+                    {"  PROG: read in part: 4 of 30 sectors; stopped at track 1 C0 H1 R5 N1: the "
+                     "file ends inside its record's data: 100 of its 256 data bytes are there"},
+                    ""}),
+    [](const ::testing::TestParamInfo<InfoFactRow>& info) { return std::string(info.param.name); });
+
+// --- The track listing ------------------------------------------------
+
+TEST(InfoTracks, CompactOnlyForOneCHAndNWithConsecutiveR) {
+  BuiltImage image;
   image.media_type = 0x20;
   image.tracks[0].sectors.push_back(MakeSector(0, 0, 1, 1, Bytes(256, 1)));
   for (std::uint8_t r : {1, 5, 2, 6, 3, 7, 4, 8}) {  // interleaved
@@ -129,50 +337,313 @@ TEST_F(InfoCliTest, TracksOptionListsIdsCompactlyOrOneByOne) {
   for (std::uint8_t r = 3; r <= 6; ++r) {  // another cylinder's IDs
     image.tracks[4].sectors.push_back(MakeSector(7, 7, r, 0, Bytes(128, 0)));
   }
-  const RunResult result = Info(BuildImage(image), {"--tracks"});
+  for (std::uint8_t r = 1; r <= 3; ++r) {  // consecutive, but H differs
+    image.tracks[5].sectors.push_back(MakeSector(2, r == 2 ? 0 : 1, r, 1, Bytes(256, 0)));
+  }
+  for (std::uint8_t r = 1; r <= 3; ++r) {  // consecutive, one N, one size short
+    image.tracks[6].sectors.push_back(MakeSector(3, 0, r, 1, Bytes(r == 2 ? 100 : 256, 0)));
+  }
+  const ScratchDirs dirs;
+  const Bytes bytes = BuildImage(image);
+  const std::string path = dirs.PutImage(bytes);
+  const RunResult result = RunProgram(kInfo, {"--tracks", path}, RunOptions{dirs.work});
   EXPECT_EQ(result.status, 0);
-  const std::string out = AsText(result.out);
-  EXPECT_NE(out.find(Console("media 0x20, title AB\\x82\\xA0\\x7F\\x1B\n")), std::string::npos)
-      << out;
-  EXPECT_NE(out.find(Console("  tracks: 4 present, 0-2, 4\n")), std::string::npos) << out;
-  EXPECT_NE(out.find(Console("\n  track 0 C0 H0: 1 sector: R1 N1\n"
-                     "  track 1 C0 H1: 8 sectors: 0/1/1/1 0/1/5/1 0/1/2/1 0/1/6/1 0/1/3/1 "
-                     "0/1/7/1 0/1/4/1 0/1/8/1\n"
-                     "  track 2 C1 H0: 3 sectors: 1/0/1/1 x2 9/200/3/2\n"
-                     "  track 4 C2 H0: 4 sectors: C7 H7 R3-6 N0\n")),
+  const std::string out = Printed(result.out);
+  const auto entry = [&](int t) {
+    return std::to_string(bytes[0x20 + 4 * t] | (bytes[0x21 + 4 * t] << 8) |
+                          (bytes[0x22 + 4 * t] << 16));
+  };
+  EXPECT_NE(out.find("  tracks: 6 present, 0-2, 4-6\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n  track 0 C0 H0: entry 688, 1 sector: R1 N1\n    irregular: 1 record, "
+                     "not 16\n"
+                     "  track 1 C0 H1: entry " + entry(1) + ", 8 sectors: 0/1/1/1 0/1/5/1 "
+                     "0/1/2/1 0/1/6/1 0/1/3/1 0/1/7/1 0/1/4/1 0/1/8/1\n"
+                     "    irregular: 8 records, not 16\n"
+                     "  track 2 C1 H0: entry " + entry(2) + ", 3 sectors: 1/0/1/1 x2 9/200/3/2\n"
+                     "    irregular: 3 records, not 16\n"
+                     "  track 4 C2 H0: entry " + entry(4) + ", 4 sectors: C7 H7 R3-6 N0\n"
+                     "    irregular: 4 records, not 16\n"
+                     "  track 5 C2 H1: entry " + entry(5) + ", 3 sectors: 2/1/1/1 2/0/2/1 2/1/3/1\n"
+                     "    irregular: 3 records, not 16\n"
+                     "  track 6 C3 H0: entry " + entry(6) + ", 3 sectors: 3/0/1/1 3/0/2/1 [100 "
+                     "bytes] 3/0/3/1\n"
+                     "    short: record 2 (C3 H0 R2 N1) holds 100 data bytes, fewer than 256\n"),
             std::string::npos)
       << out;
 }
 
-TEST_F(InfoCliTest, UsageAndOpenFailure) {
-  const struct {
-    std::vector<std::string> args;
-    std::string err;
-  } cases[] = {
-      {{}, "usage: d88info [--tracks] FILE\n"},
-      {{"--tracks"}, "usage: d88info [--tracks] FILE\n"},
-      {{"a.d88", "b.d88"}, "usage: d88info [--tracks] FILE\n"},
-      {{"/nonexistent/disk.d88"}, "d88info: /nonexistent/disk.d88: No such file or directory\n"},
-      {{"--tracks", "/"}, "d88info: /: Is a directory\n"},
-  };
-  for (const auto& c : cases) {
-    const RunResult result = RunProgram(kInfo, c.args, RunOptions{work_});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(AsText(result.out), "");
-    EXPECT_EQ(AsText(result.err), Console(c.err));
+// --- The command line -------------------------------------------------
+
+const char kUsageLine[] = "Usage: d88info [OPTION]... FILE...\n";
+
+struct InfoCommandRow {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  // The start of standard output, and all of standard error.
+  std::string out_start;
+  std::string err;
+};
+
+void PrintTo(const InfoCommandRow& row, std::ostream* os) { *os << row.name; }
+
+class InfoCommandTest : public ::testing::TestWithParam<InfoCommandRow> {};
+
+TEST_P(InfoCommandTest, ExitStatusAndStreams) {
+  const InfoCommandRow& row = GetParam();
+  const ScratchDirs dirs;
+  const std::string path = dirs.PutImage(BuildImage(IdImage(1)));
+  std::vector<std::string> args;
+  for (const std::string& arg : row.args) args.push_back(Replace(arg, kPathMark, path));
+  const RunResult result = RunProgram(kInfo, args, RunOptions{dirs.work});
+  EXPECT_EQ(result.status, row.status);
+  const std::string out = Printed(result.out);
+  const std::string out_start = Replace(row.out_start, kPathMark, path);
+  EXPECT_EQ(out.substr(0, out_start.size()), out_start) << out;
+  if (row.out_start.empty()) {
+    EXPECT_EQ(out, "");
   }
+  EXPECT_EQ(Printed(result.err), Replace(row.err, kPathMark, path));
+  EXPECT_TRUE(ListDir(dirs.work).empty()) << "d88info wrote a file";
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Rows, InfoCommandTest,
+    ::testing::Values(
+        InfoCommandRow{"help", {"--help", "x.d88"}, 0, kUsageLine, ""},
+        InfoCommandRow{"version", {"--version"}, 0, "d88info (d88cut) 1.0\n", ""},
+        InfoCommandRow{"no_file", {"--tracks"}, 2, "",
+                       std::string("d88info: no file given\n") + kUsageLine},
+        InfoCommandRow{"unknown_option", {kPathMark, "--bogus"}, 2, "",
+                       std::string("d88info: unknown option --bogus\n") + kUsageLine},
+        InfoCommandRow{"option_after_the_file", {kPathMark, "--tracks"}, 0,
+                       "file @PATH: 960 bytes, 1 image\n", ""},
+        InfoCommandRow{"double_dash_ends_the_options", {"--", "--help"}, 1, "",
+                       "d88info: --help: No such file or directory\n"},
+        InfoCommandRow{"missing_file", {"/nonexistent/disk.d88"}, 1, "",
+                       "d88info: /nonexistent/disk.d88: No such file or directory\n"},
+        InfoCommandRow{"directory", {"--tracks", "/"}, 1, "", "d88info: /: Is a directory\n"},
+        InfoCommandRow{"the_others_shown_after_a_failure",
+                       {"/nonexistent/disk.d88", kPathMark},
+                       1,
+                       "file @PATH: 960 bytes, 1 image\n",
+                       "d88info: /nonexistent/disk.d88: No such file or directory\n"}),
+    [](const ::testing::TestParamInfo<InfoCommandRow>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST(InfoCommand, SeveralFilesEachIntroducedByItsPath) {
+  const ScratchDirs dirs;
+  const std::string a = dirs.PutImage(BuildImage(IdImage(1)), "a.d88");
+  const std::string b = dirs.PutImage(BuildImage(IdImage(3)), "b.d88");
+  const RunResult result = RunProgram(kInfo, {a, b}, RunOptions{dirs.work});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(Printed(result.out),
+            "file " + a + ": 960 bytes, 1 image\n"
+            "image 0: offset 0, disk_size 960, media 0x00, title (none)\n"
+            "  d88cut: disk 2 (identification byte 0x01)\n"
+            "  tracks: 1 present, 0\n"
+            "  irregular: 0\n"
+            "file " + b + ": 960 bytes, 1 image\n"
+            "image 0: offset 0, disk_size 960, media 0x00, title (none)\n"
+            "  d88cut: disk 4 (identification byte 0x03)\n"
+            "  tracks: 1 present, 0\n"
+            "  irregular: 0\n");
+}
+
+// --- JSON, read back by Python's json module --------------------------
+
+struct InfoJsonRow {
+  const char* name;
+  std::vector<Bytes> files;
+  // Added after the files, e.g. a path that does not exist.
+  std::vector<std::string> extra_args;
+  int status;
+  // A Python expression over the parsed document d and the paths given,
+  // true when the document says what it must.
+  std::string check;
+};
+
+void PrintTo(const InfoJsonRow& row, std::ostream* os) { *os << row.name; }
+
+class InfoJsonTest : public ::testing::TestWithParam<InfoJsonRow> {};
+
+TEST_P(InfoJsonTest, ParsesAndHolds) {
+  if (kPython.empty()) GTEST_SKIP() << "python3 was not found when configuring";
+  const InfoJsonRow& row = GetParam();
+  const ScratchDirs dirs;
+  std::vector<std::string> args = {"--json"};
+  for (std::size_t i = 0; i < row.files.size(); ++i) {
+    args.push_back(dirs.PutImage(row.files[i], "file" + std::to_string(i) + ".d88"));
+  }
+  for (const std::string& arg : row.extra_args) args.push_back(arg);
+  const RunResult result = RunProgram(kInfo, args, RunOptions{dirs.work});
+  EXPECT_EQ(result.status, row.status);
+  const std::string document = dirs.inputs + "/out.json";
+  ASSERT_TRUE(WriteBytes(document, result.out));
+  std::vector<std::string> check_args = {
+      "-c",
+      "import json, sys\n"
+      "d = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+      "paths = sys.argv[2:]\n"
+      "ok = " + row.check + "\n"
+      "print('holds' if ok else 'does not hold')\n"
+      "sys.exit(0 if ok else 3)\n",
+      document};
+  check_args.insert(check_args.end(), args.begin() + 1, args.end());
+  const RunResult check = RunProgram(kPython, check_args, RunOptions{dirs.work});
+  EXPECT_EQ(check.status, 0) << row.check << "\n" << AsText(check.out) << AsText(check.err)
+                             << AsText(result.out).substr(0, 2000);
+  EXPECT_EQ(AsText(check.out), "holds\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, InfoJsonTest,
+    ::testing::Values(
+        InfoJsonRow{"two_files_in_one_document",
+                    {BuildImage(IdImage(1)), BuildImage(SampleDisk(3))},
+                    {},
+                    0,
+                    "d['d88info_version'] == 1 and [f['path'] for f in d['files']] == paths"
+                    " and [f['images'][0]['verdict']['disk'] for f in d['files']] == [2, 3]"
+                    " and all(f['error'] is None for f in d['files'])"},
+        InfoJsonRow{"a_file_that_cannot_be_opened",
+                    {BuildImage(IdImage(0))},
+                    {"/nonexistent/disk.d88"},
+                    1,
+                    "d['files'][1]['path'] == '/nonexistent/disk.d88'"
+                    " and d['files'][1]['size'] is None"
+                    " and d['files'][1]['error'] == 'No such file or directory'"
+                    " and d['files'][0]['size'] == 960"},
+        InfoJsonRow{"damaged_disk_1_cuts_and_tracks",
+                    {BuildImage(DamagedDisk1())},
+                    {},
+                    0,
+                    "[(c['name'], c['outcome'], c['bytes_read']) for c in d['files'][0]['images']"
+                    "[0]['cuts'] if c['outcome'] != 'whole'] == [('PROG', 'unreadable', 0),"
+                    " ('MUS04', 'unreadable', 0), ('MUS06', 'part', 512)]"
+                    " and len(d['files'][0]['images'][0]['cuts']) == 36"
+                    " and d['files'][0]['images'][0]['cuts'][0]['sectors'] =="
+                    " [[1, r] for r in range(1, 17)] + [[2, r] for r in range(1, 15)]"
+                    " and [t['state'] for t in d['files'][0]['images'][0]['tracks'][9:13]] =="
+                    " ['regular', 'short', 'short', 'regular']"
+                    " and len(d['files'][0]['images'][0]['tracks']) == 164"
+                    " and d['files'][0]['images'][0]['tracks'][11]['records'][0] =="
+                    " {'c': 5, 'h': 1, 'r': 1, 'n': 1, 'sector_count': 16, 'data_size': 200,"
+                    " 'data_in_file': 200}"},
+        InfoJsonRow{"values_as_stored_and_as_read",
+                    {BuildImage(WithEntry(WithDiskSize(IdImage(0), 0xFFFFFFFFu), 3, 7))},
+                    {},
+                    0,
+                    "d['files'][0]['images'][0]['disk_size'] == 4294967295"
+                    " and d['files'][0]['images'][0]['disk_size_signed'] == -1"
+                    " and d['files'][0]['images'][0]['tracks'][3]['entry'] == 7"
+                    " and d['files'][0]['images'][0]['tracks'][3]['absent_reason'] =="
+                    " 'beyond disk_size'"
+                    " and d['files'][0]['images'][0]['tracks'][4]['absent_reason'] == 'entry 0'"
+                    " and d['files'][0]['images'][0]['verdict']['disk'] is None"
+                    " and d['files'][0]['images'][0]['verdict']['identification_byte'] is None"
+                    " and d['files'][0]['images'][0]['verdict']['message'] =="
+                    " '\\u8a8d\\u8b58\\u3067\\u304d\\u306a\\u3044\\u30c7\\u30a3\\u30b9\\u30af"
+                    "\\u3067\\u3059.'"
+                    " and d['files'][0]['facts'][0].startswith('the scan ends after image 0')"},
+        InfoJsonRow{"title_decoded_and_as_hex",
+                    {BuildImage(WithTitle(IdImage(0), "\"A\\\n\x82\xa0\xff"))},
+                    {},
+                    0,
+                    "d['files'][0]['images'][0]['title'] == '\"A\\\\x5C\\\\x0A\\u3042\\\\xFF'"
+                    " and d['files'][0]['images'][0]['title_hex'] == '22415c0a82a0ff'"},
+        InfoJsonRow{"repeats_and_file_facts",
+                    {BuildImage(WithDiskSize(IdImage(0), 0)), Bytes(10, 0)},
+                    {},
+                    0,
+                    "len(d['files'][0]['images']) == 1"
+                    " and d['files'][0]['images'][0]['repeats'] == 64"
+                    " and d['files'][0]['images_read'] == 64"
+                    " and d['files'][1]['images'] == []"
+                    " and d['files'][1]['facts'] == ['no image: 10 bytes, fewer than 688']"}),
+    [](const ::testing::TestParamInfo<InfoJsonRow>& info) { return std::string(info.param.name); });
+
+// --- The track map ----------------------------------------------------
+
+TEST(InfoMap, OneCharacterPerTrackWithTheCutRuns) {
+  const ScratchDirs dirs;
+  BuiltImage image = DamagedDisk1();
+  RemoveSector(&image, 16, 12);  // MUS29 unreadable, on cylinder 8 head 0
+  image.track_entries[78] = 0;   // cylinder 39 head 0 absent
+  const std::string path = dirs.PutImage(BuildImage(image));
+  const RunResult result = RunProgram(kInfo, {"--map", path}, RunOptions{dirs.work});
+  EXPECT_EQ(result.status, 0);
+  const std::string out = Printed(result.out);
+  const std::size_t map = out.find("  map:");
+  ASSERT_NE(map, std::string::npos) << out;
+  EXPECT_EQ(out.substr(map),
+            "  map: cylinders 0-39 across, heads 0 and 1 down\n"
+            "           0         1         2         3\n"
+            "           0123456789012345678901234567890123456789\n"
+            "    head 0 #####!##?##############################.\n"
+            "      cuts  X   X++X\n"
+            "    head 1 ?####!##################################\n"
+            "      cuts X   +X+++\n"
+            "  legend: # regular (R1-16 N1, 256 bytes each)  ? irregular  ! short data\n"
+            "          . absent  + run of a whole cut  X run of a cut not whole\n");
+}
+
+TEST(InfoMap, WidensToTheLastPresentCylinder) {
+  BuiltImage image = IdImage(7);
+  image.tracks[101].sectors.push_back(MakeSector(50, 1, 1, 1, Bytes(256, 0)));
+  const ScratchDirs dirs;
+  const std::string path = dirs.PutImage(BuildImage(image));
+  const RunResult result = RunProgram(kInfo, {"--map", path}, RunOptions{dirs.work});
+  EXPECT_EQ(result.status, 0);
+  const std::string out = Printed(result.out);
+  const std::size_t map = out.find("  map:");
+  ASSERT_NE(map, std::string::npos) << out;
+  EXPECT_EQ(out.substr(map),
+            "  map: cylinders 0-50 across, heads 0 and 1 down\n"
+            "           0         1         2         3         4         5\n"
+            "           012345678901234567890123456789012345678901234567890\n"
+            "    head 0 ?..................................................\n"
+            "    head 1 ..................................................?\n"
+            "  legend: # regular (R1-16 N1, 256 bytes each)  ? irregular  ! short data\n"
+            "          . absent\n");
+}
+
+// --- The README's example is what the commands print -------------------
+
+TEST(InfoReadme, ExampleBlockIsTheRealOutput) {
+  const std::string readme = AsText(ReadBytes(kSourceDir + "/README.md"));
+  const std::string command = "../d88sample --damaged damaged.d88 && ../d88info --map damaged.d88";
+  const std::string opening = "```sh\n" + command + "\n```\n\n```\n";
+  const std::size_t start = readme.find(opening);
+  ASSERT_NE(start, std::string::npos) << "the README no longer shows: " << command;
+  const std::size_t body = start + opening.size();
+  const std::size_t end = readme.find("```\n", body);
+  ASSERT_NE(end, std::string::npos);
+
+  const ScratchDirs dirs;
+  const RunResult sample = RunProgram(kSample, {"--damaged", "damaged.d88"}, RunOptions{dirs.work});
+  ASSERT_EQ(sample.status, 0);
+  const RunResult info = RunProgram(kInfo, {"--map", "damaged.d88"}, RunOptions{dirs.work});
+  EXPECT_EQ(info.status, 0);
+  EXPECT_EQ(Printed(info.out), readme.substr(body, end - body));
+  EXPECT_EQ(ReadBytes(dirs.work + "/damaged.d88"), BuildImage(DamagedDisk1()));
+}
+
+// --- d88info's verdicts are d88cut's ----------------------------------
+
 // The cuts d88info calls whole are exactly the files d88cut writes.
-TEST_F(InfoCliTest, VerdictsMatchTheFilesD88cutWrites) {
+TEST(InfoAgainstD88cut, VerdictsMatchTheFilesD88cutWrites) {
   BuiltImage image = DamagedDisk1();
   RemoveSector(&image, 16, 12);     // MUS29 unreadable
   RemoveSector(&image, 14, 3);      // MUS17 read in part
-  const Bytes bytes = BuildImage(image);
-  const RunResult info = Info(bytes);
+  const ScratchDirs dirs;
+  const std::string path = dirs.PutImage(BuildImage(image));
+  const RunResult info = RunProgram(kInfo, {path}, RunOptions{dirs.work});
   ASSERT_EQ(info.status, 0);
+  EXPECT_TRUE(ListDir(dirs.work).empty()) << "d88info wrote a file";
   std::set<std::string> not_whole;
-  std::istringstream lines(AsText(info.out));
+  std::istringstream lines(Printed(info.out));
   for (std::string line; std::getline(lines, line);) {
     const std::size_t colon = line.find(": ");
     if (line.rfind("  ", 0) != 0 || colon == std::string::npos) continue;
@@ -183,15 +654,14 @@ TEST_F(InfoCliTest, VerdictsMatchTheFilesD88cutWrites) {
   }
   EXPECT_EQ(not_whole, (std::set<std::string>{"PROG", "MUS04", "MUS06", "MUS17", "MUS29"}));
 
-  const ScratchDirs cut_dirs;
-  const RunResult cut = RunProgram(kTool, {image_path_}, RunOptions{cut_dirs.work});
+  const RunResult cut = RunProgram(kTool, {path}, RunOptions{dirs.work});
   EXPECT_EQ(cut.status, 0);
   std::vector<std::string> expected;
   for (const std::string& name : AllNames()) {
     if (not_whole.count(name) == 0) expected.push_back(name);
   }
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(ListDir(cut_dirs.work), expected);
+  EXPECT_EQ(ListDir(dirs.work), expected);
 }
 
 }  // namespace

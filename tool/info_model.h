@@ -1,0 +1,165 @@
+// What d88info knows of one D88 file, gathered once and then rendered as
+// text, as a track map or as JSON: the file's own structure (header
+// fields as stored, track records, where the file ends), what d88cut
+// makes of every image (its verdict, the outcome of every cut) and why.
+// Plain data and free functions of standard C++ only, so that any build of
+// the project (the console tool, a browser build) gathers and renders the
+// same facts.
+#ifndef D88CUT_TOOL_INFO_MODEL_H_
+#define D88CUT_TOOL_INFO_MODEL_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "disk/d88_format.h"
+#include "tool/cut_list.h"
+
+enum class TrackState {
+  // 16 records R 1 to 16, each once, of N 1 with 256 data bytes, C and H
+  // those of the track index: what every track of the set's disks is.
+  kRegular,
+  // The reader finds no record on it at all.
+  kAbsent,
+  // Present, with other counts, IDs or sizes.
+  kIrregular,
+  // A record holds fewer data bytes than its N gives, or the file ends
+  // inside the track.
+  kShort,
+};
+
+enum class AbsentRule {
+  kNone,
+  kEntryZero,
+  // The entry, as the reader takes it (a signed value), is negative or
+  // greater than disk_size.
+  kBeyondDiskSize,
+  // The track would start at or past the end of the file.
+  kPastEndOfFile,
+};
+
+// One sector record of a track as stored.
+struct RecordInfo {
+  std::uint8_t c;
+  std::uint8_t h;
+  std::uint8_t r;
+  std::uint8_t n;
+  std::int32_t sector_count;
+  std::int32_t data_size;
+  // How many of its data_size bytes the file holds: fewer only where the
+  // file ends inside the data.
+  std::int32_t data_in_file;
+};
+
+// A track as the reader walks it, from its first record until the record
+// count is reached, a record of count 0 stops it, or the file ends.
+struct TrackInfo {
+  std::int32_t index;
+  std::uint32_t entry;
+  TrackState state;
+  AbsentRule absent_rule;
+  std::vector<RecordInfo> records;
+  // The walk wanted one more record header and the file ended at or
+  // inside it; header_bytes_left says how many of its 16 bytes are there.
+  bool file_ends_in_header;
+  std::int32_t header_bytes_left;
+  // The last listed record says sector count 0: the reader takes no
+  // record from it on.
+  bool stopped_at_count_zero;
+  // Why the state is not regular, in words; empty for a regular track.
+  std::string note;
+};
+
+enum class CutOutcome { kWhole, kPart, kUnreadable };
+
+// One cut of disk 1 and what the reader delivers of its run.
+struct CutInfo {
+  CutRun run;
+  CutOutcome outcome;
+  std::int32_t bytes_read;
+  // (track index, R) of every sector of the run, in run order.
+  std::vector<std::int32_t> sector_tracks;
+  std::vector<std::int32_t> sector_rs;
+  // Where and why the run stopped; empty when whole.
+  std::int32_t sectors_read;
+  std::int32_t sectors_wanted;
+  std::string reason;
+};
+
+struct VerdictInfo {
+  // 1 to 4, or 0 when the image is not a disk of the set.
+  std::int32_t disk;
+  // Byte 2 of the identification sector, or -1 when fewer than 3 bytes
+  // were read.
+  std::int32_t identification_byte;
+  // d88cut's line for this image as its stored Shift_JIS bytes, newline
+  // included.
+  const char* message;
+  // Why it is not recognised; empty when it is.
+  std::string reason;
+};
+
+struct ImageInfo {
+  std::int32_t index;
+  std::int32_t offset;
+  std::uint32_t disk_size;
+  std::int32_t disk_size_signed;
+  std::int64_t missing_bytes;
+  std::int32_t media_type;
+  std::int32_t write_protect;
+  // The title bytes up to the first NUL, at most 16.
+  std::uint8_t title[kTitleMaxLength];
+  std::int32_t title_length;
+  // How many consecutive images of the scan are this one (a disk_size of
+  // 0 keeps the scan at one offset).
+  std::int32_t repeats;
+  // False when its header could not be read again; nothing below is
+  // then filled in.
+  bool header_read;
+  VerdictInfo verdict;
+  std::vector<TrackInfo> tracks;
+  std::vector<CutInfo> cuts;
+  // Facts about this image's place in the file, one line each.
+  std::vector<std::string> facts;
+};
+
+struct FileInfo {
+  std::string path;
+  bool opened;
+  std::int64_t size;
+  // The system's reason when the file could not be opened or read.
+  std::string error;
+  // How many images the scan counted (up to 64), repeats included.
+  std::int32_t images_read;
+  std::vector<ImageInfo> images;
+  // Facts about the file as a whole, in the order of the file.
+  std::vector<std::string> facts;
+};
+
+// Reads the file at path and fills in everything above; false (with
+// info->error set) when it cannot be opened or read. Writes no file.
+bool GatherFileInfo(const char* path, FileInfo* info);
+
+// The records of a track that the reader takes a sector from: the first
+// with this C H R N, before any record of count 0. -1 when none.
+std::int32_t FindRecordAsReader(const TrackInfo& track, std::int32_t c,
+                                std::int32_t h, std::int32_t r,
+                                std::int32_t n);
+
+// A title or other Shift_JIS text as UTF-8: each valid character decoded,
+// control bytes, the backslash and every byte that starts no valid
+// character written as \xNN, so that nothing is dropped or mistaken.
+std::string ShiftJisAsUtf8(const std::uint8_t* bytes, std::int32_t count);
+// The same as plain ASCII: bytes 0x20 to 0x7E as they are (the backslash
+// as \x5C), every other byte as \xNN.
+std::string ShiftJisAsAscii(const std::uint8_t* bytes, std::int32_t count);
+
+// "0-79" style ranges of the track indexes whose flag is set, ", "
+// between them.
+std::string TrackRanges(const bool* flags, std::int32_t count);
+
+const char* TrackStateName(TrackState state);
+const char* AbsentRuleName(AbsentRule rule);
+const char* CutOutcomeName(CutOutcome outcome);
+
+#endif  // D88CUT_TOOL_INFO_MODEL_H_

@@ -1,0 +1,299 @@
+#include "tool/info_text.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "disk/d88_format.h"
+#include "tool/info_model.h"
+
+namespace {
+
+// A standard 2D disk has 40 cylinders; the map never shows fewer.
+constexpr std::int32_t kMapMinCylinders = 40;
+
+std::string Number(std::int64_t value) { return std::to_string(value); }
+
+std::string Hex2(std::int32_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(value & 0xFF));
+  return text;
+}
+
+// A path as given, with control bytes shown as \xNN so that one file's
+// facts stay on their lines.
+std::string PathText(const std::string& path) {
+  std::string text;
+  for (const char ch : path) {
+    const std::uint8_t byte = static_cast<std::uint8_t>(ch);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(byte));
+      text += escaped;
+    } else {
+      text += ch;
+    }
+  }
+  return text;
+}
+
+std::string Plural(std::int64_t count, const char* word) {
+  return Number(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+std::int64_t SizeOfN(std::int32_t n) {
+  return n > 16 ? (std::int64_t{1} << 40) : (std::int64_t{128} << n);
+}
+
+// "R1-16 N1" is only for a track whose records all have one C, H and N,
+// consecutive R, the bytes their N gives and the count of the track.
+bool IsCompact(const TrackInfo& track) {
+  const std::vector<RecordInfo>& records = track.records;
+  const std::int32_t count = static_cast<std::int32_t>(records.size());
+  if (count == 0 || track.file_ends_in_header || track.stopped_at_count_zero) return false;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const RecordInfo& record = records[static_cast<std::size_t>(i)];
+    if (record.c != records[0].c || record.h != records[0].h || record.n != records[0].n ||
+        record.r != records[0].r + i || record.data_size != SizeOfN(record.n) ||
+        record.data_in_file != record.data_size || record.sector_count != count) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void AppendCompact(const TrackInfo& track, std::string* out) {
+  const RecordInfo& first = track.records[0];
+  const std::int32_t count = static_cast<std::int32_t>(track.records.size());
+  if (first.c != track.index / 2 || first.h != track.index % 2) {
+    *out += " C" + Number(first.c) + " H" + Number(first.h);
+  }
+  *out += " R" + Number(first.r);
+  if (count > 1) *out += "-" + Number(first.r + count - 1);
+  *out += " N" + Number(first.n);
+}
+
+// C/H/R/N, then what differs from a plain record: its data size where it
+// is not 128 << N, the bytes the file holds where it ends inside, and its
+// sector count where it is not the track's number of records.
+std::string RecordText(const RecordInfo& record, std::int32_t records) {
+  std::string text = Number(record.c) + "/" + Number(record.h) + "/" + Number(record.r) +
+                     "/" + Number(record.n);
+  std::string extra;
+  if (record.data_size != SizeOfN(record.n)) extra += Plural(record.data_size, "byte");
+  if (record.data_in_file < record.data_size) {
+    if (!extra.empty()) extra += ", ";
+    extra += Number(record.data_in_file) + " of " + Number(record.data_size) + " in the file";
+  }
+  if (record.sector_count != records) {
+    if (!extra.empty()) extra += ", ";
+    extra += "count " + Number(record.sector_count);
+  }
+  if (!extra.empty()) text += " [" + extra + "]";
+  return text;
+}
+
+void AppendEachRecord(const TrackInfo& track, std::string* out) {
+  const std::int32_t count = static_cast<std::int32_t>(track.records.size());
+  for (std::int32_t i = 0; i < count;) {
+    const std::string text = RecordText(track.records[static_cast<std::size_t>(i)], count);
+    std::int32_t same = 1;
+    while (i + same < count &&
+           RecordText(track.records[static_cast<std::size_t>(i + same)], count) == text) {
+      ++same;
+    }
+    *out += " " + text;
+    if (same > 1) *out += " x" + Number(same);
+    i += same;
+  }
+}
+
+void AppendTrackLines(const ImageInfo& image, std::string* out) {
+  for (const TrackInfo& track : image.tracks) {
+    if (track.state == TrackState::kAbsent && track.absent_rule == AbsentRule::kEntryZero) {
+      continue;
+    }
+    *out += "  track " + Number(track.index) + " C" + Number(track.index / 2) + " H" +
+            Number(track.index % 2) + ": entry " + Number(track.entry);
+    if (track.state == TrackState::kAbsent) {
+      *out += ", " + track.note + "\n";
+      continue;
+    }
+    const std::int32_t count = static_cast<std::int32_t>(track.records.size());
+    *out += ", " + Plural(count, "sector") + ":";
+    if (IsCompact(track)) {
+      AppendCompact(track, out);
+    } else {
+      AppendEachRecord(track, out);
+    }
+    *out += "\n";
+    if (track.state != TrackState::kRegular) {
+      *out += "    " + std::string(TrackStateName(track.state)) + ": " + track.note + "\n";
+    }
+  }
+}
+
+// One line of track indexes for each state that is worth a look: present
+// ones, then the irregular and short ones, then those absent by a rule
+// other than an entry of 0.
+void AppendTrackSummary(const ImageInfo& image, std::string* out) {
+  bool present[kTrackCount];
+  bool irregular[kTrackCount];
+  bool short_data[kTrackCount];
+  bool beyond[kTrackCount];
+  bool past_end[kTrackCount];
+  std::int32_t count = 0;
+  for (std::int32_t t = 0; t < kTrackCount; ++t) {
+    const TrackInfo& track = image.tracks[static_cast<std::size_t>(t)];
+    present[t] = track.state != TrackState::kAbsent;
+    irregular[t] = track.state == TrackState::kIrregular;
+    short_data[t] = track.state == TrackState::kShort;
+    beyond[t] = track.absent_rule == AbsentRule::kBeyondDiskSize;
+    past_end[t] = track.absent_rule == AbsentRule::kPastEndOfFile;
+    if (present[t]) ++count;
+  }
+  *out += "  tracks: " + Number(count) + " present";
+  if (count > 0) *out += ", " + TrackRanges(present, kTrackCount);
+  *out += "\n";
+  const struct {
+    const bool* flags;
+    const char* label;
+  } lines[] = {
+      {irregular, "irregular"},
+      {short_data, "short data"},
+      {beyond, "absent, entry beyond disk_size"},
+      {past_end, "absent, entry past the end of the file"},
+  };
+  for (const auto& line : lines) {
+    const std::string ranges = TrackRanges(line.flags, kTrackCount);
+    if (!ranges.empty()) *out += "  " + std::string(line.label) + ": " + ranges + "\n";
+  }
+}
+
+void AppendVerdict(const VerdictInfo& verdict, std::string* out) {
+  *out += "  d88cut: ";
+  if (verdict.disk > 0) {
+    *out += "disk " + Number(verdict.disk) + " (identification byte " +
+            Hex2(verdict.identification_byte) + ")\n";
+  } else {
+    *out += "not recognised: " + verdict.reason + "\n";
+  }
+}
+
+void AppendCuts(const ImageInfo& image, std::string* out) {
+  std::int32_t whole = 0;
+  for (const CutInfo& cut : image.cuts) {
+    if (cut.outcome == CutOutcome::kWhole) ++whole;
+  }
+  *out += "  cuts: " + Number(whole) + " of " + Number(static_cast<std::int64_t>(image.cuts.size())) +
+          " files whole\n";
+  for (const CutInfo& cut : image.cuts) {
+    if (cut.outcome == CutOutcome::kUnreadable) {
+      *out += "  " + std::string(cut.run.name) + ": unreadable: " + cut.reason + "\n";
+    } else if (cut.outcome == CutOutcome::kPart) {
+      *out += "  " + std::string(cut.run.name) + ": read in part: " +
+              Number(cut.sectors_read) + " of " + Plural(cut.sectors_wanted, "sector") +
+              "; stopped at " + cut.reason + "\n";
+    }
+  }
+}
+
+void AppendImage(const ImageInfo& image, const TextOptions& options, std::string* out) {
+  *out += "image " + Number(image.index) + ": ";
+  if (!image.header_read) {
+    *out += "its header cannot be read\n";
+    return;
+  }
+  *out += "offset " + Number(image.offset) + ", disk_size " + Number(image.disk_size);
+  if (image.disk_size_signed < 0) *out += " (read as " + Number(image.disk_size_signed) + ")";
+  *out += ", media " + Hex2(image.media_type) + ", title ";
+  if (image.title_length == 0) {
+    *out += "(none)";
+  } else if (options.utf8) {
+    *out += ShiftJisAsUtf8(image.title, image.title_length);
+  } else {
+    *out += ShiftJisAsAscii(image.title, image.title_length);
+  }
+  *out += "\n";
+  for (const std::string& fact : image.facts) *out += "  " + fact + "\n";
+  AppendVerdict(image.verdict, out);
+  AppendTrackSummary(image, out);
+  if (image.verdict.disk == 1) AppendCuts(image, out);
+  if (options.tracks) AppendTrackLines(image, out);
+  if (options.map) AppendTrackMap(image, out);
+}
+
+char TrackMark(TrackState state) {
+  switch (state) {
+    case TrackState::kRegular:
+      return '#';
+    case TrackState::kIrregular:
+      return '?';
+    case TrackState::kShort:
+      return '!';
+    case TrackState::kAbsent:
+      break;
+  }
+  return '.';
+}
+
+// The cut row under one head: + where only whole cuts run, X where a cut
+// that is not whole runs, blank elsewhere.
+std::string CutRow(const ImageInfo& image, std::int32_t head, std::int32_t cylinders) {
+  std::string row(static_cast<std::size_t>(cylinders), ' ');
+  for (const CutInfo& cut : image.cuts) {
+    const char mark = cut.outcome == CutOutcome::kWhole ? '+' : 'X';
+    for (const std::int32_t t : cut.sector_tracks) {
+      if (t % 2 != head || t / 2 >= cylinders) continue;
+      char& at = row[static_cast<std::size_t>(t / 2)];
+      if (at != 'X') at = mark;
+    }
+  }
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  return row;
+}
+
+}  // namespace
+
+void AppendTrackMap(const ImageInfo& image, std::string* out) {
+  std::int32_t cylinders = kMapMinCylinders;
+  for (const TrackInfo& track : image.tracks) {
+    if (track.state != TrackState::kAbsent || track.absent_rule != AbsentRule::kEntryZero) {
+      if (track.index / 2 + 1 > cylinders) cylinders = track.index / 2 + 1;
+    }
+  }
+  // As wide as "    head 0 ", so that every row's columns line up.
+  const std::string margin = "           ";
+  *out += "  map: cylinders 0-" + Number(cylinders - 1) + " across, heads 0 and 1 down\n";
+  std::string tens = margin;
+  std::string units = margin;
+  for (std::int32_t c = 0; c < cylinders; ++c) {
+    tens += c % 10 == 0 ? static_cast<char>('0' + (c / 10) % 10) : ' ';
+    units += static_cast<char>('0' + c % 10);
+  }
+  while (tens.back() == ' ') tens.pop_back();
+  *out += tens + "\n" + units + "\n";
+  for (std::int32_t head = 0; head < 2; ++head) {
+    std::string row = "    head " + Number(head) + " ";
+    for (std::int32_t c = 0; c < cylinders; ++c) {
+      row += TrackMark(image.tracks[static_cast<std::size_t>(c * 2 + head)].state);
+    }
+    *out += row + "\n";
+    if (!image.cuts.empty()) {
+      const std::string cuts = CutRow(image, head, cylinders);
+      if (!cuts.empty()) *out += "      cuts " + cuts + "\n";
+    }
+  }
+  *out += "  legend: # regular (R1-16 N1, 256 bytes each)  ? irregular  ! short data\n";
+  *out += "          . absent";
+  if (!image.cuts.empty()) *out += "  + run of a whole cut  X run of a cut not whole";
+  *out += "\n";
+}
+
+void AppendFileText(const FileInfo& file, const TextOptions& options, std::string* out) {
+  *out += "file " + PathText(file.path) + ": " + Plural(file.size, "byte") + ", " +
+          Plural(file.images_read, "image") + "\n";
+  for (const ImageInfo& image : file.images) AppendImage(image, options, out);
+  for (const std::string& fact : file.facts) *out += "  " + fact + "\n";
+}

@@ -1,0 +1,38 @@
+// A small JSON writer (RFC 8259) appending to a string: objects, arrays,
+// strings, integers, booleans and null, with the commas between members
+// kept by the writer. Strings are taken as UTF-8; a byte that is not part
+// of a valid UTF-8 sequence is written as the text \xNN, so the document
+// stays valid JSON and the byte stays visible.
+#ifndef D88CUT_TOOL_JSON_WRITER_H_
+#define D88CUT_TOOL_JSON_WRITER_H_
+
+#include <cstdint>
+#include <string>
+
+constexpr std::int32_t kJsonMaxDepth = 16;
+
+struct JsonWriter {
+  std::string* out;
+  std::int32_t depth;
+  // Per open object or array: whether a member was written in it yet.
+  bool has_member[kJsonMaxDepth];
+  // A key was just written: the next value follows it without a comma.
+  bool after_key;
+};
+
+JsonWriter MakeJsonWriter(std::string* out);
+
+void JsonBeginObject(JsonWriter* writer);
+void JsonEndObject(JsonWriter* writer);
+void JsonBeginArray(JsonWriter* writer);
+void JsonEndArray(JsonWriter* writer);
+void JsonKey(JsonWriter* writer, const char* key);
+void JsonString(JsonWriter* writer, const std::string& value);
+void JsonInt(JsonWriter* writer, std::int64_t value);
+void JsonBool(JsonWriter* writer, bool value);
+void JsonNull(JsonWriter* writer);
+
+// Appends value as the body of a JSON string (without the quotes).
+void AppendJsonEscaped(const std::string& value, std::string* out);
+
+#endif  // D88CUT_TOOL_JSON_WRITER_H_
