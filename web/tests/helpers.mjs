@@ -57,9 +57,13 @@ export function chromiumPath() {
   throw new Error('chromium not found: install Debian\'s chromium or set CHROMIUM');
 }
 
-// Chromium's sandbox cannot start as root; anyone else keeps it.
+// No background traffic of the browser's own (updates, sync, field
+// trials) on a machine whose network may be closed. Chromium's sandbox
+// cannot start as root; anyone else keeps it.
 export function chromiumArgs() {
-  return process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
+  const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return args;
 }
 
 function nativeTool(name) {
