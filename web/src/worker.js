@@ -1,7 +1,7 @@
 // The page's worker: runs d88cut and d88info on the file the page was
 // given, off the page's own thread, so that the page answers while a
 // costly image is being read.
-import createD88Module from './d88web.mjs';
+import createD88Module from './d88web.js';
 import { infoFromText } from './info-text.js';
 import { reduceInfo } from './info.js';
 import { IMAGE_PATH, TOOL_CUT, TOOL_INFO, runTool } from './runner.js';
