@@ -21,15 +21,11 @@ namespace platform {
 
 namespace {
 
-// A regular file or a block device can be read from any offset; a
-// directory, pipe, FIFO, terminal or socket cannot.
+// A directory opens for reading but holds no bytes. What else cannot be
+// read as an image (a pipe, FIFO, terminal or socket) fails the seek.
 bool IsImageKind(const struct stat& info) {
   if (S_ISDIR(info.st_mode)) {
     errno = EISDIR;
-    return false;
-  }
-  if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode)) {
-    errno = ESPIPE;
     return false;
   }
   return true;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -14,6 +15,7 @@
 #include "tests/expected_text.h"
 #include "tests/process.h"
 #include "tests/sample_set.h"
+#include "tests/scenario.h"
 
 namespace {
 
@@ -33,48 +35,9 @@ BuiltImage InvertedDisk1() {
 
 const Bytes kOldProg = Text("an older PROG that is longer than nothing at all");
 
-struct CutCase {
-  const char* name;
-  std::function<Bytes()> image;
-  Files before;
-  int status;
-  std::function<Bytes()> out;
-  Bytes err;
-  std::function<Files()> after;
-  long file_size_limit = -1;
-};
+class CutCliTest : public ::testing::TestWithParam<Scenario> {};
 
-void PrintTo(const CutCase& scenario, std::ostream* os) { *os << scenario.name; }
-
-class CutCliTest : public ::testing::TestWithParam<CutCase> {};
-
-TEST_P(CutCliTest, WritesExactlyTheFilesExpected) {
-  const CutCase& scenario = GetParam();
-  const ScratchDirs dirs;
-  const std::string& work = dirs.work;
-  const std::string image_path = dirs.PutImage(scenario.image());
-  ASSERT_FALSE(image_path.empty());
-  for (const auto& [name, bytes] : scenario.before) {
-    ASSERT_TRUE(WriteBytes(work + "/" + name, bytes));
-  }
-  RunOptions options{work};
-  options.file_size_limit = scenario.file_size_limit;
-
-  const RunResult result = RunProgram(kTool, {image_path}, options);
-
-  EXPECT_EQ(result.status, scenario.status);
-  EXPECT_EQ(result.out, scenario.out());
-  EXPECT_EQ(result.err, scenario.err);
-  const Files expected = scenario.after();
-  const Files actual = ReadDir(work);
-  EXPECT_EQ(ListDir(work).size(), expected.size()) << "a file too many or too few";
-  for (const auto& [name, bytes] : expected) {
-    auto found = actual.find(name);
-    ASSERT_NE(found, actual.end()) << name << " is missing";
-    EXPECT_EQ(found->second.size(), bytes.size()) << name;
-    EXPECT_TRUE(found->second == bytes) << name << " holds other bytes";
-  }
-}
+TEST_P(CutCliTest, WritesExactlyTheFilesExpected) { RunScenario(kTool, GetParam()); }
 
 Files SampleFilesAnd(Files extra, const std::vector<std::string>& drop = {}) {
   Files files = ExpectedFiles(SampleDisk(1));
@@ -89,100 +52,127 @@ BuiltImage Disk1Where(const std::function<void(BuiltImage*)>& damage) {
   return image;
 }
 
+// Every write-failure message, in cut order.
+Bytes AllWritesFailed() {
+  Bytes err;
+  for (const std::string& name : AllNames()) err = Join({err, WriteFailedText(name)});
+  return err;
+}
+
+Bytes FirstBytes(const Bytes& bytes, std::size_t count) {
+  return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(std::min(count, bytes.size())));
+}
+
+const Bytes kSample = BuildImage(SampleDisk(1));
+
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, CutCliTest,
     ::testing::Values(
-        CutCase{"whole_disk_1_replaces_longer_files",
-                [] { return BuildImage(SampleDisk(1)); },
-                {{"PROG", Bytes(20000, 0x55)}, {"MUS07", Bytes(9000, 0x66)}},
-                0,
-                [] { return Disk1Block(AllNames()); },
-                {},
-                [] { return SampleFilesAnd({}); }},
-        CutCase{"program_track_absent",
-                [] { return BuildImage(Disk1Where([](BuiltImage* i) { i->tracks.erase(1); })); },
-                {{"PROG", kOldProg}},
-                0,
-                [] { return Disk1Block(Without(AllNames(), "PROG")); },
-                {},
-                [] { return SampleFilesAnd({{"PROG", kOldProg}}); }},
-        CutCase{"program_first_sector_has_n_2",
-                [] {
-                  return BuildImage(Disk1Where([](BuiltImage* i) { SectorRef(i, 1, 1).n = 2; }));
-                },
-                {},
-                0,
-                [] { return Disk1Block(Without(AllNames(), "PROG")); },
-                {},
-                [] { return SampleFilesAnd({}, {"PROG"}); }},
-        CutCase{"program_first_sector_holds_255_bytes",
-                [] {
-                  return BuildImage(
-                      Disk1Where([](BuiltImage* i) { SectorRef(i, 1, 1).data.resize(255); }));
-                },
-                {},
-                0,
-                [] { return Disk1Block(Without(AllNames(), "PROG")); },
-                {},
-                [] { return SampleFilesAnd({}, {"PROG"}); }},
-        CutCase{"row_4_missing_keeps_later_names",
-                [] { return BuildImage(Disk1Where([](BuiltImage* i) { RemoveSector(i, 10, 7); })); },
-                {},
-                0,
-                [] { return Disk1Block(Without(AllNames(), "MUS04")); },
-                {},
-                [] { return SampleFilesAnd({}, {"MUS04"}); }},
-        CutCase{"program_read_in_part",
-                [] { return BuildImage(Disk1Where([](BuiltImage* i) { RemoveSector(i, 2, 5); })); },
-                {{"PROG", kOldProg}},
-                0,
-                [] { return Disk1Block(Without(AllNames(), "PROG")); },
-                PartReadText("PROG"),
-                [] { return SampleFilesAnd({{"PROG", kOldProg}}); }},
-        CutCase{"music_run_with_a_short_later_sector",
-                [] {
-                  return BuildImage(
-                      Disk1Where([](BuiltImage* i) { SectorRef(i, 11, 1).data.resize(200); }));
-                },
-                {},
-                0,
-                [] { return Disk1Block(Without(AllNames(), "MUS06")); },
-                PartReadText("MUS06"),
-                [] { return SampleFilesAnd({}, {"MUS06"}); }},
-        CutCase{"two_disk_1_images_the_second_wins",
-                [] {
-                  BuiltImage second = InvertedDisk1();
-                  RemoveSector(&second, 11, 14);  // MUS10 cannot be read there
-                  return BuildD88({SampleDisk(1), second});
-                },
-                {},
-                0,
-                [] {
-                  return Join(
-                      {Disk1Block(AllNames()), Disk1Block(Without(AllNames(), "MUS10"))});
-                },
-                {},
-                [] {
-                  Files files = ExpectedFiles(InvertedDisk1());
-                  files["MUS10"] = ExpectedFiles(SampleDisk(1))["MUS10"];
-                  return files;
-                }},
-        CutCase{"disk_1_between_disks_2_and_4",
-                [] { return BuildD88({SampleDisk(2), SampleDisk(1), SampleDisk(4)}); },
-                {},
-                0,
-                [] { return Join({DiskText(2), Disk1Block(AllNames()), DiskText(4)}); },
-                {},
-                [] { return SampleFilesAnd({}); }},
-        CutCase{"file_size_limit_fails_only_the_program_file",
-                [] { return BuildImage(SampleDisk(1)); },
-                {{"PROG", kOldProg}},
-                1,
-                [] { return Disk1Block(AllNames()); },
-                WriteFailedText("PROG"),
-                [] { return SampleFilesAnd({{"PROG", kOldProg}}); },
-                4096}),
-    [](const ::testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
+        Scenario("whole_disk_1_replaces_longer_files")
+            .Image(kSample)
+            .Before({{"PROG", Bytes(20000, 0x55)}, {"MUS07", Bytes(9000, 0x66)}})
+            .Out(Disk1Block(AllNames()))
+            .After(SampleFilesAnd({})),
+        Scenario("program_track_absent")
+            .Image(BuildImage(Disk1Where([](BuiltImage* i) { i->tracks.erase(1); })))
+            .Before({{"PROG", kOldProg}})
+            .Out(Disk1Block(Without(AllNames(), "PROG")))
+            .After(SampleFilesAnd({{"PROG", kOldProg}})),
+        Scenario("program_first_sector_has_n_2")
+            .Image(BuildImage(Disk1Where([](BuiltImage* i) { SectorRef(i, 1, 1).n = 2; })))
+            .Out(Disk1Block(Without(AllNames(), "PROG")))
+            .After(SampleFilesAnd({}, {"PROG"})),
+        Scenario("program_first_sector_holds_255_bytes")
+            .Image(BuildImage(
+                Disk1Where([](BuiltImage* i) { SectorRef(i, 1, 1).data.resize(255); })))
+            .Out(Disk1Block(Without(AllNames(), "PROG")))
+            .After(SampleFilesAnd({}, {"PROG"})),
+        Scenario("row_4_missing_keeps_later_names")
+            .Image(BuildImage(Disk1Where([](BuiltImage* i) { RemoveSector(i, 10, 7); })))
+            .Out(Disk1Block(Without(AllNames(), "MUS04")))
+            .After(SampleFilesAnd({}, {"MUS04"})),
+        Scenario("program_read_in_part")
+            .Image(BuildImage(Disk1Where([](BuiltImage* i) { RemoveSector(i, 2, 5); })))
+            .Before({{"PROG", kOldProg}})
+            .Out(Disk1Block(Without(AllNames(), "PROG")))
+            .Err(PartReadText("PROG"))
+            .After(SampleFilesAnd({{"PROG", kOldProg}})),
+        Scenario("music_run_with_a_short_later_sector")
+            .Image(BuildImage(
+                Disk1Where([](BuiltImage* i) { SectorRef(i, 11, 1).data.resize(200); })))
+            .Out(Disk1Block(Without(AllNames(), "MUS06")))
+            .Err(PartReadText("MUS06"))
+            .After(SampleFilesAnd({}, {"MUS06"})),
+        Scenario("two_disk_1_images_the_second_wins")
+            .Image([] {
+              BuiltImage second = InvertedDisk1();
+              RemoveSector(&second, 11, 14);  // MUS10 cannot be read there
+              return BuildD88({SampleDisk(1), second});
+            }())
+            .Out(Join({Disk1Block(AllNames()), Disk1Block(Without(AllNames(), "MUS10"))}))
+            .After([] {
+              Files files = ExpectedFiles(InvertedDisk1());
+              files["MUS10"] = ExpectedFiles(SampleDisk(1))["MUS10"];
+              return files;
+            }()),
+        Scenario("disk_1_between_disks_2_and_4")
+            .Image(BuildD88({SampleDisk(2), SampleDisk(1), SampleDisk(4)}))
+            .Out(Join({DiskText(2), Disk1Block(AllNames()), DiskText(4)}))
+            .After(SampleFilesAnd({})),
+        // The input itself under a cut's name is never written over, and
+        // the walk goes on reading it whole.
+        Scenario("image_named_prog_given_by_its_bare_name")
+            .ImageInWork("PROG", kSample)
+            .Args({"PROG"})
+            .Status(1)
+            .Out(Disk1Block(AllNames()))
+            .Err(WriteFailedText("PROG"))
+            .After(SampleFilesAnd({{"PROG", kSample}})),
+        Scenario("image_named_prog_given_by_its_absolute_path")
+            .ImageInWork("PROG", kSample)
+            .Status(1)
+            .Out(Disk1Block(AllNames()))
+            .Err(WriteFailedText("PROG"))
+            .After(SampleFilesAnd({{"PROG", kSample}})),
+        Scenario("hard_link_to_the_image_named_mus05")
+            .Image(kSample)
+            .HardLinkToImage("MUS05")
+            .Status(1)
+            .Out(Disk1Block(AllNames()))
+            .Err(WriteFailedText("MUS05"))
+            .After(SampleFilesAnd({{"MUS05", kSample}})),
+        // The link is replaced by the new file; the image it named stays.
+        Scenario("symbolic_link_to_the_image_named_mus00")
+            .Image(kSample)
+            .SymlinkToImage("MUS00")
+            .Out(Disk1Block(AllNames()))
+            .After(SampleFilesAnd({})),
+        // SIGXFSZ at its default: past the limit a write fails, it does
+        // not end the process.
+        Scenario("file_size_limit_fails_only_the_program_file")
+            .Image(kSample)
+            .Before({{"PROG", kOldProg}})
+            .FileSizeLimit(4096)
+            .Status(1)
+            .Out(Disk1Block(AllNames()))
+            .Err(WriteFailedText("PROG"))
+            .After(SampleFilesAnd({{"PROG", kOldProg}})),
+        // The limit binds the captured streams too: each keeps its first
+        // 255 bytes, and no file of the cut can be written.
+        Scenario("file_size_limit_below_every_file")
+            .Image(kSample)
+            .FileSizeLimit(255)
+            .Status(1)
+            .Out(FirstBytes(Disk1Block(AllNames()), 255))
+            .Err(FirstBytes(AllWritesFailed(), 255))
+            .WritesNothing(),
+        // A file system that keeps no modes refuses every mode change.
+        Scenario("mode_changes_all_fail")
+            .Image(kSample)
+            .Preload(D88CUT_NO_CHMOD_SHIM)
+            .Out(Disk1Block(AllNames()))
+            .After(SampleFilesAnd({}))),
+    ScenarioName());
 
 // The cut runs of three files, spelled out sector by sector.
 TEST(CutLayout, RunsGoOnToTheNextTrack) {
@@ -214,6 +204,12 @@ class CutFilesystemTest : public ::testing::Test {
   const std::string& inputs_ = dirs_.inputs;
   const std::string& work_ = dirs_.work;
   std::string image_path_;
+
+  RunOptions InWork() const {
+    RunOptions options;
+    options.cwd = work_;
+    return options;
+  }
 };
 
 TEST_F(CutFilesystemTest, MessagesKeepTheirPlaceWhenBothStreamsAreOne) {
@@ -221,7 +217,7 @@ TEST_F(CutFilesystemTest, MessagesKeepTheirPlaceWhenBothStreamsAreOne) {
   SectorRef(&image, 11, 1).data.resize(200);  // MUS06 read in part
   ASSERT_TRUE(WriteBytes(image_path_, BuildImage(image)));
   ASSERT_EQ(mkdir((work_ + "/MUS07").c_str(), 0755), 0);
-  RunOptions options{work_};
+  RunOptions options = InWork();
   options.merge_output = true;
   const RunResult result = RunProgram(kTool, {image_path_}, options);
   EXPECT_EQ(result.status, 1);
@@ -243,7 +239,7 @@ TEST_F(CutFilesystemTest, MessagesKeepTheirPlaceWhenBothStreamsAreOne) {
 
 TEST_F(CutFilesystemTest, DirectoryUnderANameFailsThatFileAlone) {
   ASSERT_EQ(mkdir((work_ + "/MUS07").c_str(), 0755), 0);
-  const RunResult result = RunProgram(kTool, {image_path_}, RunOptions{work_});
+  const RunResult result = RunProgram(kTool, {image_path_}, InWork());
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, Disk1Block(AllNames()));
   EXPECT_EQ(result.err, WriteFailedText("MUS07"));
@@ -263,7 +259,7 @@ TEST_F(CutFilesystemTest, FileThatCannotBeCreatedIsReportedEveryTime) {
   // file can be created, whoever runs the test.
   const Files before = {{"PROG", kOldProg}};
   ASSERT_TRUE(WriteBytes(work_ + "/PROG", kOldProg));
-  RunOptions options{work_};
+  RunOptions options = InWork();
   options.open_files_limit = 4;
   const RunResult result = RunProgram(kTool, {image_path_}, options);
   EXPECT_EQ(result.status, 1);
@@ -279,7 +275,7 @@ TEST_F(CutFilesystemTest, SymlinkIsReplacedAndModeFollowsTheUmask) {
   ASSERT_TRUE(WriteBytes(target, kOldProg));
   ASSERT_EQ(symlink(target.c_str(), (work_ + "/MUS00").c_str()), 0);
   const mode_t old_mask = umask(027);
-  const RunResult result = RunProgram(kTool, {image_path_}, RunOptions{work_});
+  const RunResult result = RunProgram(kTool, {image_path_}, InWork());
   umask(old_mask);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(ReadBytes(target), kOldProg);

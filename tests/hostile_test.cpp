@@ -2,7 +2,6 @@
 // results the format's rules give, and no file is ever left half-written.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "tests/disk1_files.h"
@@ -10,20 +9,11 @@
 #include "tests/hostile_images.h"
 #include "tests/process.h"
 #include "tests/sample_set.h"
+#include "tests/scenario.h"
 
 namespace {
 
 const std::string kTool = D88CUT_PATH;
-
-struct HostileCase {
-  const char* image;
-  int status;
-  std::function<Bytes()> out;
-  Bytes err;
-  std::function<Files()> after;
-};
-
-void PrintTo(const HostileCase& scenario, std::ostream* os) { *os << scenario.image; }
 
 Bytes FindImage(const std::string& name) {
   for (const NamedImage& image : HostileImages()) {
@@ -45,46 +35,49 @@ Bytes RepeatBytes(const Bytes& bytes, int times) {
   return out;
 }
 
-class HostileTest : public ::testing::TestWithParam<HostileCase> {};
+class HostileTest : public ::testing::TestWithParam<Scenario> {};
 
-TEST_P(HostileTest, EndsWithTheExpectedResult) {
-  const HostileCase& scenario = GetParam();
-  const ScratchDirs dirs;
-  const std::string path = dirs.PutImage(FindImage(scenario.image));
-  ASSERT_FALSE(path.empty());
-  const RunResult result = RunProgram(kTool, {path}, RunOptions{dirs.work});
-  EXPECT_EQ(result.status, scenario.status);
-  EXPECT_EQ(result.out, scenario.out());
-  EXPECT_EQ(result.err, scenario.err);
-  EXPECT_EQ(ReadDir(dirs.work), scenario.after());
-}
+TEST_P(HostileTest, EndsWithTheExpectedResult) { RunScenario(kTool, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Corpus, HostileTest,
     ::testing::Values(
         // 64 images at offset 0; with disk_size 0 every track entry lies
         // past the image's end, so no track is present.
-        HostileCase{"disk_size_zero", 0, [] { return RepeatBytes(UnrecognisedText(), 64); }, {},
-                    [] { return Files{}; }},
+        Scenario("disk_size_zero")
+            .Image(FindImage("disk_size_zero"))
+            .Out(RepeatBytes(UnrecognisedText(), 64))
+            .WritesNothing(),
         // R 4 of track index 1 says 2 sectors: later lookups end there.
-        HostileCase{"sector_counts_disagree", 0,
-                    [] { return Disk1Block(Without(AllNames(), "PROG")); }, PartReadText("PROG"),
-                    [] { return SampleFilesWithout("PROG"); }},
-        HostileCase{"track_runs_past_the_end", 0,
-                    [] { return Disk1Block(Without(AllNames(), "MUS34")); },
-                    PartReadText("MUS34"), [] { return SampleFilesWithout("MUS34"); }},
+        Scenario("sector_counts_disagree")
+            .Image(FindImage("sector_counts_disagree"))
+            .Out(Disk1Block(Without(AllNames(), "PROG")))
+            .Err(PartReadText("PROG"))
+            .After(SampleFilesWithout("PROG")),
+        Scenario("track_runs_past_the_end")
+            .Image(FindImage("track_runs_past_the_end"))
+            .Out(Disk1Block(Without(AllNames(), "MUS34")))
+            .Err(PartReadText("MUS34"))
+            .After(SampleFilesWithout("MUS34")),
         // A negative disk_size makes every track absent, track 0 included.
-        HostileCase{"top_bit_sizes_and_entries", 0, [] { return UnrecognisedText(); }, {},
-                    [] { return Files{}; }},
-        HostileCase{"cut_short_in_sector_data", 0, [] { return DiskText(1); },
-                    PartReadText("PROG"), [] { return Files{}; }},
-        HostileCase{"data_size_past_the_end", 0, [] { return DiskText(1); }, {},
-                    [] { return Files{}; }},
-        HostileCase{"entries_into_header_and_at_the_end", 0, [] { return DiskText(1); }, {},
-                    [] { return Files{}; }}),
-    [](const ::testing::TestParamInfo<HostileCase>& info) {
-      return std::string(info.param.image);
-    });
+        Scenario("top_bit_sizes_and_entries")
+            .Image(FindImage("top_bit_sizes_and_entries"))
+            .Out(UnrecognisedText())
+            .WritesNothing(),
+        Scenario("cut_short_in_sector_data")
+            .Image(FindImage("cut_short_in_sector_data"))
+            .Out(DiskText(1))
+            .Err(PartReadText("PROG"))
+            .WritesNothing(),
+        Scenario("data_size_past_the_end")
+            .Image(FindImage("data_size_past_the_end"))
+            .Out(DiskText(1))
+            .WritesNothing(),
+        Scenario("entries_into_header_and_at_the_end")
+            .Image(FindImage("entries_into_header_and_at_the_end"))
+            .Out(DiskText(1))
+            .WritesNothing()),
+    ScenarioName());
 
 // Every lookup walks some 65,000 records of one shared block, yet every
 // file comes out whole and right.
@@ -92,7 +85,9 @@ TEST(CostlyImage, CutsEveryFileFromTheSharedBlock) {
   const ScratchDirs dirs;
   const std::string path = dirs.PutImage(BuildCostlyDisk1());
   ASSERT_FALSE(path.empty());
-  const RunResult result = RunProgram(kTool, {path}, RunOptions{dirs.work});
+  RunOptions options;
+  options.cwd = dirs.work;
+  const RunResult result = RunProgram(kTool, {path}, options);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, Disk1Block(AllNames()));
   EXPECT_TRUE(result.err.empty());

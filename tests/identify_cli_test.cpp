@@ -9,13 +9,12 @@
 #include "tests/expected_text.h"
 #include "tests/process.h"
 #include "tests/sample_set.h"
+#include "tests/scenario.h"
 #include "tool/d88cut.h"
 
 namespace {
 
 const std::string kTool = D88CUT_PATH;
-// Stands for the path of the scenario's image in an argument list.
-const std::string kImageArg = "@IMAGE";
 
 // An image holding only track 0 with the given identification sector.
 BuiltImage IdOnly(std::uint8_t disk_byte, std::uint8_t n = 1, std::size_t size = 256) {
@@ -42,101 +41,94 @@ BuiltImage IdAfterOtherSectors(std::uint8_t disk_byte) {
   return image;
 }
 
+// Disk 2, then an image whose disk_size is minus the first image's length:
+// the scan steps back to offset 0 and alternates between the two. Every
+// track entry of the second lies above its negative disk_size, so none of
+// its tracks is present.
+Bytes StepBackPair() {
+  const Bytes first = BuildImage(IdOnly(1));
+  Bytes second = BuildImage(IdOnly(3));
+  PutLe32(&second, 0x1C, static_cast<std::uint32_t>(-static_cast<std::int64_t>(first.size())));
+  return Join({first, second});
+}
+
 Bytes Repeat(const Bytes& bytes, int times) {
   Bytes out;
   for (int i = 0; i < times; ++i) out.insert(out.end(), bytes.begin(), bytes.end());
   return out;
 }
 
-struct CliCase {
-  const char* name;
-  std::vector<std::string> args;
-  Bytes image;
-  int status;
-  Bytes out;
-  Bytes err;
-};
+class IdentifyCliTest : public ::testing::TestWithParam<Scenario> {};
 
-void PrintTo(const CliCase& scenario, std::ostream* os) { *os << scenario.name; }
-
-class IdentifyCliTest : public ::testing::TestWithParam<CliCase> {};
-
-TEST_P(IdentifyCliTest, PrintsExactBytesAndStatus) {
-  const CliCase& scenario = GetParam();
-  const ScratchDirs dirs;
-  const std::string image_path = dirs.PutImage(scenario.image);
-  ASSERT_FALSE(image_path.empty());
-  std::vector<std::string> args;
-  for (const std::string& arg : scenario.args) {
-    args.push_back(arg == kImageArg ? image_path : arg);
-  }
-
-  const RunResult result = RunProgram(kTool, args, RunOptions{dirs.work});
-
-  EXPECT_EQ(result.status, scenario.status);
-  EXPECT_EQ(result.out, scenario.out);
-  // The usage text names the program as it was invoked.
-  Bytes err = scenario.err;
-  const std::string marker = "@TOOL";
-  const std::string err_text(err.begin(), err.end());
-  const std::size_t at = err_text.find(marker);
-  if (at != std::string::npos) {
-    err = Text(err_text.substr(0, at) + kTool + err_text.substr(at + marker.size()));
-  }
-  EXPECT_EQ(result.err, err);
-  EXPECT_TRUE(ListDir(dirs.work).empty()) << "the tool wrote into its directory";
-  EXPECT_EQ(ReadBytes(image_path), scenario.image) << "the input was changed";
-}
+TEST_P(IdentifyCliTest, PrintsExactBytesAndStatus) { RunScenario(kTool, GetParam()); }
 
 const Bytes kNone;
 
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, IdentifyCliTest,
     ::testing::Values(
-        CliCase{"no_argument", {}, kNone, 1, kNone, UsageText("@TOOL")},
-        CliCase{"two_arguments", {kImageArg, kImageArg}, BuildImage(IdOnly(1)), 1, kNone,
-                UsageText("@TOOL")},
-        CliCase{"missing_path", {"/nonexistent/disk.d88"}, kNone, 1, kNone, OpenFailedText()},
-        CliCase{"empty_path", {""}, kNone, 1, kNone, OpenFailedText()},
-        CliCase{"directory_path", {"/"}, kNone, 1, kNone, OpenFailedText()},
-        CliCase{"empty_file", {kImageArg}, kNone, 0, kNone, kNone},
-        CliCase{"shorter_than_a_header", {kImageArg}, Bytes(687, 0), 0, kNone, kNone},
-        CliCase{"disks_2_1_4",
-                {kImageArg},
-                BuildD88({IdOnly(1), IdOnly(0), IdOnly(3)}),
-                0,
-                Join({DiskText(2), DiskText(1), DiskText(4)}),
-                kNone},
-        CliCase{"disk_3_found_after_other_ids", {kImageArg}, BuildImage(IdAfterOtherSectors(2)),
-                0, DiskText(3), kNone},
-        CliCase{"disk_byte_4_and_255_then_disk_2",
-                {kImageArg},
-                BuildD88({IdOnly(4), IdOnly(255), IdOnly(1)}),
-                0,
-                Join({UnrecognisedText(), UnrecognisedText(), DiskText(2)}),
-                kNone},
-        CliCase{"no_track_0", {kImageArg}, BuildImage(BuiltImage{}), 0, UnrecognisedText(), kNone},
-        CliCase{"id_sector_with_n_2", {kImageArg}, BuildImage(IdOnly(0, 2, 512)), 0,
-                UnrecognisedText(), kNone},
-        CliCase{"id_sector_of_2_bytes_after_a_disk_1",
-                {kImageArg},
-                BuildD88({IdOnly(1), IdOnly(0, 1, 2)}),
-                0,
-                Join({DiskText(2), UnrecognisedText()}),
-                kNone},
-        CliCase{"id_sector_of_3_bytes", {kImageArg}, BuildImage(IdOnly(3, 1, 3)), 0, DiskText(4),
-                kNone},
-        CliCase{"first_record_count_0", {kImageArg}, BuildImage(IdFirstRecordCountZero()), 0,
-                UnrecognisedText(), kNone},
-        CliCase{"only_the_first_64_images", {kImageArg}, Repeat(BuildImage(IdOnly(2)), 65), 0,
-                Repeat(DiskText(3), 64), kNone},
-        CliCase{"sample_disks_2_to_4",
-                {kImageArg},
-                BuildD88({SampleDisk(2), SampleDisk(3), SampleDisk(4)}),
-                0,
-                Join({DiskText(2), DiskText(3), DiskText(4)}),
-                kNone}),
-    [](const ::testing::TestParamInfo<CliCase>& info) { return std::string(info.param.name); });
+        Scenario("no_argument").Args({}).Status(1).Err(UsageText(kToolArg)).WritesNothing(),
+        Scenario("two_arguments")
+            .Image(BuildImage(IdOnly(1)))
+            .Args({kImageArg, kImageArg})
+            .Status(1)
+            .Err(UsageText(kToolArg))
+            .WritesNothing(),
+        Scenario("missing_path")
+            .Args({"/nonexistent/disk.d88"})
+            .Status(1)
+            .Err(OpenFailedText())
+            .WritesNothing(),
+        Scenario("empty_path").Args({""}).Status(1).Err(OpenFailedText()).WritesNothing(),
+        Scenario("directory_path").Args({"/"}).Status(1).Err(OpenFailedText()).WritesNothing(),
+        Scenario("fifo_path").ImageIsFifo().Status(1).Err(OpenFailedText()).WritesNothing(),
+        Scenario("empty_file").Image(kNone).WritesNothing(),
+        Scenario("shorter_than_a_header").Image(Bytes(687, 0)).WritesNothing(),
+        Scenario("disks_2_1_4")
+            .Image(BuildD88({IdOnly(1), IdOnly(0), IdOnly(3)}))
+            .Out(Join({DiskText(2), DiskText(1), DiskText(4)}))
+            .WritesNothing(),
+        Scenario("disk_3_found_after_other_ids")
+            .Image(BuildImage(IdAfterOtherSectors(2)))
+            .Out(DiskText(3))
+            .WritesNothing(),
+        Scenario("disk_byte_4_and_255_then_disk_2")
+            .Image(BuildD88({IdOnly(4), IdOnly(255), IdOnly(1)}))
+            .Out(Join({UnrecognisedText(), UnrecognisedText(), DiskText(2)}))
+            .WritesNothing(),
+        Scenario("no_track_0")
+            .Image(BuildImage(BuiltImage{}))
+            .Out(UnrecognisedText())
+            .WritesNothing(),
+        Scenario("id_sector_with_n_2")
+            .Image(BuildImage(IdOnly(0, 2, 512)))
+            .Out(UnrecognisedText())
+            .WritesNothing(),
+        Scenario("id_sector_of_2_bytes_after_a_disk_1")
+            .Image(BuildD88({IdOnly(1), IdOnly(0, 1, 2)}))
+            .Out(Join({DiskText(2), UnrecognisedText()}))
+            .WritesNothing(),
+        Scenario("id_sector_of_3_bytes")
+            .Image(BuildImage(IdOnly(3, 1, 3)))
+            .Out(DiskText(4))
+            .WritesNothing(),
+        Scenario("first_record_count_0")
+            .Image(BuildImage(IdFirstRecordCountZero()))
+            .Out(UnrecognisedText())
+            .WritesNothing(),
+        Scenario("only_the_first_64_images")
+            .Image(Repeat(BuildImage(IdOnly(2)), 65))
+            .Out(Repeat(DiskText(3), 64))
+            .WritesNothing(),
+        Scenario("negative_disk_size_steps_back_to_the_first_image")
+            .Image(StepBackPair())
+            .Out(Repeat(Join({DiskText(2), UnrecognisedText()}), 32))
+            .WritesNothing(),
+        Scenario("sample_disks_2_to_4")
+            .Image(BuildD88({SampleDisk(2), SampleDisk(3), SampleDisk(4)}))
+            .Out(Join({DiskText(2), DiskText(3), DiskText(4)}))
+            .WritesNothing()),
+    ScenarioName());
 
 TEST(IdentifyInProcess, EmptyArgumentVectorGetsTheToolsName) {
   char* argv[] = {nullptr};

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +50,16 @@ std::vector<std::string> ListDir(const std::string& path) {
 
 Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
+bool MakeHardLink(const std::string& target, const std::string& link_path) {
+  return link(target.c_str(), link_path.c_str()) == 0;
+}
+
+bool MakeSymlink(const std::string& target, const std::string& link_path) {
+  return symlink(target.c_str(), link_path.c_str()) == 0;
+}
+
+bool MakeFifo(const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }
+
 ScratchDirs::ScratchDirs() : inputs(MakeTempDir()), work(MakeTempDir()) {}
 
 ScratchDirs::~ScratchDirs() {
@@ -88,6 +99,11 @@ RunResult RunProgram(const std::string& program,
     // Nothing the test runner left open reaches the child.
     for (int fd = 3; fd < 1024; ++fd) close(fd);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+    for (const std::string& setting : options.environment) {
+      const std::size_t equals = setting.find('=');
+      if (equals == std::string::npos) _exit(126);
+      setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+    }
     // The test runner's own dispositions must not reach the tool.
     std::signal(SIGXFSZ, SIG_DFL);
     std::signal(SIGPIPE, SIG_DFL);

@@ -17,6 +17,8 @@ struct RunOptions {
   long open_files_limit = -1;
   // Standard error joins standard output, as with 2>&1.
   bool merge_output = false;
+  // NAME=VALUE settings added to the child's environment.
+  std::vector<std::string> environment = {};
 };
 
 struct RunResult {
@@ -38,6 +40,12 @@ void RemoveTree(const std::string& path);
 std::vector<std::string> ListDir(const std::string& path);
 
 Bytes ToBytes(const std::string& text);
+
+// Links and a FIFO for scenarios that need them; false where the system
+// has no such thing or it could not be made.
+bool MakeHardLink(const std::string& target, const std::string& link_path);
+bool MakeSymlink(const std::string& target, const std::string& link_path);
+bool MakeFifo(const std::string& path);
 
 // A directory for a test's input image and an empty one for the program
 // to work in, both removed however the test ends.

@@ -7,5 +7,5 @@ build="$D88CUT_CI_DIR/tests"
 log="$D88CUT_CI_DIR/tests.log"
 cmake -S . -B "$build" -DD88CUT_WERROR=ON
 cmake --build "$build" -j"$D88CUT_JOBS"
-ctest --test-dir "$build" --output-on-failure -j"$D88CUT_JOBS" 2>&1 | tee "$log"
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$D88CUT_JOBS" 2>&1 | tee "$log"
 ci_ctest_summary "tests (g++, -Werror)" "$build" "$log"

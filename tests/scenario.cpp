@@ -1,0 +1,182 @@
+#include "tests/scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/process.h"
+
+const char kImageArg[] = "@IMAGE";
+const char kToolArg[] = "@TOOL";
+
+Scenario& Scenario::Args(std::vector<std::string> value) {
+  args = std::move(value);
+  return *this;
+}
+
+Scenario& Scenario::Image(Bytes value) {
+  has_image = true;
+  image = std::move(value);
+  return *this;
+}
+
+Scenario& Scenario::ImageInWork(std::string file_name, Bytes value) {
+  image_in_work = true;
+  image_name = std::move(file_name);
+  return Image(std::move(value));
+}
+
+Scenario& Scenario::ImageIsFifo() {
+  image_is_fifo = true;
+  return PosixOnly();
+}
+
+Scenario& Scenario::Before(Files value) {
+  before = std::move(value);
+  return *this;
+}
+
+Scenario& Scenario::HardLinkToImage(std::string link_name) {
+  hard_links.push_back(std::move(link_name));
+  return *this;
+}
+
+Scenario& Scenario::SymlinkToImage(std::string link_name) {
+  symlinks.push_back(std::move(link_name));
+  return PosixOnly();
+}
+
+Scenario& Scenario::Status(int value) {
+  status = value;
+  return *this;
+}
+
+Scenario& Scenario::Out(Bytes value) {
+  out = std::move(value);
+  return *this;
+}
+
+Scenario& Scenario::Err(Bytes value) {
+  err = std::move(value);
+  return *this;
+}
+
+Scenario& Scenario::After(Files value) {
+  check_after = true;
+  after = std::move(value);
+  return *this;
+}
+
+Scenario& Scenario::WritesNothing() { return After({}); }
+
+Scenario& Scenario::FileSizeLimit(long bytes) {
+  file_size_limit = bytes;
+  return PosixOnly();
+}
+
+Scenario& Scenario::OpenFilesLimit(long count) {
+  open_files_limit = count;
+  return PosixOnly();
+}
+
+Scenario& Scenario::Preload(std::string library) {
+  preload = std::move(library);
+  return PosixOnly();
+}
+
+Scenario& Scenario::PosixOnly() {
+  posix_only = true;
+  return *this;
+}
+
+void PrintTo(const Scenario& scenario, std::ostream* os) { *os << scenario.name; }
+
+namespace {
+
+std::string Replace(std::string text, const std::string& marker, const std::string& value) {
+  for (std::size_t at = text.find(marker); at != std::string::npos;
+       at = text.find(marker, at + value.size())) {
+    text.replace(at, marker.size(), value);
+  }
+  return text;
+}
+
+Bytes WithToolPath(const Bytes& expected, const std::string& program) {
+  const std::string text(expected.begin(), expected.end());
+  return ToBytes(Replace(text, kToolArg, program));
+}
+
+// Puts the image and everything else the scenario asks for in place;
+// yields the image's path.
+std::string SetUpWorld(const Scenario& scenario, const ScratchDirs& dirs) {
+  const std::string image_dir = scenario.image_in_work ? dirs.work : dirs.inputs;
+  const std::string image_path = image_dir + "/" + scenario.image_name;
+  if (scenario.image_is_fifo) {
+    EXPECT_TRUE(MakeFifo(image_path));
+  } else if (scenario.has_image) {
+    EXPECT_TRUE(WriteBytes(image_path, scenario.image));
+  }
+  for (const auto& [name, bytes] : scenario.before) {
+    EXPECT_TRUE(WriteBytes(dirs.work + "/" + name, bytes)) << name;
+  }
+  for (const std::string& name : scenario.hard_links) {
+    EXPECT_TRUE(MakeHardLink(image_path, dirs.work + "/" + name)) << name;
+  }
+  for (const std::string& name : scenario.symlinks) {
+    EXPECT_TRUE(MakeSymlink(image_path, dirs.work + "/" + name)) << name;
+  }
+  return image_path;
+}
+
+}  // namespace
+
+void RunScenario(const std::string& program, const Scenario& scenario) {
+  const ScratchDirs dirs;
+  ASSERT_FALSE(dirs.inputs.empty());
+  ASSERT_FALSE(dirs.work.empty());
+  const std::string image_path = SetUpWorld(scenario, dirs);
+  if (::testing::Test::HasFailure()) return;
+
+  std::vector<std::string> args;
+  for (const std::string& arg : scenario.args) {
+    args.push_back(arg == kImageArg ? image_path : arg);
+  }
+  RunOptions options;
+  options.cwd = dirs.work;
+  options.file_size_limit = scenario.file_size_limit;
+  options.open_files_limit = scenario.open_files_limit;
+  if (!scenario.preload.empty()) {
+    options.environment.push_back("LD_PRELOAD=" + scenario.preload);
+    // A sanitized program would otherwise refuse a library loaded first.
+    options.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
+  }
+
+  const RunResult result = RunProgram(program, args, options);
+
+  EXPECT_EQ(result.status, scenario.status);
+  EXPECT_EQ(result.out, WithToolPath(scenario.out, program));
+  EXPECT_EQ(result.err, WithToolPath(scenario.err, program));
+  if (scenario.has_image && !scenario.image_is_fifo) {
+    EXPECT_TRUE(ReadBytes(image_path) == scenario.image) << "the input image was changed";
+  }
+  if (!scenario.check_after) return;
+  const Files actual = ReadDir(dirs.work);
+  Files expected = scenario.after;
+  if (scenario.image_in_work && expected.count(scenario.image_name) == 0) {
+    expected[scenario.image_name] = scenario.image;
+  }
+  for (const auto& [name, bytes] : expected) {
+    const auto found = actual.find(name);
+    if (found == actual.end()) {
+      ADD_FAILURE() << name << " is missing";
+    } else if (found->second != bytes) {
+      ADD_FAILURE() << name << " holds " << found->second.size() << " other bytes, "
+                    << bytes.size() << " expected";
+    }
+  }
+  for (const auto& [name, bytes] : actual) {
+    if (expected.count(name) == 0) ADD_FAILURE() << name << " should not be there";
+  }
+}
