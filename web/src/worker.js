@@ -42,7 +42,12 @@ self.onmessage = async (event) => {
     const wasm = await wasmModule();
     const image = new Uint8Array(bytes);
     const cut = await runTool(createD88Module, wasm, TOOL_CUT, ['d88cut', IMAGE_PATH], image);
-    const info = await examine(wasm, image);
+    // The files and messages stand even when d88info's part fails.
+    const info = await examine(wasm, image).catch((error) => ({
+      status: -1,
+      info: { size: image.length, error: null, facts: [], images: [] },
+      stderr: new TextEncoder().encode(`d88info: ${(error && error.message) || error}`),
+    }));
     const files = [...cut.files];
     self.postMessage(
       { job, ok: true, size: image.length, cut: { status: cut.status, chunks: cut.chunks, files }, info },
