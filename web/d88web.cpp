@@ -17,8 +17,6 @@ namespace {
 constexpr int kToolCut = 0;
 constexpr int kToolInfo = 1;
 
-int RunInfoMain(int argc, char** argv) { return RunD88Info(argc, argv); }
-
 }  // namespace
 
 extern "C" {
@@ -36,9 +34,10 @@ int D88WebRun(int tool, const char* work_dir, const char* stdout_path,
   if (stdout_path[0] != '\0' && std::freopen(stdout_path, "wb", stdout) == nullptr) {
     return -1;
   }
-  const int status = tool == kToolCut
-                         ? platform::RunMain(argc, argv, RunD88Cut)
-                         : tool == kToolInfo ? RunInfoMain(argc, argv) : -1;
+  int (*entry)(int, char**) =
+      tool == kToolCut ? RunD88Cut : tool == kToolInfo ? RunD88Info : nullptr;
+  if (entry == nullptr) return -1;
+  const int status = platform::RunMain(argc, argv, entry);
   std::fflush(stdout);
   std::fflush(stderr);
   return status;

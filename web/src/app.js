@@ -144,6 +144,17 @@ function missingReasons(images) {
   return reasons;
 }
 
+// A cut that is not whole, in the words of d88info's text output.
+function cutReason(cut) {
+  if (cut.outcome === 'part') {
+    const counted = cut.sectors_read !== undefined && cut.sectors_wanted !== undefined
+      ? ` ${cut.sectors_read} of ${cut.sectors_wanted} sectors; stopped at` : '';
+    return `read in part:${counted} ${cut.reason || ''}`.trimEnd();
+  }
+  if (cut.outcome === 'unreadable') return `unreadable: ${cut.reason || ''}`.trimEnd();
+  return 'whole';
+}
+
 function cutOrder(name) {
   if (name === 'PROG') return -1;
   const music = /^MUS(\d\d)$/.exec(name);
@@ -172,7 +183,7 @@ function showFiles(result, info) {
       row.dataset.missing = name;
       row.className = 'missing';
       nameCell.textContent = name;
-      sizeCell.textContent = `not written: ${cut.reason || (cut.outcome === 'part' ? 'read in part' : 'unreadable')}`;
+      sizeCell.textContent = `not written: ${cut.fromText ? cut.reason : cutReason(cut)}`;
     }
     row.append(nameCell, sizeCell);
     body.append(row);
@@ -194,6 +205,7 @@ function verdictFacts(image) {
 }
 
 function imageFacts(image) {
+  if (image.header_read === false) return [['Header', 'cannot be read'], ...verdictFacts(image)];
   const facts = [['Offset in the file', plural(image.offset, 'byte')]];
   if (image.disk_size !== undefined) {
     const signed = image.disk_size_signed !== undefined && image.disk_size_signed !== image.disk_size
@@ -205,6 +217,7 @@ function imageFacts(image) {
   if (image.write_protect !== undefined) facts.push(['Write protect', hex(image.write_protect)]);
   facts.push(['Title', image.title ? image.title : '(none)']);
   if (image.repeats > 1) facts.push(['Read', `${image.repeats} times at this offset`]);
+  for (const fact of image.facts || []) facts.push(['Note', fact]);
   return [...facts, ...verdictFacts(image)];
 }
 
@@ -216,14 +229,14 @@ function countStates(tracks) {
 
 function legend(image) {
   const list = element('ul', { class: 'legend' });
-  const counts = countStates(image.tracks);
+  const counts = countStates(image.tracks || []);
   for (const [state, text] of [['regular', 'regular'], ['irregular', 'irregular'], ['short', 'short data'], ['absent', 'absent']]) {
     const item = element('li');
     item.append(element('span', { class: `swatch state-${state}`, 'aria-hidden': 'true' }), `${text}: ${counts.get(state) || 0}`);
     list.append(item);
   }
   if ((image.cuts || []).some((cut) => (cut.sectors || []).length)) {
-    for (const [outcome, text] of [['whole', 'run of a file read whole'], ['part', 'run read in part'], ['unreadable', 'run not read']]) {
+    for (const [outcome, text] of [['whole', 'sectors of a whole cut'], ['part', 'sectors read of a cut read in part'], ['unreadable', 'sectors not read']]) {
       const item = element('li');
       item.append(element('span', { class: `swatch cut-${outcome}`, 'aria-hidden': 'true' }), text);
       list.append(item);
@@ -264,7 +277,9 @@ function showImage(container, info, image, lines, position) {
       : `Cuts: ${whole} of ${image.cuts.length} files whole`));
     if (notWhole.length) {
       const list = element('ul', { class: 'cut-reasons' });
-      for (const cut of notWhole) list.append(element('li', { 'data-cut': cut.name }, `${cut.name}: ${cut.reason || cut.outcome}`));
+      for (const cut of notWhole) {
+        list.append(element('li', { 'data-cut': cut.name }, `${cut.name}: ${cut.fromText ? cut.reason : cutReason(cut)}`));
+      }
       article.append(list);
     }
   }

@@ -56,7 +56,7 @@ export function infoFromText(text) {
         reason: m[2] === undefined ? `identification byte 0x${m[1]}` : m[2],
       };
     } else if ((m = /^ {2}(PROG|MUS\d\d): (unreadable|read in part): (.*)$/.exec(line))) {
-      image.cuts.push({ name: m[1], outcome: m[2] === 'unreadable' ? 'unreadable' : 'part', sectors: [], reason: `${m[2]}: ${m[3]}` });
+      image.cuts.push({ name: m[1], outcome: m[2] === 'unreadable' ? 'unreadable' : 'part', sectors: [], reason: `${m[2]}: ${m[3]}`, fromText: true });
     } else if ((m = /^ {2}track (\d+) C\d+ H\d+: (\d+) sectors?:(.*)$/.exec(line))) {
       const track = image.tracks[Number(m[1])];
       track.groups = parseIds(track.index, m[3]);

@@ -6,7 +6,8 @@
 // Consecutive records that differ only in R, counting up by one, form one
 // group; so do repeats of one record.
 function sameButR(a, b) {
-  return a.c === b.c && a.h === b.h && a.n === b.n && a.sector_count === b.sector_count && a.data_size === b.data_size;
+  return a.c === b.c && a.h === b.h && a.n === b.n && a.sector_count === b.sector_count && a.data_size === b.data_size &&
+    a.data_in_file === b.data_in_file;
 }
 
 export function groupRecords(records) {
@@ -33,6 +34,7 @@ export function groupRecords(records) {
       n: record.n,
       sector_count: record.sector_count,
       data_size: record.data_size,
+      data_in_file: record.data_in_file,
       count: 1,
       repeat: 1,
     });

@@ -42,7 +42,8 @@ function cellY(head) {
 export function describeGroup(group) {
   const r = group.r_last !== group.r ? `R${group.r}-${group.r_last}` : `R${group.r}`;
   const repeat = group.repeat > 1 ? ` x${group.repeat}` : '';
-  const size = group.data_size === undefined ? '' : `, ${group.data_size} bytes`;
+  let size = group.data_size === undefined ? '' : `, ${group.data_size} bytes`;
+  if (group.data_in_file !== undefined && group.data_in_file !== group.data_size) size += ` (${group.data_in_file} in the file)`;
   return `C${group.c} H${group.h} ${r} N${group.n}${repeat}${size}`;
 }
 
@@ -50,7 +51,8 @@ export function describeTrack(track) {
   const head = `Track ${track.index} (cylinder ${track.cylinder}, head ${track.head}): ${STATE_TEXT[track.state] || track.state}`;
   if (track.state === 'absent') return track.absent_reason ? `${head} (${track.absent_reason})` : head;
   const count = track.record_count;
-  return `${head}, ${count} record${count === 1 ? '' : 's'}`;
+  const note = track.note ? `: ${track.note}` : '';
+  return `${head}, ${count} record${count === 1 ? '' : 's'}${note}`;
 }
 
 function showDetail(detail, track) {
@@ -78,23 +80,28 @@ function showDetail(detail, track) {
 
 // The run of one cut drawn over the tracks it reads: on each track, a bar
 // from its first to its last sector of the run.
+// The sectors of a run the reader delivered are drawn apart from those it
+// did not, so a run read in part shows where it stopped.
 function drawCut(layer, cut) {
-  const byTrack = new Map();
-  for (const [track, r] of cut.sectors || []) {
-    if (track < 0 || track >= TRACK_COUNT) continue;
-    const span = byTrack.get(track) || { first: r, last: r };
-    span.first = Math.min(span.first, r);
-    span.last = Math.max(span.last, r);
-    byTrack.set(track, span);
-  }
+  const spans = [];
+  const read = cut.sectors_read !== undefined ? cut.sectors_read : cut.outcome === 'whole' ? Infinity : 0;
+  (cut.sectors || []).forEach(([track, r], i) => {
+    if (track < 0 || track >= TRACK_COUNT) return;
+    const part = i < read ? 'read' : 'unread';
+    const last = spans[spans.length - 1];
+    if (last && last.track === track && last.part === part && last.last + 1 === r) {
+      last.last = r;
+    } else {
+      spans.push({ track, part, first: r, last: r });
+    }
+  });
   const group = svg('g', { class: `cut cut-${cut.outcome}`, 'data-cut': cut.name, 'data-outcome': cut.outcome }, layer);
-  svg('title', {}, group).textContent = `${cut.name}: ${cut.outcome === 'whole' ? 'whole' : cut.reason || cut.outcome}`;
-  for (const [track, span] of byTrack) {
+  for (const span of spans) {
     const first = Math.max(1, Math.min(SECTORS, span.first));
     const last = Math.max(first, Math.min(SECTORS, span.last));
-    const x = cellX(track >> 1) + ((first - 1) / SECTORS) * CELL_W;
+    const x = cellX(span.track >> 1) + ((first - 1) / SECTORS) * CELL_W;
     const width = ((last - first + 1) / SECTORS) * CELL_W;
-    svg('rect', { x, y: cellY(track & 1) + CELL_H * 0.3, width, height: CELL_H * 0.4, rx: 1 }, group);
+    svg('rect', { x, y: cellY(span.track & 1) + CELL_H * 0.3, width, height: CELL_H * 0.4, rx: 1, class: span.part }, group);
   }
 }
 

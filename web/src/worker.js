@@ -24,7 +24,7 @@ function wasmModule() {
 // d88info's JSON document, its records grouped; from the text output when
 // this build's d88info writes no JSON.
 async function examine(wasm, image) {
-  const json = await runTool(createD88Module, wasm, TOOL_INFO, ['d88info', '--json', '--tracks', IMAGE_PATH], image, {
+  const json = await runTool(createD88Module, wasm, TOOL_INFO, ['d88info', '--json', IMAGE_PATH], image, {
     stdoutToFile: true,
   });
   if (json.status === 0) {

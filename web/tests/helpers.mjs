@@ -8,6 +8,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { chromium } from 'playwright-core';
+
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, '../..');
 const build = process.env.D88WEB_OUT || path.join(root, 'build-web');
@@ -100,4 +102,50 @@ export function nativeCut(image) {
 // The native d88info's text output on image.
 export function nativeInfo(image) {
   return execFileSync(nativeTool('d88info'), [image]).toString('utf8');
+}
+
+// The native d88info's JSON document on image.
+export function nativeInfoJson(image) {
+  return JSON.parse(execFileSync(nativeTool('d88info'), ['--json', image]).toString('utf8'));
+}
+
+// The site served, the images written, and the page open in a fresh
+// browser; every request of the browser context and every error on the
+// page are kept.
+export async function startPage() {
+  fs.mkdirSync(resultsDir, { recursive: true });
+  const images = writeImages();
+  const server = await serveSite();
+  const browser = await chromium.launch({ executablePath: chromiumPath(), args: chromiumArgs() });
+  const context = await browser.newContext({ acceptDownloads: true });
+  const requests = [];
+  context.on('request', (request) => requests.push(request.url()));
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
+  await page.goto(`${server.origin}/`);
+  return {
+    page,
+    server,
+    requests,
+    problems,
+    image: (name) => path.join(images, name),
+    async close() {
+      await browser.close();
+      await server.close();
+      fs.rmSync(images, { recursive: true, force: true });
+    },
+  };
+}
+
+// Opens the image through the file chooser and waits for the page's answer.
+export async function openImage(session, name) {
+  await session.page.setInputFiles('#d88-file', session.image(name));
+  await session.page.waitForFunction(
+    (expected) => document.body.dataset.state === 'done' && document.querySelector('#results-heading').textContent.startsWith(expected),
+    name,
+  );
 }

@@ -7,56 +7,28 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { unzipSync } from 'fflate';
-import { chromium } from 'playwright-core';
-
 import {
-  chromiumArgs, chromiumPath, nativeCut, nativeInfo, resultsDir, serveSite, writeImages,
+  nativeCut, nativeInfo, openImage as openSession, resultsDir, startPage,
 } from './helpers.mjs';
 
 const sjis = new TextDecoder('shift_jis');
 const MESSAGE_LINE = /^(?:Disk [1-4] を認識しました\.|認識できないディスクです\.)$/;
 
-let server;
-let browser;
-let context;
+let session;
 let page;
-let images;
+let image;
 
 before(async () => {
-  fs.mkdirSync(resultsDir, { recursive: true });
-  images = writeImages();
-  server = await serveSite();
-  browser = await chromium.launch({ executablePath: chromiumPath(), args: chromiumArgs() });
-  context = await browser.newContext({ acceptDownloads: true });
-  const requestsSeen = [];
-  context.on('request', (request) => requestsSeen.push(request.url()));
-  page = await context.newPage();
-  page.requestsSeen = requestsSeen;
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(error.message));
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(message.text());
-  });
-  page.problems = problems;
-  await page.goto(`${server.origin}/`);
+  session = await startPage();
+  page = session.page;
+  image = session.image;
 });
 
 after(async () => {
-  await browser?.close();
-  await server?.close();
-  if (images) fs.rmSync(images, { recursive: true, force: true });
+  await session?.close();
 });
 
-const image = (name) => path.join(images, name);
-
-// Opens the image through the file chooser and waits for the page's answer.
-async function openImage(name) {
-  await page.setInputFiles('#d88-file', image(name));
-  await page.waitForFunction(
-    (expected) => document.body.dataset.state === 'done' && document.querySelector('#results-heading').textContent.startsWith(expected),
-    name,
-  );
-}
+const openImage = (name) => openSession(session, name);
 
 // Every a[data-file] link's bytes, read through its URL inside the page.
 async function linkedFiles() {
@@ -101,15 +73,36 @@ async function pageLinesByImage() {
   ));
 }
 
-// Each cut d88info calls not whole, with its reason as the text output
-// gives it after the outcome.
+// Each cut d88info calls not whole, with its outcome and reason as the
+// text output gives them.
 function nativeReasons(text) {
   const reasons = new Map();
   for (const line of text.split('\n')) {
-    const match = /^ {2}(PROG|MUS\d\d): (?:unreadable|read in part): (.*)$/.exec(line);
+    const match = /^ {2}(PROG|MUS\d\d): ((?:unreadable|read in part): .*)$/.exec(line);
     if (match) reasons.set(match[1], match[2]);
   }
   return reasons;
+}
+
+// For each image d88info does not recognise, why, as its text output says.
+function nativeVerdictReasons(text) {
+  const reasons = [];
+  for (const line of text.split('\n')) {
+    const match = /^ {2}d88cut: not recognised:? \(?(.*?)\)?$/.exec(line);
+    if (match) reasons.push(match[1]);
+  }
+  return reasons;
+}
+
+// The facts d88info gives of the file as a whole: its indented lines before
+// the first image.
+function nativeFileFacts(text) {
+  const facts = [];
+  for (const line of text.split('\n')) {
+    if (line.startsWith('image ')) break;
+    if (line.startsWith('  ')) facts.push(line.trim());
+  }
+  return facts;
 }
 
 describe('the page', () => {
@@ -203,10 +196,10 @@ describe('the page', () => {
     assert.deepEqual(await pageLinesByImage(), nativeLinesByImage(native.output));
     assert.equal(await page.locator('a[data-file]').count(), 0);
     assert.equal(await page.isVisible('#files'), false);
-    const info = nativeInfo(image('unrecognised.d88'));
-    assert.match(info, /no track 0/);
-    assert.match(await page.textContent('article.image:nth-of-type(2) .facts'), /no track 0/);
-    assert.match(await page.textContent('article.image:nth-of-type(1) .facts'), /0x07/);
+    const reasons = nativeVerdictReasons(nativeInfo(image('unrecognised.d88')));
+    assert.equal(reasons.length, 2);
+    const facts = await page.$$eval('article.image .facts', (lists) => lists.map((list) => list.textContent));
+    reasons.forEach((reason, i) => assert.ok(facts[i].includes(reason), `image ${i}: "${facts[i]}" lacks "${reason}"`));
 
     const empty = nativeCut(image('empty.d88'));
     assert.equal(empty.output.length, 0);
@@ -215,6 +208,8 @@ describe('the page', () => {
     assert.equal(await page.textContent('#cut-exit'), `Exit status ${empty.status}.`);
     assert.equal(await page.locator('article.image').count(), 0);
     assert.equal(await page.locator('a[data-file]').count(), 0);
+    const shownFacts = await page.$$eval('#file-facts li', (items) => items.map((item) => item.textContent));
+    for (const fact of nativeFileFacts(nativeInfo(image('empty.d88')))) assert.ok(shownFacts.includes(fact), fact);
   });
 
   test('the costly image finishes in the worker while the page keeps answering', async () => {
@@ -234,13 +229,14 @@ describe('the page', () => {
   });
 
   test('no request leaves the page\'s own origin, and nothing failed on the page', async () => {
+    const { server } = session;
     assert.ok(server.requests.includes('/d88web.wasm'), server.requests.join(' '));
     const foreign = [];
-    for (const request of page.requestsSeen) {
+    for (const request of session.requests) {
       const url = new URL(request);
       if (!(url.origin === server.origin || url.protocol === 'blob:' || url.protocol === 'data:')) foreign.push(request);
     }
     assert.deepEqual(foreign, []);
-    assert.deepEqual(page.problems, []);
+    assert.deepEqual(session.problems, []);
   });
 });
