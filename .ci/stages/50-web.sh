@@ -1,0 +1,30 @@
+# The browser page: the site built by Emscripten with warnings as errors,
+# the native tools it is compared with built beside it, and the browser
+# tests run in Debian's headless Chromium. Independent of the other
+# stages' build directories.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+# fonts-vlgothic: a Japanese font, so that the screenshots show the
+# messages rather than empty boxes.
+packages=(cmake g++ emscripten chromium fonts-vlgothic)
+# A node that brings its own npm (as some builds of nodejs do) conflicts
+# with Debian's npm package: only the missing commands are installed.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
+ci_install "${packages[@]}"
+
+export D88WEB_OUT="$D88CUT_CI_DIR/web"
+log="$D88CUT_CI_DIR/web.log"
+
+# The lockfile's packages, installed again only when the lockfile changed.
+if ! cmp -s web/package-lock.json web/node_modules/.d88web-installed-lock; then
+  (cd web && npm ci --no-audit --no-fund && cp package-lock.json node_modules/.d88web-installed-lock)
+fi
+
+cmake -S web -B "$D88WEB_OUT/native" -DD88CUT_WERROR=ON
+cmake --build "$D88WEB_OUT/native" -j"$D88CUT_JOBS"
+web/build --werror
+(cd web && npm test) 2>&1 | tee "$log"
+pass="$(sed -n 's/^ℹ pass \([0-9]*\)$/\1/p' "$log" | tail -n 1)"
+fail="$(sed -n 's/^ℹ fail \([0-9]*\)$/\1/p' "$log" | tail -n 1)"
+ci_summary "web (Chromium): ${pass:-0} passed, ${fail:-?} failed; screenshots in $D88WEB_OUT/test-results"

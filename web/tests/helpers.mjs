@@ -1,0 +1,151 @@
+// What the browser tests need around the page: the site served on
+// 127.0.0.1, the system's Chromium, the images written by the project's
+// own builder, and the native d88cut's output and files to compare with.
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const root = path.resolve(here, '../..');
+const build = process.env.D88WEB_OUT || path.join(root, 'build-web');
+export const siteDir = process.env.D88WEB_SITE || path.join(build, 'site');
+// The native tools configured from web/CMakeLists.txt.
+export const nativeDir = process.env.D88WEB_NATIVE || path.join(build, 'native');
+export const resultsDir = process.env.D88WEB_RESULTS || path.join(build, 'test-results');
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+};
+
+// Serves siteDir on 127.0.0.1 at a free port; every path asked for is
+// kept in requests.
+export async function serveSite() {
+  const requests = [];
+  const server = http.createServer((request, response) => {
+    requests.push(request.url);
+    const url = new URL(request.url, 'http://127.0.0.1');
+    const name = url.pathname === '/' ? '/index.html' : decodeURIComponent(url.pathname);
+    const file = path.join(siteDir, path.normalize(name));
+    if (!file.startsWith(siteDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end('not found');
+      return;
+    }
+    response.writeHead(200, { 'content-type': TYPES[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  return { origin, requests, close: () => new Promise((resolve) => server.close(resolve)) };
+}
+
+// Debian's Chromium: the CHROMIUM setting, else chromium on PATH.
+export function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(dir, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error('chromium not found: install Debian\'s chromium or set CHROMIUM');
+}
+
+// No background traffic of the browser's own (updates, sync, field
+// trials) on a machine whose network may be closed. Chromium's sandbox
+// cannot start as root; anyone else keeps it.
+export function chromiumArgs() {
+  const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return args;
+}
+
+function nativeTool(name) {
+  for (const candidate of [path.join(nativeDir, 'd88cut', name), path.join(nativeDir, name)]) {
+    if (fs.existsSync(candidate)) return candidate;
+  }
+  throw new Error(`${name} not built in ${nativeDir}: cmake -S web -B build-web/native && cmake --build build-web/native`);
+}
+
+// The test images, written by the project's builder into a new directory.
+export function writeImages() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'd88web-images-'));
+  execFileSync(path.join(nativeDir, 'd88webimages'), [dir]);
+  return dir;
+}
+
+// The native d88cut run on image in an empty directory: its exit status,
+// both streams written to one file as a terminal would show them, and the
+// files it wrote, by name.
+export function nativeCut(image) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'd88web-cut-'));
+  const outputPath = path.join(work, '..', `${path.basename(work)}.out`);
+  const output = fs.openSync(outputPath, 'w');
+  const run = spawnSync(nativeTool('d88cut'), [image], { cwd: work, stdio: ['ignore', output, output] });
+  fs.closeSync(output);
+  const files = new Map();
+  for (const name of fs.readdirSync(work).sort()) files.set(name, fs.readFileSync(path.join(work, name)));
+  const merged = fs.readFileSync(outputPath);
+  fs.rmSync(work, { recursive: true, force: true });
+  fs.rmSync(outputPath, { force: true });
+  return { status: run.status, output: merged, files };
+}
+
+// The native d88info's text output on image.
+export function nativeInfo(image) {
+  return execFileSync(nativeTool('d88info'), [image]).toString('utf8');
+}
+
+// The native d88info's JSON document on image.
+export function nativeInfoJson(image) {
+  return JSON.parse(execFileSync(nativeTool('d88info'), ['--json', image]).toString('utf8'));
+}
+
+// The site served, the images written, and the page open in a fresh
+// browser; every request of the browser context and every error on the
+// page are kept.
+export async function startPage() {
+  fs.mkdirSync(resultsDir, { recursive: true });
+  const images = writeImages();
+  const server = await serveSite();
+  const browser = await chromium.launch({ executablePath: chromiumPath(), args: chromiumArgs() });
+  const context = await browser.newContext({ acceptDownloads: true });
+  const requests = [];
+  context.on('request', (request) => requests.push(request.url()));
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
+  await page.goto(`${server.origin}/`);
+  return {
+    page,
+    server,
+    requests,
+    problems,
+    image: (name) => path.join(images, name),
+    async close() {
+      await browser.close();
+      await server.close();
+      fs.rmSync(images, { recursive: true, force: true });
+    },
+  };
+}
+
+// Opens the image through the file chooser and waits for the page's answer.
+export async function openImage(session, name) {
+  await session.page.setInputFiles('#d88-file', session.image(name));
+  await session.page.waitForFunction(
+    (expected) => document.body.dataset.state === 'done' && document.querySelector('#results-heading').textContent.startsWith(expected),
+    name,
+  );
+}
