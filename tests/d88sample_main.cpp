@@ -9,7 +9,10 @@
 
 int main(int argc, char** argv) {
   const bool damaged = argc == 3 && std::strcmp(argv[1], "--damaged") == 0;
-  if (argc != 2 && !damaged) {
+  // An output path that looks like an option is a mistyped option, not a
+  // file to make.
+  const bool path_given = argc == 2 && argv[1][0] != '-';
+  if (!path_given && !damaged) {
     std::fprintf(stderr, "usage: %s [--damaged] OUTPUT.d88\n",
                  argc > 0 ? argv[0] : "d88sample");
     return 1;
