@@ -10,6 +10,7 @@
 
 #include "tests/d88_builder.h"
 #include "tests/disk1_files.h"
+#include "tests/disk1_fixture.h"
 #include "tests/expected_text.h"
 #include "tests/process.h"
 #include "tests/sample_set.h"
@@ -192,23 +193,7 @@ TEST(CutLayout, RunsGoOnToTheNextTrack) {
   EXPECT_EQ(music, 35840u);
 }
 
-class CutFilesystemTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    image_path_ = dirs_.PutImage(BuildImage(SampleDisk(1)));
-    ASSERT_FALSE(image_path_.empty());
-  }
-  const ScratchDirs dirs_;
-  const std::string& inputs_ = dirs_.inputs;
-  const std::string& work_ = dirs_.work;
-  std::string image_path_;
-
-  RunOptions InWork() const {
-    RunOptions options;
-    options.cwd = work_;
-    return options;
-  }
-};
+using CutFilesystemTest = Disk1InWorkTest;
 
 TEST_F(CutFilesystemTest, MessagesKeepTheirPlaceWhenBothStreamsAreOne) {
   BuiltImage image = SampleDisk(1);

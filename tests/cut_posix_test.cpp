@@ -9,6 +9,7 @@
 
 #include "tests/d88_builder.h"
 #include "tests/disk1_files.h"
+#include "tests/disk1_fixture.h"
 #include "tests/expected_text.h"
 #include "tests/process.h"
 #include "tests/sample_set.h"
@@ -19,23 +20,7 @@ const std::string kTool = D88CUT_PATH;
 
 const Bytes kOldProg = Text("an older PROG that is longer than nothing at all");
 
-class CutPosixTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    image_path_ = dirs_.PutImage(BuildImage(SampleDisk(1)));
-    ASSERT_FALSE(image_path_.empty());
-  }
-  const ScratchDirs dirs_;
-  const std::string& inputs_ = dirs_.inputs;
-  const std::string& work_ = dirs_.work;
-  std::string image_path_;
-
-  RunOptions InWork() const {
-    RunOptions options;
-    options.cwd = work_;
-    return options;
-  }
-};
+using CutPosixTest = Disk1InWorkTest;
 
 TEST_F(CutPosixTest, SymlinkIsReplacedAndModeFollowsTheUmask) {
   const std::string target = inputs_ + "/target";
