@@ -45,7 +45,11 @@ for program in d88cut d88info; do
   fi
 done
 
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$D88CUT_JOBS" 2>&1 | tee "$log"
+# Now and then Wine fails to start a test's process at all (no output, a
+# failure in 0.00 s; seen once in some 700 runs): a test that fails is run
+# once more, and one that fails twice fails the stage.
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$D88CUT_JOBS" \
+  --repeat until-pass:2 2>&1 | tee "$log"
 
 # As a user meets it: the sample set cut, then cut again over the files of
 # the first run; each run's output must be the Linux build's with CR LF.
