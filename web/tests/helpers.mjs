@@ -105,8 +105,11 @@ export function nativeInfo(image) {
 }
 
 // The native d88info's JSON document on image.
+// (The costly image's document, every record listed, is over 1 MiB, the
+// default limit of a child's output.)
 export function nativeInfoJson(image) {
-  return JSON.parse(execFileSync(nativeTool('d88info'), ['--json', image]).toString('utf8'));
+  const output = execFileSync(nativeTool('d88info'), ['--json', image], { maxBuffer: 1 << 28 });
+  return JSON.parse(output.toString('utf8'));
 }
 
 // The site served, the images written, and the page open in a fresh
