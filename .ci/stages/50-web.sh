@@ -27,4 +27,4 @@ web/build --werror
 (cd web && npm test) 2>&1 | tee "$log"
 pass="$(sed -n 's/^ℹ pass \([0-9]*\)$/\1/p' "$log" | tail -n 1)"
 fail="$(sed -n 's/^ℹ fail \([0-9]*\)$/\1/p' "$log" | tail -n 1)"
-ci_summary "web (Chromium): ${pass:-0} passed, ${fail:-?} failed; screenshots in $D88WEB_OUT/test-results"
+ci_summary "web (Chromium): ${pass:-0} passed, ${fail:-?} failed; screenshots in $D88WEB_OUT/test-results (kept with D88CUT_CI_KEEP=1)"
