@@ -23,6 +23,7 @@ const std::string kTool = D88CUT_PATH;
 const std::string kSample = D88SAMPLE_PATH;
 const std::string kPython = PYTHON3_PATH;
 const std::string kSourceDir = D88CUT_SOURCE_DIR;
+constexpr bool kSanitized = D88CUT_SANITIZED;
 // Stands for the path of the row's file, in arguments and expected text.
 const std::string kPathMark = "@PATH";
 
@@ -370,6 +371,47 @@ TEST(InfoTracks, CompactOnlyForOneCHAndNWithConsecutiveR) {
                      "    short: record 2 (C3 H0 R2 N1) holds 100 data bytes, fewer than 256\n"),
             std::string::npos)
       << out;
+}
+
+// --- A small file that names one block from everywhere --------------
+
+// Images 0, 2, ..., 62 at offset 0, whose 164 track entries all name one
+// block of 65,535 records of no data, each saying 65,535; images 1, 3, ...
+// at the block's end step back to 0 with a negative disk_size. 1 MiB.
+Bytes OneBlockFromEverywhere() {
+  constexpr std::uint32_t kRecords = 65535;
+  const std::uint32_t block_end = kHeader + kRecords * kRecord;
+  Bytes file(block_end + kHeader, 0);
+  PutLe32(&file, 0x1C, block_end);
+  for (std::size_t t = 0; t < 164; ++t) PutLe32(&file, 0x20 + 4 * t, kHeader);
+  for (std::uint32_t i = 0; i < kRecords; ++i) {
+    const std::size_t at = kHeader + i * kRecord;
+    file[at + 3] = 1;                 // N 1
+    PutLe16(&file, at + 4, kRecords);  // sector count
+  }
+  PutLe32(&file, block_end + 0x1C, static_cast<std::uint32_t>(-static_cast<std::int64_t>(block_end)));
+  return file;
+}
+
+// The model keeps each walk once, however many tracks and images name it:
+// under an address-space limit far below what 32 images x 164 tracks x
+// 65,535 records would take, every mode but JSON (which lists them all)
+// shows the file.
+TEST(InfoMemory, OneWalkKeptOnceForEveryTrackThatNamesIt) {
+  if (!RunsOnPosix() || kSanitized) GTEST_SKIP() << "an address-space limit is a POSIX matter "
+                                                    "and the sanitizers reserve more";
+  const ScratchDirs dirs;
+  const std::string path = dirs.PutImage(OneBlockFromEverywhere());
+  for (const char* mode : {"--map", "--tracks"}) {
+    RunOptions options{dirs.work};
+    options.memory_limit = 256L << 20;
+    const RunResult result = RunProgram(kInfo, {mode, path}, options);
+    EXPECT_EQ(result.status, 0) << mode;
+    const std::string out = Printed(result.out);
+    EXPECT_NE(out.find("file " + path + ": 1049936 bytes, 64 images\n"), std::string::npos)
+        << mode << "\n" << out.substr(0, 400);
+    EXPECT_NE(out.find("  tracks: 164 present, 0-163\n"), std::string::npos) << mode;
+  }
 }
 
 // --- The command line -------------------------------------------------

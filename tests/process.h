@@ -15,6 +15,8 @@ struct RunOptions {
   long file_size_limit = -1;
   // When 0 or more, RLIMIT_NOFILE of the child.
   long open_files_limit = -1;
+  // When 0 or more, RLIMIT_AS of the child, in bytes.
+  long memory_limit = -1;
   // Standard error joins standard output, as with 2>&1.
   bool merge_output = false;
   // NAME=VALUE settings added to the child's environment.

@@ -135,6 +135,12 @@ RunResult RunProgram(const std::string& program,
       limit.rlim_max = static_cast<rlim_t>(options.open_files_limit);
       if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
     }
+    if (options.memory_limit >= 0) {
+      struct rlimit limit;
+      limit.rlim_cur = static_cast<rlim_t>(options.memory_limit);
+      limit.rlim_max = static_cast<rlim_t>(options.memory_limit);
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    }
     execv(program.c_str(), argv.data());
     _exit(127);
   }

@@ -189,8 +189,9 @@ RunResult RunProgram(const std::string& program,
                      const std::vector<std::string>& args,
                      const RunOptions& options) {
   RunResult result;
-  // Windows has no per-process file-size or open-file limit to set.
-  if (options.file_size_limit >= 0 || options.open_files_limit >= 0) {
+  // Windows has no per-process file-size, open-file or memory limit to set.
+  if (options.file_size_limit >= 0 || options.open_files_limit >= 0 ||
+      options.memory_limit >= 0) {
     ADD_FAILURE() << "a resource limit was asked for: a POSIX matter, not run here";
     return result;
   }

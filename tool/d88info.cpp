@@ -1,5 +1,6 @@
 #include "tool/d88info.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -28,7 +29,7 @@ constexpr char kHelp[] =
     "  --         end of options: every later argument is a file\n"
     "\n"
     "Exit status: 0 when every file was shown, 1 when any could not be opened\n"
-    "or read, 2 for a wrong command line.\n";
+    "or read or the output could not be written, 2 for a wrong command line.\n";
 constexpr char kVersion[] = "d88info (d88cut) 1.0\n";
 
 struct CommandLine {
@@ -108,6 +109,7 @@ int RunD88Info(int argc, char** argv) {
   int status = kInfoAllShown;
   std::string out;
   JsonWriter writer = MakeJsonWriter(&out);
+  writer.sink = stdout;
   if (line.json) BeginInfoJson(&writer);
   FileInfo file;
   for (const int index : line.files) {
@@ -127,6 +129,12 @@ int RunD88Info(int argc, char** argv) {
     EndInfoJson(&writer);
     out += "\n";
     WriteOut(&out);
+  }
+  // Nothing was shown where standard output could not take it (a full
+  // disk, a closed pipe): that is not a success either.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::fprintf(stderr, "d88info: standard output: %s\n", std::strerror(errno));
+    status = kInfoFileFailed;
   }
   return status;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "disk/d88_format.h"
@@ -148,29 +150,19 @@ std::string WalkEndWords(const TrackInfo& track) {
   return "";
 }
 
-void WalkTrack(const ImageInfo& image, TrackInfo* track) {
-  const std::int32_t entry = AsSigned(track->entry);
-  if (entry == 0) {
-    track->absent_rule = AbsentRule::kEntryZero;
-    return;
-  }
-  if (entry < 0 || entry > image.disk_size_signed) {
-    track->absent_rule = AbsentRule::kBeyondDiskSize;
-    return;
-  }
-  std::int64_t position = std::int64_t{image.offset} + entry;
-  if (position >= g_window.size) {
-    track->absent_rule = AbsentRule::kPastEndOfFile;
-    return;
-  }
+// The walks of the file being gathered, by starting position.
+std::map<std::int64_t, std::shared_ptr<const TrackWalk>> g_walks;
+
+TrackWalk WalkFrom(std::int64_t position) {
+  TrackWalk walk{};
   for (std::int32_t i = 0;; ++i) {
     if (g_window.size - position < kSectorHeaderSize) {
-      track->file_ends_in_header = true;
-      track->header_bytes_left = static_cast<std::int32_t>(g_window.size - position);
-      return;
+      walk.file_ends_in_header = true;
+      walk.header_bytes_left = static_cast<std::int32_t>(g_window.size - position);
+      return walk;
     }
     std::uint8_t bytes[kSectorHeaderSize];
-    if (!ReadWindow(&g_window, position, bytes, kSectorHeaderSize)) return;
+    if (!ReadWindow(&g_window, position, bytes, kSectorHeaderSize)) return walk;
     position += kSectorHeaderSize;
     const SectorHeader header = DecodeSectorHeader(bytes);
     RecordInfo record{};
@@ -183,17 +175,40 @@ void WalkTrack(const ImageInfo& image, TrackInfo* track) {
     const std::int64_t left = g_window.size - position;
     record.data_in_file =
         left < header.data_size ? static_cast<std::int32_t>(left) : header.data_size;
-    track->records.push_back(record);
+    walk.records.push_back(record);
     // As the reader's sector search: a record of count 0 ends it before
     // its ID is looked at, and the file's end inside data ends it too.
     if (header.sector_count == 0) {
-      track->stopped_at_count_zero = true;
-      return;
+      walk.stopped_at_count_zero = true;
+      return walk;
     }
-    if (record.data_in_file < record.data_size) return;
+    if (record.data_in_file < record.data_size) return walk;
     position += header.data_size;
-    if (i + 1 >= header.sector_count) return;
+    if (i + 1 >= header.sector_count) return walk;
   }
+}
+
+void WalkTrack(const ImageInfo& image, TrackInfo* track) {
+  const std::int32_t entry = AsSigned(track->entry);
+  if (entry == 0) {
+    track->absent_rule = AbsentRule::kEntryZero;
+    return;
+  }
+  if (entry < 0 || entry > image.disk_size_signed) {
+    track->absent_rule = AbsentRule::kBeyondDiskSize;
+    return;
+  }
+  const std::int64_t position = std::int64_t{image.offset} + entry;
+  if (position >= g_window.size) {
+    track->absent_rule = AbsentRule::kPastEndOfFile;
+    return;
+  }
+  std::shared_ptr<const TrackWalk>& walk = g_walks[position];
+  if (!walk) walk = std::make_shared<const TrackWalk>(WalkFrom(position));
+  track->records.walk = walk;
+  track->file_ends_in_header = walk->file_ends_in_header;
+  track->header_bytes_left = walk->header_bytes_left;
+  track->stopped_at_count_zero = walk->stopped_at_count_zero;
 }
 
 // The first reason a present track is not regular, or empty.
@@ -524,6 +539,8 @@ bool GatherFileInfo(const char* path, FileInfo* info) {
   GatherImages(info);
   NoteScanEnd(info);
   if (g_window.failed && info->error.empty()) info->error = "a read of the file failed";
+  // The model keeps what it shares; the next file starts afresh.
+  g_walks.clear();
   CloseWindow();
   g_info_reader.Close();
   return info->error.empty();

@@ -8,7 +8,9 @@
 #ifndef D88CUT_TOOL_INFO_MODEL_H_
 #define D88CUT_TOOL_INFO_MODEL_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,13 +53,12 @@ struct RecordInfo {
   std::int32_t data_in_file;
 };
 
-// A track as the reader walks it, from its first record until the record
-// count is reached, a record of count 0 stops it, or the file ends.
-struct TrackInfo {
-  std::int32_t index;
-  std::uint32_t entry;
-  TrackState state;
-  AbsentRule absent_rule;
+// The records of one walk, from a position of the file until the record
+// count is reached, a record of count 0 stops it, or the file ends. What
+// a walk finds depends on its starting position alone, so every track
+// whose walk starts at the same position shares one: a file of 1 MiB can
+// name one block of 65,535 records from every track of every image.
+struct TrackWalk {
   std::vector<RecordInfo> records;
   // The walk wanted one more record header and the file ended at or
   // inside it; header_bytes_left says how many of its 16 bytes are there.
@@ -65,6 +66,32 @@ struct TrackInfo {
   std::int32_t header_bytes_left;
   // The last listed record says sector count 0: the reader takes no
   // record from it on.
+  bool stopped_at_count_zero;
+};
+
+// A track's records as a read-only list over its (shared) walk; empty for
+// a track that is absent.
+struct RecordList {
+  std::shared_ptr<const TrackWalk> walk;
+
+  std::size_t size() const { return walk ? walk->records.size() : 0; }
+  bool empty() const { return size() == 0; }
+  const RecordInfo& operator[](std::size_t i) const { return walk->records[i]; }
+  const RecordInfo& back() const { return walk->records.back(); }
+  const RecordInfo* begin() const { return walk ? walk->records.data() : nullptr; }
+  const RecordInfo* end() const { return begin() + size(); }
+};
+
+// A track as the reader walks it.
+struct TrackInfo {
+  std::int32_t index;
+  std::uint32_t entry;
+  TrackState state;
+  AbsentRule absent_rule;
+  RecordList records;
+  // As its walk has them (false and 0 for an absent track).
+  bool file_ends_in_header;
+  std::int32_t header_bytes_left;
   bool stopped_at_count_zero;
   // Why the state is not regular, in words; empty for a regular track.
   std::string note;

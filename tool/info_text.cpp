@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "disk/d88_format.h"
@@ -49,7 +50,7 @@ std::int64_t SizeOfN(std::int32_t n) {
 // "R1-16 N1" is only for a track whose records all have one C, H and N,
 // consecutive R, the bytes their N gives and the count of the track.
 bool IsCompact(const TrackInfo& track) {
-  const std::vector<RecordInfo>& records = track.records;
+  const RecordList& records = track.records;
   const std::int32_t count = static_cast<std::int32_t>(records.size());
   if (count == 0 || track.file_ends_in_header || track.stopped_at_count_zero) return false;
   for (std::int32_t i = 0; i < count; ++i) {
@@ -94,7 +95,12 @@ std::string RecordText(const RecordInfo& record, std::int32_t records) {
   return text;
 }
 
-void AppendEachRecord(const TrackInfo& track, std::string* out) {
+// The records of each walk as listed, by walk: tracks that share a walk
+// share its text, which for a walk of 65,535 records is costly to make.
+using RecordTexts = std::map<const TrackWalk*, std::string>;
+
+std::string EachRecordText(const TrackInfo& track) {
+  std::string text_of_all;
   const std::int32_t count = static_cast<std::int32_t>(track.records.size());
   for (std::int32_t i = 0; i < count;) {
     const std::string text = RecordText(track.records[static_cast<std::size_t>(i)], count);
@@ -103,13 +109,20 @@ void AppendEachRecord(const TrackInfo& track, std::string* out) {
            RecordText(track.records[static_cast<std::size_t>(i + same)], count) == text) {
       ++same;
     }
-    *out += " " + text;
-    if (same > 1) *out += " x" + Number(same);
+    text_of_all += " " + text;
+    if (same > 1) text_of_all += " x" + Number(same);
     i += same;
   }
+  return text_of_all;
 }
 
-void AppendTrackLines(const ImageInfo& image, std::string* out) {
+void AppendEachRecord(const TrackInfo& track, RecordTexts* texts, std::string* out) {
+  std::string& text = (*texts)[track.records.walk.get()];
+  if (text.empty()) text = EachRecordText(track);
+  *out += text;
+}
+
+void AppendTrackLines(const ImageInfo& image, RecordTexts* texts, std::string* out) {
   for (const TrackInfo& track : image.tracks) {
     if (track.state == TrackState::kAbsent && track.absent_rule == AbsentRule::kEntryZero) {
       continue;
@@ -125,7 +138,7 @@ void AppendTrackLines(const ImageInfo& image, std::string* out) {
     if (IsCompact(track)) {
       AppendCompact(track, out);
     } else {
-      AppendEachRecord(track, out);
+      AppendEachRecord(track, texts, out);
     }
     *out += "\n";
     if (track.state != TrackState::kRegular) {
@@ -199,7 +212,8 @@ void AppendCuts(const ImageInfo& image, std::string* out) {
   }
 }
 
-void AppendImage(const ImageInfo& image, const TextOptions& options, std::string* out) {
+void AppendImage(const ImageInfo& image, const TextOptions& options, RecordTexts* texts,
+                 std::string* out) {
   *out += "image " + Number(image.index) + ": ";
   if (!image.header_read) {
     *out += "its header cannot be read\n";
@@ -220,7 +234,7 @@ void AppendImage(const ImageInfo& image, const TextOptions& options, std::string
   AppendVerdict(image.verdict, out);
   AppendTrackSummary(image, out);
   if (image.verdict.disk == 1) AppendCuts(image, out);
-  if (options.tracks) AppendTrackLines(image, out);
+  if (options.tracks) AppendTrackLines(image, texts, out);
   if (options.map) AppendTrackMap(image, out);
 }
 
@@ -294,6 +308,7 @@ void AppendTrackMap(const ImageInfo& image, std::string* out) {
 void AppendFileText(const FileInfo& file, const TextOptions& options, std::string* out) {
   *out += "file " + PathText(file.path) + ": " + Plural(file.size, "byte") + ", " +
           Plural(file.images_read, "image") + "\n";
-  for (const ImageInfo& image : file.images) AppendImage(image, options, out);
+  RecordTexts texts;
+  for (const ImageInfo& image : file.images) AppendImage(image, options, &texts, out);
   for (const std::string& fact : file.facts) *out += "  " + fact + "\n";
 }

@@ -27,9 +27,15 @@ void Open(JsonWriter* writer, char bracket) {
   writer->depth += 1;
 }
 
+constexpr std::size_t kSinkBuffer = 64 * 1024;
+
 void Close(JsonWriter* writer, char bracket) {
   writer->depth -= 1;
   *writer->out += bracket;
+  if (writer->sink != nullptr && writer->out->size() >= kSinkBuffer) {
+    std::fwrite(writer->out->data(), 1, writer->out->size(), writer->sink);
+    writer->out->clear();
+  }
 }
 
 // The length of the valid UTF-8 sequence at text[i], or 0 when none

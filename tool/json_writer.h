@@ -7,6 +7,7 @@
 #define D88CUT_TOOL_JSON_WRITER_H_
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 constexpr std::int32_t kJsonMaxDepth = 16;
@@ -18,6 +19,11 @@ struct JsonWriter {
   bool has_member[kJsonMaxDepth];
   // A key was just written: the next value follows it without a comma.
   bool after_key;
+  // Where out is written, and emptied, each time it has grown past a
+  // buffer's worth at the end of an object or array; null keeps the whole
+  // document in out. A document lists every record of every track, so it
+  // can be many times the size of the file it describes.
+  std::FILE* sink;
 };
 
 JsonWriter MakeJsonWriter(std::string* out);
