@@ -414,6 +414,53 @@ TEST(InfoMemory, OneWalkKeptOnceForEveryTrackThatNamesIt) {
   }
 }
 
+// 32 images, at 0, 688, ..., whose 164 tracks each start at another
+// record of one block of 131,070 records of no data, each saying 65,535;
+// each image's disk_size reaches a header at the block's end that steps
+// back to the next image. 2 MiB, and 5,248 walks of 65,535 records.
+Bytes ManyStartsIntoOneBlock() {
+  constexpr std::uint32_t kRecords = 2 * 65535;
+  constexpr std::uint32_t kImages = 32;
+  const std::uint32_t block_start = kImages * kHeader;
+  const std::uint32_t file_size = block_start + kRecords * kRecord;
+  Bytes file(file_size, 0);
+  for (std::uint32_t i = 0; i < kRecords; ++i) {
+    const std::size_t at = block_start + i * kRecord;
+    file[at + 3] = 1;
+    PutLe16(&file, at + 4, 65535);
+  }
+  for (std::uint32_t k = 0; k < kImages; ++k) {
+    const std::uint32_t image = k * kHeader;
+    const std::uint32_t back = file_size - kHeader * (kImages - k);
+    PutLe32(&file, image + 0x1C, back - image);
+    for (std::uint32_t t = 0; t < 164; ++t) {
+      PutLe32(&file, image + 0x20 + 4 * t, block_start - image + kRecord * (k * 164 + t));
+    }
+    std::fill(file.begin() + back, file.begin() + back + kHeader, 0);
+    const std::uint32_t next = k + 1 < kImages ? image + kHeader : 0;
+    PutLe32(&file, back + 0x1C, next - back);
+  }
+  return file;
+}
+
+// Past the most records it keeps of a file, d88info says so and shows no
+// image it could show only in part, in little memory and time.
+TEST(InfoMemory, FileNamingMoreRecordsThanKeptIsSaidSo) {
+  if (!RunsOnPosix() || kSanitized) GTEST_SKIP() << "an address-space limit is a POSIX matter "
+                                                    "and the sanitizers reserve more";
+  const ScratchDirs dirs;
+  const std::string path = dirs.PutImage(ManyStartsIntoOneBlock());
+  RunOptions options{dirs.work};
+  options.memory_limit = 256L << 20;
+  const RunResult result = RunProgram(kInfo, {path}, options);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(Printed(result.out),
+            "file " + path + ": 2119136 bytes, 64 images\n"
+            "  images 0 to 63 are not shown: the tracks name more than 4194304 records in all, "
+            "more than d88info keeps\n");
+  EXPECT_EQ(Printed(result.err), "d88info: " + path + ": more records than d88info keeps\n");
+}
+
 // --- The command line -------------------------------------------------
 
 const char kUsageLine[] = "Usage: d88info [OPTION]... FILE...\n";

@@ -152,6 +152,16 @@ std::string WalkEndWords(const TrackInfo& track) {
 
 // The walks of the file being gathered, by starting position.
 std::map<std::int64_t, std::shared_ptr<const TrackWalk>> g_walks;
+// The records the walks of the file hold in all, and the most the model
+// keeps of one file. A walk holds at most 65,535 records, so a file of a
+// few MiB whose tracks start at many different places in one block of
+// records could otherwise make the model many gigabytes; every real disk
+// image holds far fewer (64 images of 164 tracks of 26 records are
+// 272,896), and a file of shared walks costs each walk once.
+std::int64_t g_records_kept = 0;
+constexpr std::int64_t kMaxRecordsKept = std::int64_t{1} << 22;
+
+bool RecordsBeyondWhatIsKept() { return g_records_kept > kMaxRecordsKept; }
 
 TrackWalk WalkFrom(std::int64_t position) {
   TrackWalk walk{};
@@ -203,8 +213,12 @@ void WalkTrack(const ImageInfo& image, TrackInfo* track) {
     track->absent_rule = AbsentRule::kPastEndOfFile;
     return;
   }
+  if (RecordsBeyondWhatIsKept()) return;
   std::shared_ptr<const TrackWalk>& walk = g_walks[position];
-  if (!walk) walk = std::make_shared<const TrackWalk>(WalkFrom(position));
+  if (!walk) {
+    walk = std::make_shared<const TrackWalk>(WalkFrom(position));
+    g_records_kept += static_cast<std::int64_t>(walk->records.size());
+  }
   track->records.walk = walk;
   track->file_ends_in_header = walk->file_ends_in_header;
   track->header_bytes_left = walk->header_bytes_left;
@@ -474,6 +488,16 @@ void GatherImages(FileInfo* info) {
     }
     info->images.emplace_back();
     FillImage(i, &info->images.back());
+    if (RecordsBeyondWhatIsKept()) {
+      // What is gathered of this image is not all it holds: it and the
+      // images after it are not shown rather than shown wrongly.
+      info->images.pop_back();
+      info->facts.push_back("images " + Number(i) + " to " + Number(count - 1) +
+                            " are not shown: the tracks name more than " +
+                            Number(kMaxRecordsKept) + " records in all, more than d88info keeps");
+      info->error = "more records than d88info keeps";
+      break;
+    }
     if (!info->images.back().header_read) {
       info->error = "image " + Number(i) + ": its header cannot be read";
     }
@@ -541,6 +565,7 @@ bool GatherFileInfo(const char* path, FileInfo* info) {
   if (g_window.failed && info->error.empty()) info->error = "a read of the file failed";
   // The model keeps what it shares; the next file starts afresh.
   g_walks.clear();
+  g_records_kept = 0;
   CloseWindow();
   g_info_reader.Close();
   return info->error.empty();
