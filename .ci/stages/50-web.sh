@@ -25,6 +25,8 @@ cmake -S web -B "$D88WEB_OUT/native" -DD88CUT_WERROR=ON
 cmake --build "$D88WEB_OUT/native" -j"$D88CUT_JOBS"
 web/build --werror
 (cd web && npm test) 2>&1 | tee "$log"
-pass="$(sed -n 's/^ℹ pass \([0-9]*\)$/\1/p' "$log" | tail -n 1)"
-fail="$(sed -n 's/^ℹ fail \([0-9]*\)$/\1/p' "$log" | tail -n 1)"
+# Node's test runner ends with its counts: "ℹ pass N" on a terminal,
+# "# pass N" (TAP) where its output goes to a pipe, as here.
+pass="$(sed -n 's/^\(ℹ\|#\) pass \([0-9]*\)$/\2/p' "$log" | tail -n 1)"
+fail="$(sed -n 's/^\(ℹ\|#\) fail \([0-9]*\)$/\2/p' "$log" | tail -n 1)"
 ci_summary "web (Chromium): ${pass:-0} passed, ${fail:-?} failed; screenshots in $D88WEB_OUT/test-results (kept with D88CUT_CI_KEEP=1)"
