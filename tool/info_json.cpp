@@ -103,7 +103,7 @@ void TrackJson(JsonWriter* writer, const TrackInfo& track) {
   StringOrNull(writer, track.note);
   JsonKey(writer, "records");
   JsonBeginArray(writer);
-  for (const RecordInfo& record : track.records) RecordJson(writer, record);
+  for (const RecordInfo& record : track.walk->records) RecordJson(writer, record);
   JsonEndArray(writer);
   JsonEndObject(writer);
 }

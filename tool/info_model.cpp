@@ -128,20 +128,20 @@ std::string AbsentWords(const TrackInfo& track, const ImageInfo& image) {
 // Where the walk of a track ended early, as a clause; empty when it
 // ended at the record count.
 std::string WalkEndWords(const TrackInfo& track) {
-  const std::int32_t next = static_cast<std::int32_t>(track.records.size()) + 1;
-  if (track.file_ends_in_header) {
-    if (track.header_bytes_left == 0) {
+  const std::int32_t next = static_cast<std::int32_t>(track.walk->records.size()) + 1;
+  if (track.walk->file_ends_in_header) {
+    if (track.walk->header_bytes_left == 0) {
       return "the file ends before record " + Number(next) + " of the track";
     }
     return "the file ends inside the header of record " + Number(next) +
-           " of the track (" + Number(track.header_bytes_left) + " of 16 bytes)";
+           " of the track (" + Number(track.walk->header_bytes_left) + " of 16 bytes)";
   }
-  if (track.stopped_at_count_zero) {
+  if (track.walk->stopped_at_count_zero) {
     return "record " + Number(next - 1) +
            " of the track says sector count 0, where the reader stops";
   }
-  if (!track.records.empty()) {
-    const RecordInfo& last = track.records.back();
+  if (!track.walk->records.empty()) {
+    const RecordInfo& last = track.walk->records.back();
     if (last.data_in_file < last.data_size) {
       return "the file ends inside the data of record " + Number(next - 1) +
              " of the track";
@@ -219,22 +219,19 @@ void WalkTrack(const ImageInfo& image, TrackInfo* track) {
     walk = std::make_shared<const TrackWalk>(WalkFrom(position));
     g_records_kept += static_cast<std::int64_t>(walk->records.size());
   }
-  track->records.walk = walk;
-  track->file_ends_in_header = walk->file_ends_in_header;
-  track->header_bytes_left = walk->header_bytes_left;
-  track->stopped_at_count_zero = walk->stopped_at_count_zero;
+  track->walk = walk;
 }
 
 // The first reason a present track is not regular, or empty.
 std::string IrregularWords(const TrackInfo& track) {
-  const std::int32_t count = static_cast<std::int32_t>(track.records.size());
-  if (track.stopped_at_count_zero) return WalkEndWords(track);
+  const std::int32_t count = static_cast<std::int32_t>(track.walk->records.size());
+  if (track.walk->stopped_at_count_zero) return WalkEndWords(track);
   if (count != kRegularRecords) {
     return Number(count) + " record" + (count == 1 ? "" : "s") + ", not 16";
   }
   bool seen[kRegularRecords + 1] = {};
   for (std::int32_t i = 0; i < count; ++i) {
-    const RecordInfo& record = track.records[static_cast<std::size_t>(i)];
+    const RecordInfo& record = track.walk->records[static_cast<std::size_t>(i)];
     const std::string which = "record " + Number(i + 1) + " is " + RecordIdText(record);
     if (record.c != track.index / 2 || record.h != track.index % 2) {
       return which + ", another cylinder or head";
@@ -254,8 +251,8 @@ std::string IrregularWords(const TrackInfo& track) {
 // The first record with fewer data bytes than its N gives, or the file's
 // end inside the track; empty when there is none.
 std::string ShortWords(const TrackInfo& track) {
-  for (std::size_t i = 0; i < track.records.size(); ++i) {
-    const RecordInfo& record = track.records[i];
+  for (std::size_t i = 0; i < track.walk->records.size(); ++i) {
+    const RecordInfo& record = track.walk->records[i];
     if (record.data_in_file < record.data_size) return WalkEndWords(track);
     if (record.data_size < SizeOfN(record.n)) {
       return "record " + Number(static_cast<std::int64_t>(i) + 1) + " (" +
@@ -263,7 +260,7 @@ std::string ShortWords(const TrackInfo& track) {
              " data bytes, fewer than " + Number(SizeOfN(record.n));
     }
   }
-  if (track.file_ends_in_header) return WalkEndWords(track);
+  if (track.walk->file_ends_in_header) return WalkEndWords(track);
   return "";
 }
 
@@ -295,7 +292,7 @@ std::string SectorFact(const ImageInfo& image, std::int32_t track_index,
   const std::int32_t found = FindRecordAsReader(track, c, h, r, n);
   if (found < 0) {
     std::string words = "no record with this ID";
-    for (const RecordInfo& record : track.records) {
+    for (const RecordInfo& record : track.walk->records) {
       if (record.c == c && record.h == h && record.r == r && record.n != n) {
         words += "; a record " + RecordIdText(record) + " is there";
         break;
@@ -305,7 +302,7 @@ std::string SectorFact(const ImageInfo& image, std::int32_t track_index,
     if (!end.empty()) words += "; " + end;
     return words;
   }
-  const RecordInfo& record = track.records[static_cast<std::size_t>(found)];
+  const RecordInfo& record = track.walk->records[static_cast<std::size_t>(found)];
   if (record.data_in_file < record.data_size) {
     return "the file ends inside its record's data: " + Number(record.data_in_file) +
            " of its " + Number(record.data_size) + " data bytes are there";
@@ -406,6 +403,8 @@ void FillImage(std::int32_t index, ImageInfo* image) {
     WalkTrack(*image, &track);
     ClassifyTrack(*image, &track);
   }
+  // An image gathered only in part is not shown: nothing more to find.
+  if (RecordsBeyondWhatIsKept()) return;
   g_info_reader.SetSectorRange(kFirstSector, kLastSector);
   FillVerdict(image);
   if (image->verdict.disk == 1) {
@@ -532,12 +531,17 @@ void CloseWindow() {
 
 }  // namespace
 
+std::shared_ptr<const TrackWalk> NoWalk() {
+  static const std::shared_ptr<const TrackWalk> none = std::make_shared<const TrackWalk>();
+  return none;
+}
+
 std::int32_t FindRecordAsReader(const TrackInfo& track, std::int32_t c,
                                 std::int32_t h, std::int32_t r, std::int32_t n) {
-  std::int32_t usable = static_cast<std::int32_t>(track.records.size());
-  if (track.stopped_at_count_zero) usable -= 1;
+  std::int32_t usable = static_cast<std::int32_t>(track.walk->records.size());
+  if (track.walk->stopped_at_count_zero) usable -= 1;
   for (std::int32_t i = 0; i < usable; ++i) {
-    const RecordInfo& record = track.records[static_cast<std::size_t>(i)];
+    const RecordInfo& record = track.walk->records[static_cast<std::size_t>(i)];
     if (record.c == c && record.h == h && record.r == r && record.n == n) return i;
   }
   return -1;

@@ -8,7 +8,6 @@
 #ifndef D88CUT_TOOL_INFO_MODEL_H_
 #define D88CUT_TOOL_INFO_MODEL_H_
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -69,18 +68,8 @@ struct TrackWalk {
   bool stopped_at_count_zero;
 };
 
-// A track's records as a read-only list over its (shared) walk; empty for
-// a track that is absent.
-struct RecordList {
-  std::shared_ptr<const TrackWalk> walk;
-
-  std::size_t size() const { return walk ? walk->records.size() : 0; }
-  bool empty() const { return size() == 0; }
-  const RecordInfo& operator[](std::size_t i) const { return walk->records[i]; }
-  const RecordInfo& back() const { return walk->records.back(); }
-  const RecordInfo* begin() const { return walk ? walk->records.data() : nullptr; }
-  const RecordInfo* end() const { return begin() + size(); }
-};
+// The walk of every track that is absent: no record.
+std::shared_ptr<const TrackWalk> NoWalk();
 
 // A track as the reader walks it.
 struct TrackInfo {
@@ -88,11 +77,7 @@ struct TrackInfo {
   std::uint32_t entry;
   TrackState state;
   AbsentRule absent_rule;
-  RecordList records;
-  // As its walk has them (false and 0 for an absent track).
-  bool file_ends_in_header;
-  std::int32_t header_bytes_left;
-  bool stopped_at_count_zero;
+  std::shared_ptr<const TrackWalk> walk = NoWalk();
   // Why the state is not regular, in words; empty for a regular track.
   std::string note;
 };

@@ -50,9 +50,11 @@ std::int64_t SizeOfN(std::int32_t n) {
 // "R1-16 N1" is only for a track whose records all have one C, H and N,
 // consecutive R, the bytes their N gives and the count of the track.
 bool IsCompact(const TrackInfo& track) {
-  const RecordList& records = track.records;
+  const std::vector<RecordInfo>& records = track.walk->records;
   const std::int32_t count = static_cast<std::int32_t>(records.size());
-  if (count == 0 || track.file_ends_in_header || track.stopped_at_count_zero) return false;
+  if (count == 0 || track.walk->file_ends_in_header || track.walk->stopped_at_count_zero) {
+    return false;
+  }
   for (std::int32_t i = 0; i < count; ++i) {
     const RecordInfo& record = records[static_cast<std::size_t>(i)];
     if (record.c != records[0].c || record.h != records[0].h || record.n != records[0].n ||
@@ -65,8 +67,8 @@ bool IsCompact(const TrackInfo& track) {
 }
 
 void AppendCompact(const TrackInfo& track, std::string* out) {
-  const RecordInfo& first = track.records[0];
-  const std::int32_t count = static_cast<std::int32_t>(track.records.size());
+  const RecordInfo& first = track.walk->records[0];
+  const std::int32_t count = static_cast<std::int32_t>(track.walk->records.size());
   if (first.c != track.index / 2 || first.h != track.index % 2) {
     *out += " C" + Number(first.c) + " H" + Number(first.h);
   }
@@ -101,12 +103,13 @@ using RecordTexts = std::map<const TrackWalk*, std::string>;
 
 std::string EachRecordText(const TrackInfo& track) {
   std::string text_of_all;
-  const std::int32_t count = static_cast<std::int32_t>(track.records.size());
+  const std::int32_t count = static_cast<std::int32_t>(track.walk->records.size());
   for (std::int32_t i = 0; i < count;) {
-    const std::string text = RecordText(track.records[static_cast<std::size_t>(i)], count);
+    const std::string text =
+        RecordText(track.walk->records[static_cast<std::size_t>(i)], count);
     std::int32_t same = 1;
     while (i + same < count &&
-           RecordText(track.records[static_cast<std::size_t>(i + same)], count) == text) {
+           RecordText(track.walk->records[static_cast<std::size_t>(i + same)], count) == text) {
       ++same;
     }
     text_of_all += " " + text;
@@ -117,7 +120,7 @@ std::string EachRecordText(const TrackInfo& track) {
 }
 
 void AppendEachRecord(const TrackInfo& track, RecordTexts* texts, std::string* out) {
-  std::string& text = (*texts)[track.records.walk.get()];
+  std::string& text = (*texts)[track.walk.get()];
   if (text.empty()) text = EachRecordText(track);
   *out += text;
 }
@@ -133,7 +136,7 @@ void AppendTrackLines(const ImageInfo& image, RecordTexts* texts, std::string* o
       *out += ", " + track.note + "\n";
       continue;
     }
-    const std::int32_t count = static_cast<std::int32_t>(track.records.size());
+    const std::int32_t count = static_cast<std::int32_t>(track.walk->records.size());
     *out += ", " + Plural(count, "sector") + ":";
     if (IsCompact(track)) {
       AppendCompact(track, out);
