@@ -3,7 +3,6 @@
 // standard error bytes, the same files with the same bytes, the same exit
 // status. The tool reads the input file through D88Reader, the floor reads
 // the bytes straight; any difference is a fault of one of them.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,15 +53,8 @@ Bytes ReadWhole(const std::string& path) {
 // files, and removes them.
 Files TakeFiles() {
   Files files;
-  DIR* dir = opendir(".");
-  if (dir == nullptr) std::abort();
-  while (const dirent* entry = readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    struct stat info;
-    if (lstat(entry->d_name, &info) != 0 || !S_ISREG(info.st_mode)) std::abort();
-    files[entry->d_name] = ReadWhole(entry->d_name);
-  }
-  closedir(dir);
+  fuzz_scratch::ForEachRegularFile(
+      [&files](const char* name, const struct stat&) { files[name] = ReadWhole(name); });
   for (const auto& file : files) unlink(file.first.c_str());
   return files;
 }
@@ -123,10 +115,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::FILE* input = std::fopen(g_input_path.c_str(), "wb");
-  if (input == nullptr) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, input) != size) std::abort();
-  std::fclose(input);
+  fuzz_scratch::WriteFile(g_input_path, data, size);
 
   const Outcome tool = Run("tool", [] {
     char name[] = "d88cut";

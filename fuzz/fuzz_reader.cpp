@@ -64,10 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider in(data, size);
   const std::vector<std::uint8_t> file =
       in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, 1 << 16));
-  std::FILE* out = std::fopen(g_path.c_str(), "wb");
-  if (out == nullptr) std::abort();
-  if (!file.empty()) std::fwrite(file.data(), 1, file.size(), out);
-  std::fclose(out);
+  fuzz_scratch::WriteFile(g_path, file.data(), file.size());
 
   D88Reader reader;
   Check(reader.Open(g_path.c_str()));

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +57,31 @@ inline std::string Make(const char* prefix) {
   Root() = pattern;
   std::atexit(RemoveRoot);
   return pattern;
+}
+
+// Writes size bytes as the whole content of path; aborts when it cannot,
+// since the input would not be what the fuzzer gave.
+inline void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) std::abort();
+  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+  if (std::fclose(file) != 0) std::abort();
+}
+
+// Calls visit(name, info) for every entry of the current directory but "."
+// and ".."; every entry must be a regular file, since the tool writes no
+// other kind.
+template <typename Visit>
+void ForEachRegularFile(Visit visit) {
+  DIR* dir = opendir(".");
+  if (dir == nullptr) std::abort();
+  while (const dirent* entry = readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    struct stat info;
+    if (lstat(entry->d_name, &info) != 0 || !S_ISREG(info.st_mode)) std::abort();
+    visit(entry->d_name, info);
+  }
+  closedir(dir);
 }
 
 }  // namespace fuzz_scratch

@@ -2,7 +2,6 @@
 // every image selected and identified, and the cut of disk 1 writing into
 // a scratch directory. Every file left there must be whole. Then d88info on
 // the same file, which must write no file at all.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,22 +33,15 @@ long ExpectedLength(const char* name) {
 // Checks and then removes every file of the scratch directory; with
 // cut_files false there must be none.
 void CheckAndClearOutputs(bool cut_files) {
-  DIR* dir = opendir(".");
-  if (dir == nullptr) std::abort();
-  while (const dirent* entry = readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    struct stat info;
-    if (lstat(entry->d_name, &info) != 0 || !S_ISREG(info.st_mode)) std::abort();
+  fuzz_scratch::ForEachRegularFile([cut_files](const char* name, const struct stat& info) {
     if (!cut_files) std::abort();
-    const long expected = ExpectedLength(entry->d_name);
+    const long expected = ExpectedLength(name);
     if (expected < 0 || info.st_size != expected) {
-      std::fprintf(stderr, "bad output %s of %ld bytes\n", entry->d_name,
-                   static_cast<long>(info.st_size));
+      std::fprintf(stderr, "bad output %s of %ld bytes\n", name, static_cast<long>(info.st_size));
       std::abort();
     }
-    unlink(entry->d_name);
-  }
-  closedir(dir);
+    unlink(name);
+  });
 }
 
 }  // namespace
@@ -63,10 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::FILE* input = std::fopen(g_input_path.c_str(), "wb");
-  if (input == nullptr) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, input) != size) std::abort();
-  std::fclose(input);
+  fuzz_scratch::WriteFile(g_input_path, data, size);
 
   char name[] = "d88cut";
   char* argv[] = {name, g_input_path.data(), nullptr};
