@@ -1,12 +1,6 @@
 // The platform seam on Windows (x64, Windows 10 and later): standard C++,
 // the C runtime's stream functions and the Win32 API only, so that both
 // MinGW-w64 and MSVC build it.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #include <shellapi.h>
 

@@ -373,7 +373,34 @@ TEST(InfoTracks, CompactOnlyForOneCHAndNWithConsecutiveR) {
       << out;
 }
 
-// --- A small file that names one block from everywhere --------------
+// --- Files that name one block of records from many tracks -----------
+
+// count records of no data from at on, each N 1 and saying 65,535 sectors.
+void PutEmptyRecords(Bytes* file, std::size_t at, std::uint32_t count) {
+  for (std::uint32_t i = 0; i < count; ++i) {
+    (*file)[at + i * kRecord + 3] = 1;  // N 1
+    PutLe16(file, at + i * kRecord + 4, 65535);
+  }
+}
+
+// d88info in the work directory under an address-space limit of 256 MiB,
+// far below what these files would take were every walk kept per track.
+class InfoMemory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!RunsOnPosix() || kSanitized) {
+      GTEST_SKIP() << "an address-space limit is a POSIX matter and the sanitizers reserve more";
+    }
+  }
+
+  RunResult RunLimited(const std::vector<std::string>& args) const {
+    RunOptions options{dirs.work};
+    options.memory_limit = 256L << 20;
+    return RunProgram(kInfo, args, options);
+  }
+
+  const ScratchDirs dirs;
+};
 
 // Images 0, 2, ..., 62 at offset 0, whose 164 track entries all name one
 // block of 65,535 records of no data, each saying 65,535; images 1, 3, ...
@@ -384,11 +411,7 @@ Bytes OneBlockFromEverywhere() {
   Bytes file(block_end + kHeader, 0);
   PutLe32(&file, 0x1C, block_end);
   for (std::size_t t = 0; t < 164; ++t) PutLe32(&file, 0x20 + 4 * t, kHeader);
-  for (std::uint32_t i = 0; i < kRecords; ++i) {
-    const std::size_t at = kHeader + i * kRecord;
-    file[at + 3] = 1;                 // N 1
-    PutLe16(&file, at + 4, kRecords);  // sector count
-  }
+  PutEmptyRecords(&file, kHeader, kRecords);
   PutLe32(&file, block_end + 0x1C, static_cast<std::uint32_t>(-static_cast<std::int64_t>(block_end)));
   return file;
 }
@@ -397,15 +420,10 @@ Bytes OneBlockFromEverywhere() {
 // under an address-space limit far below what 32 images x 164 tracks x
 // 65,535 records would take, every mode but JSON (which lists them all)
 // shows the file.
-TEST(InfoMemory, OneWalkKeptOnceForEveryTrackThatNamesIt) {
-  if (!RunsOnPosix() || kSanitized) GTEST_SKIP() << "an address-space limit is a POSIX matter "
-                                                    "and the sanitizers reserve more";
-  const ScratchDirs dirs;
+TEST_F(InfoMemory, OneWalkKeptOnceForEveryTrackThatNamesIt) {
   const std::string path = dirs.PutImage(OneBlockFromEverywhere());
   for (const char* mode : {"--map", "--tracks"}) {
-    RunOptions options{dirs.work};
-    options.memory_limit = 256L << 20;
-    const RunResult result = RunProgram(kInfo, {mode, path}, options);
+    const RunResult result = RunLimited({mode, path});
     EXPECT_EQ(result.status, 0) << mode;
     const std::string out = Printed(result.out);
     EXPECT_NE(out.find("file " + path + ": 1049936 bytes, 64 images\n"), std::string::npos)
@@ -424,11 +442,7 @@ Bytes ManyStartsIntoOneBlock() {
   const std::uint32_t block_start = kImages * kHeader;
   const std::uint32_t file_size = block_start + kRecords * kRecord;
   Bytes file(file_size, 0);
-  for (std::uint32_t i = 0; i < kRecords; ++i) {
-    const std::size_t at = block_start + i * kRecord;
-    file[at + 3] = 1;
-    PutLe16(&file, at + 4, 65535);
-  }
+  PutEmptyRecords(&file, block_start, kRecords);
   for (std::uint32_t k = 0; k < kImages; ++k) {
     const std::uint32_t image = k * kHeader;
     const std::uint32_t back = file_size - kHeader * (kImages - k);
@@ -445,14 +459,9 @@ Bytes ManyStartsIntoOneBlock() {
 
 // Past the most records it keeps of a file, d88info says so and shows no
 // image it could show only in part, in little memory and time.
-TEST(InfoMemory, FileNamingMoreRecordsThanKeptIsSaidSo) {
-  if (!RunsOnPosix() || kSanitized) GTEST_SKIP() << "an address-space limit is a POSIX matter "
-                                                    "and the sanitizers reserve more";
-  const ScratchDirs dirs;
+TEST_F(InfoMemory, FileNamingMoreRecordsThanKeptIsSaidSo) {
   const std::string path = dirs.PutImage(ManyStartsIntoOneBlock());
-  RunOptions options{dirs.work};
-  options.memory_limit = 256L << 20;
-  const RunResult result = RunProgram(kInfo, {path}, options);
+  const RunResult result = RunLimited({path});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(Printed(result.out),
             "file " + path + ": 2119136 bytes, 64 images\n"

@@ -48,7 +48,6 @@ std::vector<std::string> ListDir(const std::string& path) {
   return names;
 }
 
-Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 bool MakeHardLink(const std::string& target, const std::string& link_path) {
   return link(target.c_str(), link_path.c_str()) == 0;
@@ -75,18 +74,6 @@ bool MakeDirectory(const std::string& path) { return mkdir(path.c_str(), 0755) =
 Bytes ConsoleText(const Bytes& text) { return text; }
 
 bool RunsOnPosix() { return true; }
-
-ScratchDirs::ScratchDirs() : inputs(MakeTempDir()), work(MakeTempDir()) {}
-
-ScratchDirs::~ScratchDirs() {
-  RemoveTree(inputs);
-  RemoveTree(work);
-}
-
-std::string ScratchDirs::PutImage(const Bytes& image, const std::string& name) const {
-  const std::string path = inputs + "/" + name;
-  return WriteBytes(path, image) ? path : std::string();
-}
 
 RunResult RunProgram(const std::string& program,
                      const std::vector<std::string>& args,

@@ -1,12 +1,6 @@
 // The process runner and scratch directories on Windows: a child made by
 // CreateProcessW with its standard streams redirected to files, paths
 // passed as UTF-8 and converted to UTF-16 at the system's door.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -132,7 +126,6 @@ std::vector<std::string> ListDir(const std::string& path) {
   return names;
 }
 
-Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 bool MakeHardLink(const std::string& target, const std::string& link_path) {
   return CreateHardLinkW(Widen(link_path).c_str(), Widen(target).c_str(), nullptr) != 0;
@@ -172,18 +165,6 @@ Bytes ConsoleText(const Bytes& text) {
 }
 
 bool RunsOnPosix() { return false; }
-
-ScratchDirs::ScratchDirs() : inputs(MakeTempDir()), work(MakeTempDir()) {}
-
-ScratchDirs::~ScratchDirs() {
-  RemoveTree(inputs);
-  RemoveTree(work);
-}
-
-std::string ScratchDirs::PutImage(const Bytes& image, const std::string& name) const {
-  const std::string path = inputs + "/" + name;
-  return WriteBytes(path, image) ? path : std::string();
-}
 
 RunResult RunProgram(const std::string& program,
                      const std::vector<std::string>& args,

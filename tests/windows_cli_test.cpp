@@ -3,12 +3,6 @@
 // a directory under a name; a second run over the files of the first,
 // which a plain rename would refuse; a path in scripts no ANSI code page
 // spells. Built for Windows only.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -10,7 +10,35 @@
 
 namespace {
 
-void StringOrNull(JsonWriter* writer, const std::string& value) {
+// One member of an object each: the key, then its value.
+void IntMember(JsonWriter* writer, const char* key, std::int64_t value) {
+  JsonKey(writer, key);
+  JsonInt(writer, value);
+}
+
+void BoolMember(JsonWriter* writer, const char* key, bool value) {
+  JsonKey(writer, key);
+  JsonBool(writer, value);
+}
+
+void StringMember(JsonWriter* writer, const char* key, const std::string& value) {
+  JsonKey(writer, key);
+  JsonString(writer, value);
+}
+
+// null where the value is not known.
+void IntOrNullMember(JsonWriter* writer, const char* key, bool known, std::int64_t value) {
+  JsonKey(writer, key);
+  if (known) {
+    JsonInt(writer, value);
+  } else {
+    JsonNull(writer);
+  }
+}
+
+// null for an empty text: none was given.
+void StringOrNullMember(JsonWriter* writer, const char* key, const std::string& value) {
+  JsonKey(writer, key);
   if (value.empty()) {
     JsonNull(writer);
   } else {
@@ -43,64 +71,39 @@ std::string MessageText(const char* message) {
 
 void VerdictJson(JsonWriter* writer, const VerdictInfo& verdict) {
   JsonBeginObject(writer);
-  JsonKey(writer, "disk");
-  if (verdict.disk > 0) {
-    JsonInt(writer, verdict.disk);
-  } else {
-    JsonNull(writer);
-  }
-  JsonKey(writer, "identification_byte");
-  if (verdict.identification_byte >= 0) {
-    JsonInt(writer, verdict.identification_byte);
-  } else {
-    JsonNull(writer);
-  }
-  JsonKey(writer, "message");
-  JsonString(writer, MessageText(verdict.message));
-  JsonKey(writer, "reason");
-  StringOrNull(writer, verdict.reason);
+  IntOrNullMember(writer, "disk", verdict.disk > 0, verdict.disk);
+  IntOrNullMember(writer, "identification_byte", verdict.identification_byte >= 0, verdict.identification_byte);
+  StringMember(writer, "message", MessageText(verdict.message));
+  StringOrNullMember(writer, "reason", verdict.reason);
   JsonEndObject(writer);
 }
 
 void RecordJson(JsonWriter* writer, const RecordInfo& record) {
   JsonBeginObject(writer);
-  JsonKey(writer, "c");
-  JsonInt(writer, record.c);
-  JsonKey(writer, "h");
-  JsonInt(writer, record.h);
-  JsonKey(writer, "r");
-  JsonInt(writer, record.r);
-  JsonKey(writer, "n");
-  JsonInt(writer, record.n);
-  JsonKey(writer, "sector_count");
-  JsonInt(writer, record.sector_count);
-  JsonKey(writer, "data_size");
-  JsonInt(writer, record.data_size);
-  JsonKey(writer, "data_in_file");
-  JsonInt(writer, record.data_in_file);
+  IntMember(writer, "c", record.c);
+  IntMember(writer, "h", record.h);
+  IntMember(writer, "r", record.r);
+  IntMember(writer, "n", record.n);
+  IntMember(writer, "sector_count", record.sector_count);
+  IntMember(writer, "data_size", record.data_size);
+  IntMember(writer, "data_in_file", record.data_in_file);
   JsonEndObject(writer);
 }
 
 void TrackJson(JsonWriter* writer, const TrackInfo& track) {
   JsonBeginObject(writer);
-  JsonKey(writer, "index");
-  JsonInt(writer, track.index);
-  JsonKey(writer, "cylinder");
-  JsonInt(writer, track.index / 2);
-  JsonKey(writer, "head");
-  JsonInt(writer, track.index % 2);
-  JsonKey(writer, "entry");
-  JsonInt(writer, track.entry);
-  JsonKey(writer, "state");
-  JsonString(writer, TrackStateName(track.state));
+  IntMember(writer, "index", track.index);
+  IntMember(writer, "cylinder", track.index / 2);
+  IntMember(writer, "head", track.index % 2);
+  IntMember(writer, "entry", track.entry);
+  StringMember(writer, "state", TrackStateName(track.state));
   JsonKey(writer, "absent_reason");
   if (track.state == TrackState::kAbsent) {
     JsonString(writer, AbsentRuleName(track.absent_rule));
   } else {
     JsonNull(writer);
   }
-  JsonKey(writer, "note");
-  StringOrNull(writer, track.note);
+  StringOrNullMember(writer, "note", track.note);
   JsonKey(writer, "records");
   JsonBeginArray(writer);
   for (const RecordInfo& record : track.walk->records) RecordJson(writer, record);
@@ -110,28 +113,17 @@ void TrackJson(JsonWriter* writer, const TrackInfo& track) {
 
 void CutJson(JsonWriter* writer, const CutInfo& cut) {
   JsonBeginObject(writer);
-  JsonKey(writer, "name");
-  JsonString(writer, cut.run.name);
-  JsonKey(writer, "track_index");
-  JsonInt(writer, cut.run.track_index);
-  JsonKey(writer, "c");
-  JsonInt(writer, cut.run.c);
-  JsonKey(writer, "h");
-  JsonInt(writer, cut.run.h);
-  JsonKey(writer, "r");
-  JsonInt(writer, cut.run.r);
-  JsonKey(writer, "n");
-  JsonInt(writer, cut.run.n);
-  JsonKey(writer, "length");
-  JsonInt(writer, cut.run.length);
-  JsonKey(writer, "outcome");
-  JsonString(writer, CutOutcomeName(cut.outcome));
-  JsonKey(writer, "bytes_read");
-  JsonInt(writer, cut.bytes_read);
-  JsonKey(writer, "sectors_read");
-  JsonInt(writer, cut.sectors_read);
-  JsonKey(writer, "sectors_wanted");
-  JsonInt(writer, cut.sectors_wanted);
+  StringMember(writer, "name", cut.run.name);
+  IntMember(writer, "track_index", cut.run.track_index);
+  IntMember(writer, "c", cut.run.c);
+  IntMember(writer, "h", cut.run.h);
+  IntMember(writer, "r", cut.run.r);
+  IntMember(writer, "n", cut.run.n);
+  IntMember(writer, "length", cut.run.length);
+  StringMember(writer, "outcome", CutOutcomeName(cut.outcome));
+  IntMember(writer, "bytes_read", cut.bytes_read);
+  IntMember(writer, "sectors_read", cut.sectors_read);
+  IntMember(writer, "sectors_wanted", cut.sectors_wanted);
   JsonKey(writer, "sectors");
   JsonBeginArray(writer);
   for (std::size_t i = 0; i < cut.sector_tracks.size(); ++i) {
@@ -141,39 +133,27 @@ void CutJson(JsonWriter* writer, const CutInfo& cut) {
     JsonEndArray(writer);
   }
   JsonEndArray(writer);
-  JsonKey(writer, "reason");
-  StringOrNull(writer, cut.reason);
+  StringOrNullMember(writer, "reason", cut.reason);
   JsonEndObject(writer);
 }
 
 void ImageJson(JsonWriter* writer, const ImageInfo& image) {
   JsonBeginObject(writer);
-  JsonKey(writer, "index");
-  JsonInt(writer, image.index);
-  JsonKey(writer, "header_read");
-  JsonBool(writer, image.header_read);
+  IntMember(writer, "index", image.index);
+  BoolMember(writer, "header_read", image.header_read);
   if (!image.header_read) {
     JsonEndObject(writer);
     return;
   }
-  JsonKey(writer, "offset");
-  JsonInt(writer, image.offset);
-  JsonKey(writer, "disk_size");
-  JsonInt(writer, image.disk_size);
-  JsonKey(writer, "disk_size_signed");
-  JsonInt(writer, image.disk_size_signed);
-  JsonKey(writer, "missing_bytes");
-  JsonInt(writer, image.missing_bytes);
-  JsonKey(writer, "media_type");
-  JsonInt(writer, image.media_type);
-  JsonKey(writer, "write_protect");
-  JsonInt(writer, image.write_protect);
-  JsonKey(writer, "title");
-  JsonString(writer, ShiftJisAsUtf8(image.title, image.title_length));
-  JsonKey(writer, "title_hex");
-  JsonString(writer, HexBytes(image.title, image.title_length));
-  JsonKey(writer, "repeats");
-  JsonInt(writer, image.repeats);
+  IntMember(writer, "offset", image.offset);
+  IntMember(writer, "disk_size", image.disk_size);
+  IntMember(writer, "disk_size_signed", image.disk_size_signed);
+  IntMember(writer, "missing_bytes", image.missing_bytes);
+  IntMember(writer, "media_type", image.media_type);
+  IntMember(writer, "write_protect", image.write_protect);
+  StringMember(writer, "title", ShiftJisAsUtf8(image.title, image.title_length));
+  StringMember(writer, "title_hex", HexBytes(image.title, image.title_length));
+  IntMember(writer, "repeats", image.repeats);
   JsonKey(writer, "facts");
   Strings(writer, image.facts);
   JsonKey(writer, "verdict");
@@ -201,18 +181,10 @@ void BeginInfoJson(JsonWriter* writer) {
 
 void AppendFileJson(JsonWriter* writer, const FileInfo& file) {
   JsonBeginObject(writer);
-  JsonKey(writer, "path");
-  JsonString(writer, file.path);
-  JsonKey(writer, "size");
-  if (file.opened) {
-    JsonInt(writer, file.size);
-  } else {
-    JsonNull(writer);
-  }
-  JsonKey(writer, "error");
-  StringOrNull(writer, file.error);
-  JsonKey(writer, "images_read");
-  JsonInt(writer, file.images_read);
+  StringMember(writer, "path", file.path);
+  IntOrNullMember(writer, "size", file.opened, file.size);
+  StringOrNullMember(writer, "error", file.error);
+  IntMember(writer, "images_read", file.images_read);
   JsonKey(writer, "facts");
   Strings(writer, file.facts);
   JsonKey(writer, "images");
