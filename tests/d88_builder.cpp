@@ -44,6 +44,14 @@ BuiltSector MakeSector(std::uint8_t c, std::uint8_t h, std::uint8_t r,
   return sector;
 }
 
+BuiltImage IdImage(std::uint8_t disk_byte, std::uint8_t n, std::size_t size) {
+  BuiltImage image;
+  Bytes data(size, 0x11);
+  if (size > 2) data[2] = disk_byte;
+  image.tracks[0].sectors.push_back(MakeSector(0, 0, 1, n, data));
+  return image;
+}
+
 BuiltSector& SectorRef(BuiltImage* image, std::int32_t track_index, std::uint8_t r) {
   std::vector<BuiltSector>& sectors = image->tracks.at(track_index).sectors;
   for (BuiltSector& sector : sectors) {

@@ -45,6 +45,11 @@ struct BuiltImage {
 BuiltSector MakeSector(std::uint8_t c, std::uint8_t h, std::uint8_t r,
                        std::uint8_t n, Bytes data);
 
+// An image whose only track, track 0, holds one record C0 H0 R1 N n of
+// size bytes of 0x11 with byte 2 (the identification byte) set to
+// disk_byte.
+BuiltImage IdImage(std::uint8_t disk_byte, std::uint8_t n = 1, std::size_t size = 256);
+
 // The first sector of R r on a present track, to alter before building.
 BuiltSector& SectorRef(BuiltImage* image, std::int32_t track_index, std::uint8_t r);
 // Takes the first sector of R r off a present track.

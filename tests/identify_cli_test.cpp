@@ -16,17 +16,8 @@ namespace {
 
 const std::string kTool = D88CUT_PATH;
 
-// An image holding only track 0 with the given identification sector.
-BuiltImage IdOnly(std::uint8_t disk_byte, std::uint8_t n = 1, std::size_t size = 256) {
-  BuiltImage image;
-  Bytes data(size, 0x11);
-  if (size > 2) data[2] = disk_byte;
-  image.tracks[0].sectors.push_back(MakeSector(0, 0, 1, n, data));
-  return image;
-}
-
 BuiltImage IdFirstRecordCountZero() {
-  BuiltImage image = IdOnly(0);
+  BuiltImage image = IdImage(0);
   image.tracks[0].sectors[0].sector_count = 0;
   return image;
 }
@@ -46,8 +37,8 @@ BuiltImage IdAfterOtherSectors(std::uint8_t disk_byte) {
 // track entry of the second lies above its negative disk_size, so none of
 // its tracks is present.
 Bytes StepBackPair() {
-  const Bytes first = BuildImage(IdOnly(1));
-  Bytes second = BuildImage(IdOnly(3));
+  const Bytes first = BuildImage(IdImage(1));
+  Bytes second = BuildImage(IdImage(3));
   PutLe32(&second, 0x1C, static_cast<std::uint32_t>(-static_cast<std::int64_t>(first.size())));
   return Join({first, second});
 }
@@ -69,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Scenario("no_argument").Args({}).Status(1).Err(UsageText(kToolArg)).WritesNothing(),
         Scenario("two_arguments")
-            .Image(BuildImage(IdOnly(1)))
+            .Image(BuildImage(IdImage(1)))
             .Args({kImageArg, kImageArg})
             .Status(1)
             .Err(UsageText(kToolArg))
@@ -85,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario("empty_file").Image(kNone).WritesNothing(),
         Scenario("shorter_than_a_header").Image(Bytes(687, 0)).WritesNothing(),
         Scenario("disks_2_1_4")
-            .Image(BuildD88({IdOnly(1), IdOnly(0), IdOnly(3)}))
+            .Image(BuildD88({IdImage(1), IdImage(0), IdImage(3)}))
             .Out(Join({DiskText(2), DiskText(1), DiskText(4)}))
             .WritesNothing(),
         Scenario("disk_3_found_after_other_ids")
@@ -93,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
             .Out(DiskText(3))
             .WritesNothing(),
         Scenario("disk_byte_4_and_255_then_disk_2")
-            .Image(BuildD88({IdOnly(4), IdOnly(255), IdOnly(1)}))
+            .Image(BuildD88({IdImage(4), IdImage(255), IdImage(1)}))
             .Out(Join({UnrecognisedText(), UnrecognisedText(), DiskText(2)}))
             .WritesNothing(),
         Scenario("no_track_0")
@@ -101,15 +92,15 @@ INSTANTIATE_TEST_SUITE_P(
             .Out(UnrecognisedText())
             .WritesNothing(),
         Scenario("id_sector_with_n_2")
-            .Image(BuildImage(IdOnly(0, 2, 512)))
+            .Image(BuildImage(IdImage(0, 2, 512)))
             .Out(UnrecognisedText())
             .WritesNothing(),
         Scenario("id_sector_of_2_bytes_after_a_disk_1")
-            .Image(BuildD88({IdOnly(1), IdOnly(0, 1, 2)}))
+            .Image(BuildD88({IdImage(1), IdImage(0, 1, 2)}))
             .Out(Join({DiskText(2), UnrecognisedText()}))
             .WritesNothing(),
         Scenario("id_sector_of_3_bytes")
-            .Image(BuildImage(IdOnly(3, 1, 3)))
+            .Image(BuildImage(IdImage(3, 1, 3)))
             .Out(DiskText(4))
             .WritesNothing(),
         Scenario("first_record_count_0")
@@ -117,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
             .Out(UnrecognisedText())
             .WritesNothing(),
         Scenario("only_the_first_64_images")
-            .Image(Repeat(BuildImage(IdOnly(2)), 65))
+            .Image(Repeat(BuildImage(IdImage(2)), 65))
             .Out(Repeat(DiskText(3), 64))
             .WritesNothing(),
         Scenario("negative_disk_size_steps_back_to_the_first_image")

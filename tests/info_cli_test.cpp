@@ -54,16 +54,6 @@ std::string Replace(std::string text, const std::string& mark, const std::string
   return text;
 }
 
-// An image whose only track, track 0, holds one record C0 H0 R1 N n of
-// size bytes with byte 2 set to disk_byte.
-BuiltImage IdImage(std::uint8_t disk_byte, std::uint8_t n = 1, std::size_t size = 256) {
-  BuiltImage image;
-  Bytes data(size, 0x11);
-  if (size > 2) data[2] = disk_byte;
-  image.tracks[0].sectors.push_back(MakeSector(0, 0, 1, n, data));
-  return image;
-}
-
 BuiltImage WithDiskSize(BuiltImage image, std::uint32_t disk_size) {
   image.disk_size_set = true;
   image.disk_size = disk_size;
@@ -664,18 +654,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The track map ----------------------------------------------------
 
-TEST(InfoMap, OneCharacterPerTrackWithTheCutRuns) {
+// What d88info --map prints of image from its map on; all it prints when
+// there is no map.
+std::string PrintedMap(const BuiltImage& image) {
   const ScratchDirs dirs;
-  BuiltImage image = DamagedDisk1();
-  RemoveSector(&image, 16, 12);  // MUS29 unreadable, on cylinder 8 head 0
-  image.track_entries[78] = 0;   // cylinder 39 head 0 absent
   const std::string path = dirs.PutImage(BuildImage(image));
   const RunResult result = RunProgram(kInfo, {"--map", path}, RunOptions{dirs.work});
   EXPECT_EQ(result.status, 0);
   const std::string out = Printed(result.out);
   const std::size_t map = out.find("  map:");
-  ASSERT_NE(map, std::string::npos) << out;
-  EXPECT_EQ(out.substr(map),
+  return map == std::string::npos ? out : out.substr(map);
+}
+
+TEST(InfoMap, OneCharacterPerTrackWithTheCutRuns) {
+  BuiltImage image = DamagedDisk1();
+  RemoveSector(&image, 16, 12);  // MUS29 unreadable, on cylinder 8 head 0
+  image.track_entries[78] = 0;   // cylinder 39 head 0 absent
+  EXPECT_EQ(PrintedMap(image),
             "  map: cylinders 0-39 across, heads 0 and 1 down\n"
             "           0         1         2         3\n"
             "           0123456789012345678901234567890123456789\n"
@@ -690,14 +685,7 @@ TEST(InfoMap, OneCharacterPerTrackWithTheCutRuns) {
 TEST(InfoMap, WidensToTheLastPresentCylinder) {
   BuiltImage image = IdImage(7);
   image.tracks[101].sectors.push_back(MakeSector(50, 1, 1, 1, Bytes(256, 0)));
-  const ScratchDirs dirs;
-  const std::string path = dirs.PutImage(BuildImage(image));
-  const RunResult result = RunProgram(kInfo, {"--map", path}, RunOptions{dirs.work});
-  EXPECT_EQ(result.status, 0);
-  const std::string out = Printed(result.out);
-  const std::size_t map = out.find("  map:");
-  ASSERT_NE(map, std::string::npos) << out;
-  EXPECT_EQ(out.substr(map),
+  EXPECT_EQ(PrintedMap(image),
             "  map: cylinders 0-50 across, heads 0 and 1 down\n"
             "           0         1         2         3         4         5\n"
             "           012345678901234567890123456789012345678901234567890\n"

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "tests/process.h"
-
-namespace {
+#include "tests/wide_path.h"
 
 std::wstring Widen(const std::string& utf8) {
   if (utf8.empty()) return std::wstring();
@@ -22,6 +21,8 @@ std::wstring Widen(const std::string& utf8) {
                       length);
   return wide;
 }
+
+namespace {
 
 std::string Narrow(const std::wstring& wide) {
   if (wide.empty()) return std::string();

@@ -15,19 +15,11 @@
 #include "tests/expected_text.h"
 #include "tests/process.h"
 #include "tests/sample_set.h"
+#include "tests/wide_path.h"
 
 namespace {
 
 const std::string kTool = D88CUT_PATH;
-
-std::wstring Widen(const std::string& utf8) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
-                                         static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                      length);
-  return wide;
-}
 
 // Writes a file whose path may hold any script.
 bool WriteBytesAnyPath(const std::string& path, const Bytes& bytes) {

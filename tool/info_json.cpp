@@ -72,7 +72,8 @@ std::string MessageText(const char* message) {
 void VerdictJson(JsonWriter* writer, const VerdictInfo& verdict) {
   JsonBeginObject(writer);
   IntOrNullMember(writer, "disk", verdict.disk > 0, verdict.disk);
-  IntOrNullMember(writer, "identification_byte", verdict.identification_byte >= 0, verdict.identification_byte);
+  IntOrNullMember(writer, "identification_byte", verdict.identification_byte >= 0,
+                  verdict.identification_byte);
   StringMember(writer, "message", MessageText(verdict.message));
   StringOrNullMember(writer, "reason", verdict.reason);
   JsonEndObject(writer);
