@@ -10,6 +10,7 @@
 
 #include "disk/d88_format.h"
 #include "disk/d88_reader.h"
+#include "disk/track_walk.h"
 #include "platform/platform.h"
 #include "tool/cut_list.h"
 #include "tool/identify.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr std::int32_t kWindowSize = 64 * 1024;
 constexpr std::int32_t kRegularRecords = 16;
 constexpr std::int32_t kRegularN = 1;
 constexpr std::int32_t kRegularDataSize = 256;
@@ -28,52 +28,29 @@ constexpr std::int32_t kLargestOffset = INT32_MAX;
 D88Reader g_info_reader;
 std::uint8_t g_info_buffer[0x50000];
 
-// The file's own structure is read beside the reader, through a window of
-// the file read at an offset: the walk over every record header then costs
-// one read per 64 KiB, not one per record.
+// The file's own structure is read beside the reader, through a read
+// window of its own: the walk over every record header then costs one
+// read per 64 KiB, not one per record.
 struct FileWindow {
-  std::FILE* stream;
+  ReadWindow window;
   // The bytes the reader can reach: the file, up to the largest offset.
   std::int64_t size;
-  std::int64_t base;
-  std::int32_t length;
   bool failed;
-  std::uint8_t bytes[kWindowSize];
 };
 
 FileWindow g_window;
 
 // Copies count bytes at offset; false where the file holds fewer.
-bool ReadWindow(FileWindow* window, std::int64_t offset, std::uint8_t* dest,
-                std::int32_t count) {
-  if (offset < 0 || offset + count > window->size) return false;
-  if (offset < window->base || offset + count > window->base + window->length) {
-    window->base = offset;
-    const std::int64_t left = window->size - offset;
-    const std::int32_t wanted =
-        left < kWindowSize ? static_cast<std::int32_t>(left) : kWindowSize;
-    window->length = platform::ReadFileAt(
-        window->stream, static_cast<std::int32_t>(offset), window->bytes, wanted);
-    if (window->length < count) {
-      window->failed = true;
-      return false;
-    }
+bool ReadFileBytes(FileWindow* file, std::int64_t offset, std::uint8_t* dest,
+                   std::int32_t count) {
+  if (offset < 0 || offset + count > file->size) return false;
+  // size is at most the largest offset, so offset fits.
+  if (ReadAt(&file->window, static_cast<std::int32_t>(offset), dest, count,
+             ReadAhead::kWindow) < count) {
+    file->failed = true;
+    return false;
   }
-  std::memcpy(dest, window->bytes + (offset - window->base),
-              static_cast<std::size_t>(count));
   return true;
-}
-
-std::string Number(std::int64_t value) { return std::to_string(value); }
-
-std::string Plural(std::int64_t count, const char* word) {
-  return Number(count) + " " + word + (count == 1 ? "" : "s");
-}
-
-std::string Hex2(std::int32_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(value & 0xFF));
-  return text;
 }
 
 std::string IdText(std::int32_t c, std::int32_t h, std::int32_t r, std::int32_t n) {
@@ -100,12 +77,6 @@ std::string MaybeNegativeText(std::uint32_t value) {
   std::string text = Number(value);
   if (as_signed < 0) text += " (read as " + Number(as_signed) + ")";
   return text;
-}
-
-// 128 << N, the bytes a record of size code N stands for; N above 16
-// stands for more than any record can hold.
-std::int64_t SizeOfN(std::int32_t n) {
-  return n > 16 ? (std::int64_t{1} << 40) : (std::int64_t{128} << n);
 }
 
 std::string AbsentWords(const TrackInfo& track, const ImageInfo& image) {
@@ -172,7 +143,7 @@ TrackWalk WalkFrom(std::int64_t position) {
       return walk;
     }
     std::uint8_t bytes[kSectorHeaderSize];
-    if (!ReadWindow(&g_window, position, bytes, kSectorHeaderSize)) return walk;
+    if (!ReadFileBytes(&g_window, position, bytes, kSectorHeaderSize)) return walk;
     position += kSectorHeaderSize;
     const SectorHeader header = DecodeSectorHeader(bytes);
     RecordInfo record{};
@@ -378,7 +349,7 @@ void FillImage(std::int32_t index, ImageInfo* image) {
   if (!image->header_read) return;
   image->offset = g_info_reader.ImageOffset();
   std::uint8_t bytes[kD88HeaderSize];
-  if (!ReadWindow(&g_window, image->offset, bytes, kD88HeaderSize)) {
+  if (!ReadFileBytes(&g_window, image->offset, bytes, kD88HeaderSize)) {
     image->header_read = false;
     return;
   }
@@ -425,7 +396,7 @@ void NoteImagesBeyondLimit(const ImageInfo& last, FileInfo* info) {
   const std::int64_t first = at;
   while (at >= 0 && at <= kLargestOffset && at + kD88HeaderSize <= g_window.size) {
     std::uint8_t bytes[4];
-    if (!ReadWindow(&g_window, at + kHeaderDiskSizeOffset, bytes, 4)) break;
+    if (!ReadFileBytes(&g_window, at + kHeaderDiskSizeOffset, bytes, 4)) break;
     ++more;
     const std::int64_t next = at + DecodeLe32(bytes);
     // Only a scan that moves forward is counted on: one that steps back
@@ -512,24 +483,37 @@ void GatherImages(FileInfo* info) {
 }
 
 bool OpenWindow(const char* path) {
-  g_window.stream = platform::OpenImageFile(path);
-  if (g_window.stream == nullptr) return false;
-  g_window.base = 0;
-  g_window.length = 0;
+  std::FILE* stream = platform::OpenImageFile(path);
+  ResetWindow(&g_window.window, stream);
   g_window.failed = false;
   g_window.size = -1;
-  if (std::fseek(g_window.stream, 0, SEEK_END) == 0) {
-    g_window.size = std::ftell(g_window.stream);
-  }
+  if (stream == nullptr) return false;
+  if (std::fseek(stream, 0, SEEK_END) == 0) g_window.size = std::ftell(stream);
   return g_window.size >= 0;
 }
 
 void CloseWindow() {
-  if (g_window.stream != nullptr) std::fclose(g_window.stream);
-  g_window.stream = nullptr;
+  if (g_window.window.stream != nullptr) std::fclose(g_window.window.stream);
+  ResetWindow(&g_window.window, nullptr);
 }
 
 }  // namespace
+
+std::string Number(std::int64_t value) { return std::to_string(value); }
+
+std::string Plural(std::int64_t count, const char* word) {
+  return Number(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+std::string Hex2(std::int32_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(value & 0xFF));
+  return text;
+}
+
+std::int64_t SizeOfN(std::int32_t n) {
+  return n > 16 ? (std::int64_t{1} << 40) : (std::int64_t{128} << n);
+}
 
 std::shared_ptr<const TrackWalk> NoWalk() {
   static const std::shared_ptr<const TrackWalk> none = std::make_shared<const TrackWalk>();

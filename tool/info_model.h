@@ -166,6 +166,16 @@ std::string ShiftJisAsUtf8(const std::uint8_t* bytes, std::int32_t count);
 // as \x5C), every other byte as \xNN.
 std::string ShiftJisAsAscii(const std::uint8_t* bytes, std::int32_t count);
 
+// The words and numbers the text and the facts are made of.
+std::string Number(std::int64_t value);
+// "1 byte", "2 bytes".
+std::string Plural(std::int64_t count, const char* word);
+// "0x0A": the low byte of value.
+std::string Hex2(std::int32_t value);
+// 128 << N, the bytes a record of size code N stands for; N above 16
+// stands for more than any record can hold.
+std::int64_t SizeOfN(std::int32_t n);
+
 // "0-79" style ranges of the track indexes whose flag is set, ", "
 // between them.
 std::string TrackRanges(const bool* flags, std::int32_t count);

@@ -14,14 +14,6 @@ namespace {
 // A standard 2D disk has 40 cylinders; the map never shows fewer.
 constexpr std::int32_t kMapMinCylinders = 40;
 
-std::string Number(std::int64_t value) { return std::to_string(value); }
-
-std::string Hex2(std::int32_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(value & 0xFF));
-  return text;
-}
-
 // A path as given, with control bytes shown as \xNN so that one file's
 // facts stay on their lines.
 std::string PathText(const std::string& path) {
@@ -37,14 +29,6 @@ std::string PathText(const std::string& path) {
     }
   }
   return text;
-}
-
-std::string Plural(std::int64_t count, const char* word) {
-  return Number(count) + " " + word + (count == 1 ? "" : "s");
-}
-
-std::int64_t SizeOfN(std::int32_t n) {
-  return n > 16 ? (std::int64_t{1} << 40) : (std::int64_t{128} << n);
 }
 
 // "R1-16 N1" is only for a track whose records all have one C, H and N,
