@@ -124,13 +124,13 @@ void CutJson(JsonWriter* writer, const CutInfo& cut) {
   StringMember(writer, "outcome", CutOutcomeName(cut.outcome));
   IntMember(writer, "bytes_read", cut.bytes_read);
   IntMember(writer, "sectors_read", cut.sectors_read);
-  IntMember(writer, "sectors_wanted", cut.sectors_wanted);
+  IntMember(writer, "sectors_wanted", static_cast<std::int64_t>(cut.sectors.size()));
   JsonKey(writer, "sectors");
   JsonBeginArray(writer);
-  for (std::size_t i = 0; i < cut.sector_tracks.size(); ++i) {
+  for (const RunPosition& sector : cut.sectors) {
     JsonBeginArray(writer);
-    JsonInt(writer, cut.sector_tracks[i]);
-    JsonInt(writer, cut.sector_rs[i]);
+    JsonInt(writer, sector.track_index);
+    JsonInt(writer, sector.r);
     JsonEndArray(writer);
   }
   JsonEndArray(writer);

@@ -315,11 +315,10 @@ void FillCut(ImageInfo* image, const CutRun& run) {
   cut.run = run;
   const std::int32_t wanted = run.skip + run.length;
   const std::int32_t chunk = 128 << run.n;
-  cut.sectors_wanted = (wanted + chunk - 1) / chunk;
+  const std::int32_t sectors_wanted = (wanted + chunk - 1) / chunk;
   RunPosition at{run.track_index, run.c, run.h, run.r};
-  for (std::int32_t i = 0; i < cut.sectors_wanted; ++i) {
-    cut.sector_tracks.push_back(at.track_index);
-    cut.sector_rs.push_back(at.r);
+  for (std::int32_t i = 0; i < sectors_wanted; ++i) {
+    cut.sectors.push_back(at);
     StepToNextSector(&at, kFirstSector, kLastSector);
   }
   cut.bytes_read = g_info_reader.ReadSectors(run.track_index, run.c, run.h, run.r,
@@ -329,10 +328,9 @@ void FillCut(ImageInfo* image, const CutRun& run) {
     cut.outcome = CutOutcome::kWhole;
   } else {
     cut.outcome = cut.bytes_read == 0 ? CutOutcome::kUnreadable : CutOutcome::kPart;
-    RunPosition stop{run.track_index, run.c, run.h, run.r};
-    for (std::int32_t i = 0; i < cut.sectors_read; ++i) {
-      StepToNextSector(&stop, kFirstSector, kLastSector);
-    }
+    // A run not read whole stopped at a sector it wants: sectors_read is
+    // below sectors_wanted.
+    const RunPosition& stop = cut.sectors[static_cast<std::size_t>(cut.sectors_read)];
     const std::int32_t left = wanted - cut.sectors_read * chunk;
     cut.reason = "track " + Number(stop.track_index) + " " +
                  IdText(stop.c, stop.h, stop.r, run.n) + ": " +

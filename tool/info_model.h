@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "disk/d88_format.h"
+#include "disk/d88_reader.h"
 #include "tool/cut_list.h"
 
 enum class TrackState {
@@ -89,12 +90,10 @@ struct CutInfo {
   CutRun run;
   CutOutcome outcome;
   std::int32_t bytes_read;
-  // (track index, R) of every sector of the run, in run order.
-  std::vector<std::int32_t> sector_tracks;
-  std::vector<std::int32_t> sector_rs;
-  // Where and why the run stopped; empty when whole.
+  // Every sector of the run, in run order: as many as the run wants.
+  std::vector<RunPosition> sectors;
   std::int32_t sectors_read;
-  std::int32_t sectors_wanted;
+  // Where and why the run stopped; empty when whole.
   std::string reason;
 };
 

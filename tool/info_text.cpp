@@ -193,7 +193,7 @@ void AppendCuts(const ImageInfo& image, std::string* out) {
       *out += "  " + std::string(cut.run.name) + ": unreadable: " + cut.reason + "\n";
     } else if (cut.outcome == CutOutcome::kPart) {
       *out += "  " + std::string(cut.run.name) + ": read in part: " +
-              Number(cut.sectors_read) + " of " + Plural(cut.sectors_wanted, "sector") +
+              Number(cut.sectors_read) + " of " + Plural(static_cast<std::int64_t>(cut.sectors.size()), "sector") +
               "; stopped at " + cut.reason + "\n";
     }
   }
@@ -245,7 +245,8 @@ std::string CutRow(const ImageInfo& image, std::int32_t head, std::int32_t cylin
   std::string row(static_cast<std::size_t>(cylinders), ' ');
   for (const CutInfo& cut : image.cuts) {
     const char mark = cut.outcome == CutOutcome::kWhole ? '+' : 'X';
-    for (const std::int32_t t : cut.sector_tracks) {
+    for (const RunPosition& sector : cut.sectors) {
+      const std::int32_t t = sector.track_index;
       if (t % 2 != head || t / 2 >= cylinders) continue;
       char& at = row[static_cast<std::size_t>(t / 2)];
       if (at != 'X') at = mark;
