@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,24 +31,9 @@ BuiltImage InvertedDisk1() {
   return image;
 }
 
-const Bytes kOldProg = Text("an older PROG that is longer than nothing at all");
-
 class CutCliTest : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(CutCliTest, WritesExactlyTheFilesExpected) { RunScenario(kTool, GetParam()); }
-
-Files SampleFilesAnd(Files extra, const std::vector<std::string>& drop = {}) {
-  Files files = ExpectedFiles(SampleDisk(1));
-  for (const std::string& name : drop) files.erase(name);
-  for (auto& [name, bytes] : extra) files[name] = bytes;
-  return files;
-}
-
-BuiltImage Disk1Where(const std::function<void(BuiltImage*)>& damage) {
-  BuiltImage image = SampleDisk(1);
-  damage(&image);
-  return image;
-}
 
 // Every write-failure message, in cut order.
 Bytes AllWritesFailed() {

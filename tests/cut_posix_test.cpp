@@ -18,7 +18,6 @@ namespace {
 
 const std::string kTool = D88CUT_PATH;
 
-const Bytes kOldProg = Text("an older PROG that is longer than nothing at all");
 
 using CutPosixTest = Disk1InWorkTest;
 

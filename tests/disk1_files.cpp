@@ -8,6 +8,7 @@
 
 #include "tests/expected_text.h"
 #include "tests/process.h"
+#include "tests/sample_set.h"
 
 
 const std::vector<std::pair<std::string, int>>& CutLengths() {
@@ -106,3 +107,14 @@ Files ReadDir(const std::string& dir) {
   return files;
 }
 
+
+Files SampleFilesAnd(const Files& extra, const std::vector<std::string>& drop) {
+  // Built once: many rows of the tables start from it.
+  static const Files sample = ExpectedFiles(SampleDisk(1));
+  Files files = sample;
+  for (const std::string& name : drop) files.erase(name);
+  for (const auto& [name, bytes] : extra) files[name] = bytes;
+  return files;
+}
+
+Files SampleFilesWithout(const std::string& name) { return SampleFilesAnd({}, {name}); }

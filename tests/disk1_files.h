@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/d88_builder.h"
+#include "tests/expected_text.h"
 
 using Files = std::map<std::string, Bytes>;
 
@@ -23,6 +24,14 @@ Bytes SectorsOf(const BuiltImage& image, const std::vector<std::pair<int, int>>&
 // index 1, R 1, and the music files one after another from track index 9,
 // R 1, with R 16 of track indexes 9 and 14 left between them.
 Files ExpectedFiles(const BuiltImage& image);
+
+// The files the cut of the sample set's disk 1 leaves: extra added or
+// put in place of the cut's own, the names in drop left out.
+Files SampleFilesAnd(const Files& extra, const std::vector<std::string>& drop = {});
+Files SampleFilesWithout(const std::string& name);
+
+// What a directory may hold under PROG before a cut.
+inline const Bytes kOldProg = Text("an older PROG that is longer than nothing at all");
 
 // The disk-1 message followed by one announcement per name.
 Bytes Disk1Block(const std::vector<std::string>& announced);

@@ -29,6 +29,22 @@ inline Bytes Join(std::initializer_list<Bytes> parts) {
   return out;
 }
 
+inline Bytes Repeat(const Bytes& bytes, int times) {
+  Bytes out;
+  for (int i = 0; i < times; ++i) out.insert(out.end(), bytes.begin(), bytes.end());
+  return out;
+}
+
+// text with every mark in it replaced by with.
+inline std::string ReplaceAll(std::string text, const std::string& mark,
+                              const std::string& with) {
+  for (std::size_t at = text.find(mark); at != std::string::npos;
+       at = text.find(mark, at + with.size())) {
+    text.replace(at, mark.size(), with);
+  }
+  return text;
+}
+
 // ファイルをオープンできません.
 inline Bytes OpenFailedText() {
   return Hex("83 74 83 40 83 43 83 8b 82 f0 83 49 81 5b 83 76 83 93 82 c5 82 ab 82 dc "

@@ -16,23 +16,13 @@ namespace {
 const std::string kTool = D88CUT_PATH;
 
 Bytes FindImage(const std::string& name) {
-  for (const NamedImage& image : HostileImages()) {
+  // Built once for all the rows: the corpus holds the costly image.
+  static const std::vector<NamedImage> corpus = HostileImages();
+  for (const NamedImage& image : corpus) {
     if (image.name == name) return image.bytes;
   }
   ADD_FAILURE() << "no hostile image " << name;
   return {};
-}
-
-Files SampleFilesWithout(const std::string& name) {
-  Files files = ExpectedFiles(SampleDisk(1));
-  files.erase(name);
-  return files;
-}
-
-Bytes RepeatBytes(const Bytes& bytes, int times) {
-  Bytes out;
-  for (int i = 0; i < times; ++i) out.insert(out.end(), bytes.begin(), bytes.end());
-  return out;
 }
 
 class HostileTest : public ::testing::TestWithParam<Scenario> {};
@@ -46,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         // past the image's end, so no track is present.
         Scenario("disk_size_zero")
             .Image(FindImage("disk_size_zero"))
-            .Out(RepeatBytes(UnrecognisedText(), 64))
+            .Out(Repeat(UnrecognisedText(), 64))
             .WritesNothing(),
         // R 4 of track index 1 says 2 sectors: later lookups end there.
         Scenario("sector_counts_disagree")

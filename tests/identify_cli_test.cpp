@@ -43,12 +43,6 @@ Bytes StepBackPair() {
   return Join({first, second});
 }
 
-Bytes Repeat(const Bytes& bytes, int times) {
-  Bytes out;
-  for (int i = 0; i < times; ++i) out.insert(out.end(), bytes.begin(), bytes.end());
-  return out;
-}
-
 class IdentifyCliTest : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(IdentifyCliTest, PrintsExactBytesAndStatus) { RunScenario(kTool, GetParam()); }

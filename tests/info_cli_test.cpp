@@ -13,6 +13,7 @@
 #include "tests/d88_builder.h"
 #include "tests/damaged_disk.h"
 #include "tests/disk1_files.h"
+#include "tests/expected_text.h"
 #include "tests/process.h"
 #include "tests/sample_set.h"
 
@@ -46,14 +47,6 @@ std::string Printed(const Bytes& stream) {
   return AsText(text);
 }
 
-std::string Replace(std::string text, const std::string& mark, const std::string& with) {
-  for (std::size_t at = text.find(mark); at != std::string::npos;
-       at = text.find(mark, at + with.size())) {
-    text.replace(at, mark.size(), with);
-  }
-  return text;
-}
-
 BuiltImage WithDiskSize(BuiltImage image, std::uint32_t disk_size) {
   image.disk_size_set = true;
   image.disk_size = disk_size;
@@ -78,20 +71,6 @@ Bytes Truncated(Bytes bytes, std::size_t keep) {
 Bytes Appended(Bytes bytes, std::size_t extra) {
   bytes.resize(bytes.size() + extra, 0x5A);
   return bytes;
-}
-
-Bytes Repeated(const Bytes& bytes, int times) {
-  Bytes out;
-  for (int i = 0; i < times; ++i) out.insert(out.end(), bytes.begin(), bytes.end());
-  return out;
-}
-
-// Disk 1 of the set with one change made to it.
-template <typename Change>
-Bytes Disk1With(Change change) {
-  BuiltImage image = SampleDisk(1);
-  change(&image);
-  return BuildImage(image);
 }
 
 // Where record k (0 up) of track t of a sample disk starts.
@@ -128,7 +107,7 @@ TEST_P(InfoFactTest, StatesTheFactOnItsOwnLine) {
   const std::string out = "\n" + Printed(result.out);
   std::size_t at = 0;
   for (const std::string& line : row.lines) {
-    const std::string wanted = "\n" + Replace(line, kPathMark, path) + "\n";
+    const std::string wanted = "\n" + ReplaceAll(line, kPathMark, path) + "\n";
     const std::size_t found = out.find(wanted, at);
     EXPECT_NE(found, std::string::npos) << "missing or out of order: " << wanted << "in" << out;
     if (found != std::string::npos) at = found + 1;
@@ -171,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "an image header"},
                     ""},
         InfoFactRow{"images_beyond_the_64_read",
-                    Repeated(BuildImage(IdImage(1)), 68),
+                    Repeat(BuildImage(IdImage(1)), 68),
                     {},
                     {"file @PATH: 65280 bytes, 64 images", "image 63: offset 60480, disk_size "
                                                            "960, media 0x00, title (none)",
@@ -273,33 +252,33 @@ INSTANTIATE_TEST_SUITE_P(
                      "set (0x00 to 0x03)"},
                     ""},
         InfoFactRow{"first_sector_with_0_data_bytes",
-                    Disk1With([](BuiltImage* image) { SectorRef(image, 1, 1).data.clear(); }),
+                    BuildImage(Disk1Where([](BuiltImage* image) { SectorRef(image, 1, 1).data.clear(); })),
                     {},
                     {"  cuts: 35 of 36 files whole",
                      "  PROG: unreadable: track 1 C0 H1 R1 N1: its record holds 0 data bytes, "
                      "fewer than 256"},
                     ""},
         InfoFactRow{"first_sector_with_another_n",
-                    Disk1With([](BuiltImage* image) { SectorRef(image, 9, 6).n = 3; }),
+                    BuildImage(Disk1Where([](BuiltImage* image) { SectorRef(image, 9, 6).n = 3; })),
                     {},
                     {"  MUS01: unreadable: track 9 C4 H1 R6 N1: no record with this ID; a "
                      "record C4 H1 R6 N3 is there"},
                     ""},
         InfoFactRow{"run_on_a_track_beyond_disk_size",
-                    Disk1With([](BuiltImage* image) { image->track_entries[9] = 0x7FFFFFF0u; }),
+                    BuildImage(Disk1Where([](BuiltImage* image) { image->track_entries[9] = 0x7FFFFFF0u; })),
                     {},
                     {"  MUS00: unreadable: track 9 C4 H1 R1 N1: absent track (entry 2147483632 "
                      "beyond disk_size 348848)"},
                     ""},
         InfoFactRow{"run_stopped_by_a_record_of_count_0",
-                    Disk1With([](BuiltImage* image) { SectorRef(image, 2, 1).sector_count = 0; }),
+                    BuildImage(Disk1Where([](BuiltImage* image) { SectorRef(image, 2, 1).sector_count = 0; })),
                     {},
                     {"  PROG: read in part: 16 of 30 sectors; stopped at track 2 C1 H0 R1 N1: no "
                      "record with this ID; record 1 of the track says sector count 0, where the "
                      "reader stops"},
                     ""},
         InfoFactRow{"run_stopped_by_a_short_sector",
-                    Disk1With([](BuiltImage* image) { SectorRef(image, 17, 3).data.resize(255); }),
+                    BuildImage(Disk1Where([](BuiltImage* image) { SectorRef(image, 17, 3).data.resize(255); })),
                     {},
                     {"  short data: 17",
                      "  MUS33: read in part: 1 of 5 sectors; stopped at track 17 C8 H1 R3 N1: "
@@ -482,16 +461,16 @@ TEST_P(InfoCommandTest, ExitStatusAndStreams) {
   const ScratchDirs dirs;
   const std::string path = dirs.PutImage(BuildImage(IdImage(1)));
   std::vector<std::string> args;
-  for (const std::string& arg : row.args) args.push_back(Replace(arg, kPathMark, path));
+  for (const std::string& arg : row.args) args.push_back(ReplaceAll(arg, kPathMark, path));
   const RunResult result = RunProgram(kInfo, args, RunOptions{dirs.work});
   EXPECT_EQ(result.status, row.status);
   const std::string out = Printed(result.out);
-  const std::string out_start = Replace(row.out_start, kPathMark, path);
+  const std::string out_start = ReplaceAll(row.out_start, kPathMark, path);
   EXPECT_EQ(out.substr(0, out_start.size()), out_start) << out;
   if (row.out_start.empty()) {
     EXPECT_EQ(out, "");
   }
-  EXPECT_EQ(Printed(result.err), Replace(row.err, kPathMark, path));
+  EXPECT_EQ(Printed(result.err), ReplaceAll(row.err, kPathMark, path));
   EXPECT_TRUE(ListDir(dirs.work).empty()) << "d88info wrote a file";
 }
 

@@ -20,6 +20,14 @@ Bytes SampleSectorData(std::int32_t disk, std::int32_t track_index,
 // One disk of the set; tracks can be altered before it is built.
 BuiltImage SampleDisk(std::int32_t disk);
 
+// Disk 1 of the set with one change made to it before it is built.
+template <typename Change>
+BuiltImage Disk1Where(Change change) {
+  BuiltImage image = SampleDisk(1);
+  change(&image);
+  return image;
+}
+
 // The bytes of disks 1 to 4 back to back.
 Bytes BuildSampleSet();
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/expected_text.h"
 #include "tests/process.h"
 
 const char kImageArg[] = "@IMAGE";
@@ -95,17 +96,9 @@ void PrintTo(const Scenario& scenario, std::ostream* os) { *os << scenario.name;
 
 namespace {
 
-std::string Replace(std::string text, const std::string& marker, const std::string& value) {
-  for (std::size_t at = text.find(marker); at != std::string::npos;
-       at = text.find(marker, at + value.size())) {
-    text.replace(at, marker.size(), value);
-  }
-  return text;
-}
-
 Bytes WithToolPath(const Bytes& expected, const std::string& program) {
   const std::string text(expected.begin(), expected.end());
-  return ToBytes(Replace(text, kToolArg, program));
+  return ToBytes(ReplaceAll(text, kToolArg, program));
 }
 
 // Puts the image and everything else the scenario asks for in place;

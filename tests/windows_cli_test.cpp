@@ -145,18 +145,6 @@ TEST_P(WindowsCliTest, ReplacesOnlyWhatWindowsAllows) {
   EXPECT_TRUE(ReadBytesAnyPath(image_path) == image) << "the input was changed";
 }
 
-Files SampleFilesAnd(const Files& extra) {
-  Files files = ExpectedFiles(SampleDisk(1));
-  for (const auto& [name, bytes] : extra) files[name] = bytes;
-  return files;
-}
-
-Files SampleFilesWithout(const std::string& name) {
-  Files files = ExpectedFiles(SampleDisk(1));
-  files.erase(name);
-  return files;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, WindowsCliTest,
     ::testing::Values(
