@@ -340,10 +340,11 @@ void FillCut(ImageInfo* image, const CutRun& run) {
   image->cuts.push_back(cut);
 }
 
-void FillImage(std::int32_t index, ImageInfo* image) {
+// The image the reader has just selected (when selected is true) as index.
+void FillImage(std::int32_t index, bool selected, ImageInfo* image) {
   image->index = index;
   image->repeats = 1;
-  image->header_read = g_info_reader.SelectImage(index);
+  image->header_read = selected;
   if (!image->header_read) return;
   image->offset = g_info_reader.ImageOffset();
   std::uint8_t bytes[kD88HeaderSize];
@@ -445,17 +446,17 @@ void GatherImages(FileInfo* info) {
   const std::int32_t count = g_info_reader.ImageCount();
   info->images_read = count;
   for (std::int32_t i = 0; i < count; ++i) {
+    const bool selected = g_info_reader.SelectImage(i);
     if (!info->images.empty()) {
       ImageInfo& previous = info->images.back();
       // The same offset again (disk_size 0): the same image, shown once.
-      if (previous.header_read && g_info_reader.SelectImage(i) &&
-          g_info_reader.ImageOffset() == previous.offset) {
+      if (previous.header_read && selected && g_info_reader.ImageOffset() == previous.offset) {
         previous.repeats += 1;
         continue;
       }
     }
     info->images.emplace_back();
-    FillImage(i, &info->images.back());
+    FillImage(i, selected, &info->images.back());
     if (RecordsBeyondWhatIsKept()) {
       // What is gathered of this image is not all it holds: it and the
       // images after it are not shown rather than shown wrongly.

@@ -85,18 +85,25 @@ std::string RecordText(const RecordInfo& record, std::int32_t records) {
 // share its text, which for a walk of 65,535 records is costly to make.
 using RecordTexts = std::map<const TrackWalk*, std::string>;
 
+// Records equal in every field read the same: a run of them is written
+// once, with its length.
+bool SameRecord(const RecordInfo& a, const RecordInfo& b) {
+  return a.c == b.c && a.h == b.h && a.r == b.r && a.n == b.n &&
+         a.sector_count == b.sector_count && a.data_size == b.data_size &&
+         a.data_in_file == b.data_in_file;
+}
+
 std::string EachRecordText(const TrackInfo& track) {
   std::string text_of_all;
-  const std::int32_t count = static_cast<std::int32_t>(track.walk->records.size());
+  const std::vector<RecordInfo>& records = track.walk->records;
+  const std::int32_t count = static_cast<std::int32_t>(records.size());
   for (std::int32_t i = 0; i < count;) {
-    const std::string text =
-        RecordText(track.walk->records[static_cast<std::size_t>(i)], count);
+    const RecordInfo& record = records[static_cast<std::size_t>(i)];
     std::int32_t same = 1;
-    while (i + same < count &&
-           RecordText(track.walk->records[static_cast<std::size_t>(i + same)], count) == text) {
+    while (i + same < count && SameRecord(records[static_cast<std::size_t>(i + same)], record)) {
       ++same;
     }
-    text_of_all += " " + text;
+    text_of_all += " " + RecordText(record, count);
     if (same > 1) text_of_all += " x" + Number(same);
     i += same;
   }
