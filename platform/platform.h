@@ -67,14 +67,13 @@ bool CommitPendingFile(PendingFile* pending);
 // Removes the temporary file after a failed write.
 void DiscardPendingFile(PendingFile* pending);
 
-// Decodes the one Shift_JIS (code page 932) character at the start of
-// bytes (count of them available) into UTF-8 at out, which has room for
-// kMaxUtf8Char bytes and gets no NUL. Yields the bytes of the character
-// taken (1 or 2) and sets *out_length, or 0 when no valid character starts
-// there (the caller then shows that byte escaped and goes on after it).
+// Converts one Shift_JIS (code page 932) character, the width bytes (1 or
+// 2) at bytes, into UTF-8 at out, which has room for kMaxUtf8Char bytes
+// and gets no NUL. Yields the UTF-8 bytes written, or 0 when those bytes
+// are no valid character.
 constexpr std::int32_t kMaxUtf8Char = 8;
-std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t count,
-                                char* out, std::int32_t* out_length);
+std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t width,
+                                char* out);
 
 // True when stream is a terminal that shows UTF-8 text.
 bool IsUtf8Terminal(std::FILE* stream);

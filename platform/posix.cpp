@@ -147,17 +147,12 @@ void DiscardPendingFile(PendingFile* pending) {
   pending->temp_name[0] = '\0';
 }
 
-std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t count,
-                                char* out, std::int32_t* out_length) {
-  if (count <= 0) return 0;
+std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t width,
+                                char* out) {
+  if (width != 1 && width != 2) return 0;
   // One converter for the process; it is reset before every character.
   static iconv_t converter = iconv_open("UTF-8", "CP932");
   if (converter == reinterpret_cast<iconv_t>(-1)) return 0;
-  const std::int32_t lead = bytes[0];
-  const std::int32_t width =
-      ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) ? 2
-                                                                          : 1;
-  if (width > count) return 0;
   iconv(converter, nullptr, nullptr, nullptr, nullptr);
   char in_bytes[2] = {static_cast<char>(bytes[0]),
                       width == 2 ? static_cast<char>(bytes[1]) : '\0'};
@@ -170,8 +165,7 @@ std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t count,
       in_left != 0) {
     return 0;
   }
-  *out_length = static_cast<std::int32_t>(kMaxUtf8Char - to_left);
-  return width;
+  return static_cast<std::int32_t>(kMaxUtf8Char - to_left);
 }
 
 bool IsUtf8Terminal(std::FILE* stream) {

@@ -300,14 +300,9 @@ void DiscardPendingFile(PendingFile* pending) {
   pending->temp_name[0] = '\0';
 }
 
-std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t count,
-                                char* out, std::int32_t* out_length) {
-  if (count <= 0) return 0;
-  const std::int32_t lead = bytes[0];
-  const std::int32_t width =
-      ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) ? 2
-                                                                          : 1;
-  if (width > count) return 0;
+std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t width,
+                                char* out) {
+  if (width != 1 && width != 2) return 0;
   const char in[2] = {static_cast<char>(bytes[0]),
                       width == 2 ? static_cast<char>(bytes[1]) : '\0'};
   wchar_t wide[2];
@@ -317,9 +312,7 @@ std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t count,
   const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide,
                                          wide_length, out, kMaxUtf8Char,
                                          nullptr, nullptr);
-  if (length <= 0) return 0;
-  *out_length = length;
-  return width;
+  return length > 0 ? length : 0;
 }
 
 bool IsUtf8Terminal(std::FILE* stream) {

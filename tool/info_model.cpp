@@ -573,6 +573,15 @@ std::string ShiftJisAsAscii(const std::uint8_t* bytes, std::int32_t count) {
   return text;
 }
 
+namespace {
+
+// The first byte of a two-byte character in code page 932.
+bool IsShiftJisLead(std::uint8_t byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+}  // namespace
+
 std::string ShiftJisAsUtf8(const std::uint8_t* bytes, std::int32_t count) {
   std::string text;
   for (std::int32_t i = 0; i < count;) {
@@ -581,12 +590,13 @@ std::string ShiftJisAsUtf8(const std::uint8_t* bytes, std::int32_t count) {
     std::int32_t length = 0;
     std::int32_t taken = 0;
     if (byte >= 0x80) {
-      taken = platform::DecodeShiftJisChar(bytes + i, count - i, decoded, &length);
+      const std::int32_t width = IsShiftJisLead(byte) ? 2 : 1;
+      if (width <= count - i) length = platform::DecodeShiftJisChar(bytes + i, width, decoded);
       // A control character of the Latin-1 block would be as invisible as
       // the byte itself.
       const bool control = length == 2 && static_cast<std::uint8_t>(decoded[0]) == 0xC2 &&
                            static_cast<std::uint8_t>(decoded[1]) < 0xA0;
-      if (control || length <= 0) taken = 0;
+      if (length > 0 && !control) taken = width;
     }
     if (taken > 0) {
       text.append(decoded, static_cast<std::size_t>(length));
