@@ -68,17 +68,19 @@ HANDLE HandleOf(std::FILE* stream) {
   return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
 }
 
+FileIdentity IdentityIn(const BY_HANDLE_FILE_INFORMATION& info) {
+  return FileIdentity{true, info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) |
+                          info.nFileIndexLow};
+}
+
 FileIdentity IdentityOf(HANDLE handle) {
-  FileIdentity identity{false, 0, 0};
   BY_HANDLE_FILE_INFORMATION info;
-  if (handle != INVALID_HANDLE_VALUE &&
-      GetFileInformationByHandle(handle, &info)) {
-    identity.known = true;
-    identity.volume = info.dwVolumeSerialNumber;
-    identity.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) |
-                     info.nFileIndexLow;
+  if (handle == INVALID_HANDLE_VALUE ||
+      !GetFileInformationByHandle(handle, &info)) {
+    return FileIdentity{false, 0, 0};
   }
-  return identity;
+  return IdentityIn(info);
 }
 
 // A file (or a volume opened as a device) can be read from any offset; a
@@ -217,12 +219,12 @@ bool NameIsFile(const char* name, const FileIdentity& identity) {
       nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info;
-  const bool same =
-      GetFileInformationByHandle(handle, &info) &&
-      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
-      info.dwVolumeSerialNumber == identity.volume &&
-      ((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) |
-       info.nFileIndexLow) == identity.index;
+  bool same = false;
+  if (GetFileInformationByHandle(handle, &info) &&
+      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    const FileIdentity found = IdentityIn(info);
+    same = found.volume == identity.volume && found.index == identity.index;
+  }
   CloseHandle(handle);
   return same;
 }
