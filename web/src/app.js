@@ -1,7 +1,7 @@
 // The page: takes one D88 file from the chooser or a drop, has the worker
 // run d88cut and d88info on it, and shows what they make of it.
 import { zipSync } from './vendor/fflate.js';
-import { drawTrackMap } from './map.js';
+import { STATE_TEXT, drawTrackMap } from './map.js';
 
 const decoder = new TextDecoder('shift_jis');
 const worker = new Worker(new URL('worker.js', import.meta.url), { type: 'module' });
@@ -107,13 +107,10 @@ function linesByImage(chunks) {
 function showConsole(result) {
   const pre = $('#cut-output');
   pre.replaceChildren();
-  let any = false;
   for (const { stream, bytes } of result.cut.chunks) {
-    const span = element('span', { class: stream }, decoder.decode(bytes));
-    pre.append(span);
-    any = true;
+    pre.append(element('span', { class: stream }, decoder.decode(bytes)));
   }
-  if (!any) {
+  if (result.cut.chunks.length === 0) {
     pre.append(element('span', { class: 'none', lang: 'en' }, result.size === 0
       ? '(nothing: the file is empty, so it holds no image)'
       : '(nothing: no image was found in the file)'));
@@ -146,10 +143,9 @@ function missingReasons(images) {
 
 // A cut that is not whole, in the words of d88info's text output.
 function cutReason(cut) {
+  // A run read in part has two sectors at least: "sectors" is always plural.
   if (cut.outcome === 'part') {
-    const counted = cut.sectors_read !== undefined && cut.sectors_wanted !== undefined
-      ? ` ${cut.sectors_read} of ${cut.sectors_wanted} sectors; stopped at` : '';
-    return `read in part:${counted} ${cut.reason || ''}`.trimEnd();
+    return `read in part: ${cut.sectors_read} of ${cut.sectors_wanted} sectors; stopped at ${cut.reason}`;
   }
   if (cut.outcome === 'unreadable') return `unreadable: ${cut.reason || ''}`.trimEnd();
   return 'whole';
@@ -183,7 +179,7 @@ function showFiles(result, info) {
       row.dataset.missing = name;
       row.className = 'missing';
       nameCell.textContent = name;
-      sizeCell.textContent = `not written: ${cut.fromText ? cut.reason : cutReason(cut)}`;
+      sizeCell.textContent = `not written: ${cutReason(cut)}`;
     }
     row.append(nameCell, sizeCell);
     body.append(row);
@@ -230,7 +226,7 @@ function countStates(tracks) {
 function legend(image) {
   const list = element('ul', { class: 'legend' });
   const counts = countStates(image.tracks || []);
-  for (const [state, text] of [['regular', 'regular'], ['irregular', 'irregular'], ['short', 'short data'], ['absent', 'absent']]) {
+  for (const [state, text] of Object.entries(STATE_TEXT)) {
     const item = element('li');
     item.append(element('span', { class: `swatch state-${state}`, 'aria-hidden': 'true' }), `${text}: ${counts.get(state) || 0}`);
     list.append(item);
@@ -245,7 +241,7 @@ function legend(image) {
   return list;
 }
 
-function showImage(container, info, image, lines, position) {
+function showImage(container, image, lines, position) {
   const article = element('article', { class: 'image', 'data-image': image.index, 'aria-labelledby': `image-${position}-heading` });
   const heading = element('h3', { id: `image-${position}-heading` }, `Image ${image.index}${image.title ? `: ${image.title}` : ''}`);
   article.append(heading);
@@ -272,13 +268,11 @@ function showImage(container, info, image, lines, position) {
   if (image.cuts && image.cuts.length) {
     const notWhole = image.cuts.filter((cut) => cut.outcome !== 'whole');
     const whole = image.cuts.length - notWhole.length;
-    article.append(element('p', { class: 'cut-summary' }, info.fromText
-      ? `Cuts that are not whole: ${notWhole.length}`
-      : `Cuts: ${whole} of ${image.cuts.length} files whole`));
+    article.append(element('p', { class: 'cut-summary' }, `Cuts: ${whole} of ${image.cuts.length} files whole`));
     if (notWhole.length) {
       const list = element('ul', { class: 'cut-reasons' });
       for (const cut of notWhole) {
-        list.append(element('li', { 'data-cut': cut.name }, `${cut.name}: ${cut.fromText ? cut.reason : cutReason(cut)}`));
+        list.append(element('li', { 'data-cut': cut.name }, `${cut.name}: ${cutReason(cut)}`));
       }
       article.append(list);
     }
@@ -312,7 +306,7 @@ function showInfo(result) {
     const repeats = Math.max(1, image.repeats || 1);
     const lines = groups.slice(line, line + repeats).flat();
     line += repeats;
-    showImage(container, info, image, lines, position);
+    showImage(container, image, lines, position);
   });
   return info;
 }

@@ -10,7 +10,7 @@ function sameButR(a, b) {
     a.data_in_file === b.data_in_file;
 }
 
-export function groupRecords(records) {
+function groupRecords(records) {
   const groups = [];
   for (const record of records) {
     const last = groups[groups.length - 1];

@@ -15,11 +15,12 @@ const GAP = 2;
 const LEFT = 26;
 const TOP = 16;
 
-const STATE_TEXT = {
+// The track states in the order the legend lists them.
+export const STATE_TEXT = {
   regular: 'regular',
-  absent: 'absent',
   irregular: 'irregular',
   short: 'short data',
+  absent: 'absent',
 };
 
 function svg(name, attributes = {}, parent = null) {
@@ -39,7 +40,7 @@ function cellY(head) {
 
 // One line of a group of records: "C5 H0 R1-16 N1, 256 bytes" or with
 // "x65359" for one record repeated.
-export function describeGroup(group) {
+function describeGroup(group) {
   const r = group.r_last !== group.r ? `R${group.r}-${group.r_last}` : `R${group.r}`;
   const repeat = group.repeat > 1 ? ` x${group.repeat}` : '';
   let size = group.data_size === undefined ? '' : `, ${group.data_size} bytes`;
@@ -47,7 +48,7 @@ export function describeGroup(group) {
   return `C${group.c} H${group.h} ${r} N${group.n}${repeat}${size}`;
 }
 
-export function describeTrack(track) {
+function describeTrack(track) {
   const head = `Track ${track.index} (cylinder ${track.cylinder}, head ${track.head}): ${STATE_TEXT[track.state] || track.state}`;
   if (track.state === 'absent') return track.absent_reason ? `${head} (${track.absent_reason})` : head;
   const count = track.record_count;

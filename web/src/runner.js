@@ -2,7 +2,7 @@
 // own sources, on one D88 file held in memory. Every run gets a fresh
 // instance of the module, as every console run gets a fresh process: the
 // tools' globals start anew and nothing of an earlier file stays behind.
-// Used by the page's worker and, under Node, by the tests.
+// Used by the page's worker.
 
 export const TOOL_CUT = 0;
 export const TOOL_INFO = 1;
@@ -40,12 +40,7 @@ class ByteSink {
 
 // Copies argv into the instance's memory as main() receives it.
 function writeArgv(module, args) {
-  const pointers = args.map((arg) => {
-    const size = module.lengthBytesUTF8(arg) + 1;
-    const at = module._malloc(size);
-    module.stringToUTF8(arg, at, size);
-    return at;
-  });
+  const pointers = args.map((arg) => writeString(module, arg));
   const argv = module._malloc(4 * (args.length + 1));
   pointers.forEach((at, i) => module.setValue(argv + 4 * i, at, 'i32'));
   module.setValue(argv + 4 * args.length, 0, 'i32');

@@ -2,7 +2,6 @@
 // given, off the page's own thread, so that the page answers while a
 // costly image is being read.
 import createD88Module from './d88web.js';
-import { infoFromText } from './info-text.js';
 import { reduceInfo } from './info.js';
 import { IMAGE_PATH, TOOL_CUT, TOOL_INFO, runTool } from './runner.js';
 
@@ -21,19 +20,15 @@ function wasmModule() {
   return compiled;
 }
 
-// d88info's JSON document, its records grouped; from the text output when
-// this build's d88info writes no JSON.
+// d88info's JSON document, its records grouped. d88info writes the
+// document whatever its exit status: a file it cannot read whole still
+// has its facts.
 async function examine(wasm, image) {
   const json = await runTool(createD88Module, wasm, TOOL_INFO, ['d88info', '--json', IMAGE_PATH], image, {
     stdoutToFile: true,
   });
-  if (json.status === 0) {
-    return { status: 0, info: reduceInfo(JSON.parse(new TextDecoder().decode(json.stdout))), stderr: json.stderr };
-  }
-  const text = await runTool(createD88Module, wasm, TOOL_INFO, ['d88info', '--tracks', IMAGE_PATH], image, {
-    stdoutToFile: true,
-  });
-  return { status: text.status, info: infoFromText(new TextDecoder().decode(text.stdout)), stderr: text.stderr };
+  const doc = JSON.parse(new TextDecoder().decode(json.stdout));
+  return { status: json.status, info: reduceInfo(doc), stderr: json.stderr };
 }
 
 self.onmessage = async (event) => {
