@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "disk/d88_format.h"
 #include "tests/d88_builder.h"
 #include "tests/damaged_disk.h"
 #include "tests/disk1_files.h"
@@ -320,8 +321,7 @@ TEST(InfoTracks, CompactOnlyForOneCHAndNWithConsecutiveR) {
   EXPECT_EQ(result.status, 0);
   const std::string out = Printed(result.out);
   const auto entry = [&](int t) {
-    return std::to_string(bytes[0x20 + 4 * t] | (bytes[0x21 + 4 * t] << 8) |
-                          (bytes[0x22 + 4 * t] << 16));
+    return std::to_string(DecodeLe32(bytes.data() + 0x20 + 4 * t));
   };
   EXPECT_NE(out.find("  tracks: 6 present, 0-2, 4-6\n"), std::string::npos) << out;
   EXPECT_NE(out.find("\n  track 0 C0 H0: entry 688, 1 sector: R1 N1\n    irregular: 1 record, "

@@ -96,7 +96,7 @@ TEST_P(WindowsCliTest, ReplacesOnlyWhatWindowsAllows) {
   std::string image_dir = dirs.inputs;
   if (!scenario.image_dir.empty()) {
     image_dir += "\\" + scenario.image_dir;
-    ASSERT_TRUE(CreateDirectoryW(Widen(image_dir).c_str(), nullptr));
+    ASSERT_TRUE(MakeDirectory(image_dir));
   }
   const std::string image_path = image_dir + "\\" + scenario.image_name;
   const Bytes image = BuildImage(SampleDisk(1));
@@ -116,7 +116,7 @@ TEST_P(WindowsCliTest, ReplacesOnlyWhatWindowsAllows) {
     ASSERT_TRUE(SetFileAttributesW(Widen(work + "\\" + name).c_str(), FILE_ATTRIBUTE_READONLY));
   }
   for (const std::string& name : scenario.directories) {
-    ASSERT_TRUE(CreateDirectoryW(Widen(work + "\\" + name).c_str(), nullptr)) << name;
+    ASSERT_TRUE(MakeDirectory(work + "\\" + name)) << name;
   }
   HANDLE held = INVALID_HANDLE_VALUE;
   if (!scenario.held.empty()) {
