@@ -222,46 +222,24 @@ std::string WithBytes(const char* name, long long bytes) {
 }
 
 // The bulky disk 1: the identification track, then one block that every
-// cut track names, fillers records of 65,535 data bytes in front of the 176
+// cut track names, filler records of 65,535 data bytes in front of the 176
 // sought sectors. Written piece by piece, so that the benchmark never
 // holds the file.
 bool WriteBulkyDisk1(const std::string& path, std::int32_t fillers, long long* size) {
-  static const std::int32_t kCutTracks[] = {1, 2, 9, 10, 11, 12, 13, 14, 15, 16, 17};
-  BuiltImage image;
-  Bytes id = SampleSectorData(1, 0, 1);
-  image.tracks[0].sectors.push_back(MakeSector(0, 0, 1, 1, id));
-  BuiltTrack& block = image.tracks[1];
-  for (std::int32_t t : kCutTracks) {
-    for (std::int32_t r = 1; r <= 16; ++r) {
-      BuiltSector sector =
-          MakeSector(static_cast<std::uint8_t>(t / 2), static_cast<std::uint8_t>(t % 2),
-                     static_cast<std::uint8_t>(r), 1, SampleSectorData(1, t, r));
-      sector.sector_count = 65535;
-      block.sectors.push_back(sector);
-    }
-  }
-  Bytes bytes = BuildImage(image);
-  // Track 1's entry, low byte first.
-  const std::uint32_t entry = static_cast<std::uint32_t>(bytes[0x24]) |
-                              static_cast<std::uint32_t>(bytes[0x25]) << 8 |
-                              static_cast<std::uint32_t>(bytes[0x26]) << 16 |
-                              static_cast<std::uint32_t>(bytes[0x27]) << 24;
-  for (std::int32_t t : kCutTracks) PutLe32(&bytes, 0x20 + 4 * static_cast<std::size_t>(t), entry);
-  Bytes filler(16 + 65535, 0);
-  filler[0] = filler[1] = filler[2] = filler[3] = 0xFF;
-  PutLe16(&filler, 4, 65535);
-  PutLe16(&filler, 14, 65535);
-  *size = static_cast<long long>(bytes.size()) + static_cast<long long>(fillers) * filler.size();
-  PutLe32(&bytes, 0x1C, static_cast<std::uint32_t>(*size));
+  SharedBlockDisk1 disk = BuildSharedBlockDisk1();
+  const Bytes filler = FillerRecord(65535);
+  const std::uint64_t filler_bytes = static_cast<std::uint64_t>(fillers) * filler.size();
+  SetSharedBlockDiskSize(&disk, filler_bytes);
+  *size = static_cast<long long>(disk.bytes.size() + filler_bytes);
 
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) return false;
-  bool ok = std::fwrite(bytes.data(), 1, entry, out) == entry;
+  bool ok = std::fwrite(disk.bytes.data(), 1, disk.block_at, out) == disk.block_at;
   for (std::int32_t i = 0; ok && i < fillers; ++i) {
     ok = std::fwrite(filler.data(), 1, filler.size(), out) == filler.size();
   }
-  const std::size_t rest = bytes.size() - entry;
-  ok = ok && std::fwrite(bytes.data() + entry, 1, rest, out) == rest;
+  const std::size_t rest = disk.bytes.size() - disk.block_at;
+  ok = ok && std::fwrite(disk.bytes.data() + disk.block_at, 1, rest, out) == rest;
   return std::fclose(out) == 0 && ok;
 }
 

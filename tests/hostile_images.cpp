@@ -24,15 +24,9 @@ std::uint32_t EntryOf(const Bytes& bytes, std::int32_t track_index) {
 
 }  // namespace
 
-Bytes BuildCostlyDisk1() {
+SharedBlockDisk1 BuildSharedBlockDisk1() {
   BuiltImage image = IdTrackOnly(0);
   BuiltTrack& block = image.tracks[1];
-  const std::uint32_t sought = 16 * static_cast<std::uint32_t>(std::size(kCutTracks));
-  for (std::uint32_t i = 0; i < kMaxCount - sought; ++i) {
-    BuiltSector filler = MakeSector(0xFF, 0xFF, 0xFF, 0xFF, {});
-    filler.sector_count = kMaxCount;
-    block.sectors.push_back(filler);
-  }
   for (std::int32_t t : kCutTracks) {
     for (std::int32_t r = 1; r <= 16; ++r) {
       BuiltSector sector =
@@ -42,12 +36,37 @@ Bytes BuildCostlyDisk1() {
       block.sectors.push_back(sector);
     }
   }
-  Bytes bytes = BuildImage(image);
-  const std::uint32_t shared = EntryOf(bytes, 1);
+  SharedBlockDisk1 disk{BuildImage(image), 0};
+  disk.block_at = EntryOf(disk.bytes, 1);
   for (std::int32_t t : kCutTracks) {
-    PutLe32(&bytes, 0x20 + 4 * static_cast<std::size_t>(t), shared);
+    PutLe32(&disk.bytes, 0x20 + 4 * static_cast<std::size_t>(t), disk.block_at);
   }
-  return bytes;
+  return disk;
+}
+
+Bytes FillerRecord(std::uint16_t data_size) {
+  Bytes record(16 + std::size_t{data_size}, 0);  // the 16-byte record, then its data
+  record[0] = record[1] = record[2] = record[3] = 0xFF;
+  PutLe16(&record, 4, kMaxCount);
+  PutLe16(&record, 14, data_size);
+  return record;
+}
+
+void SetSharedBlockDiskSize(SharedBlockDisk1* disk, std::uint64_t filler_bytes) {
+  PutLe32(&disk->bytes, 0x1C, static_cast<std::uint32_t>(disk->bytes.size() + filler_bytes));
+}
+
+Bytes BuildCostlyDisk1() {
+  SharedBlockDisk1 disk = BuildSharedBlockDisk1();
+  const std::uint32_t sought = 16 * static_cast<std::uint32_t>(std::size(kCutTracks));
+  const Bytes filler = FillerRecord(0);
+  Bytes fillers;
+  for (std::uint32_t i = 0; i < kMaxCount - sought; ++i) {
+    fillers.insert(fillers.end(), filler.begin(), filler.end());
+  }
+  SetSharedBlockDiskSize(&disk, fillers.size());
+  disk.bytes.insert(disk.bytes.begin() + disk.block_at, fillers.begin(), fillers.end());
+  return disk.bytes;
 }
 
 std::vector<NamedImage> HostileImages() {
