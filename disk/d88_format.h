@@ -61,8 +61,10 @@ D88Header DecodeD88Header(const std::uint8_t* bytes);
 // Decode a sector record from its kSectorHeaderSize raw bytes.
 SectorHeader DecodeSectorHeader(const std::uint8_t* bytes);
 
-// base + delta when the sum is a valid file offset (0 to 2^31 - 1); every
-// offset taken from a file goes through here before it is used.
+// base + delta when neither is negative and the sum is a valid file offset
+// (0 to 2^31 - 1); every position inside an image taken from a file goes
+// through here before it is used. The scan from image to image, whose step
+// may go back, has its own rule in the reader's Open.
 bool AddFileOffset(std::int32_t base, std::int32_t delta, std::int32_t* sum);
 
 #endif  // D88CUT_DISK_D88_FORMAT_H_
