@@ -107,7 +107,6 @@ Files ReadDir(const std::string& dir) {
   return files;
 }
 
-
 Files SampleFilesAnd(const Files& extra, const std::vector<std::string>& drop) {
   // Built once: many rows of the tables start from it.
   static const Files sample = ExpectedFiles(SampleDisk(1));
