@@ -17,7 +17,9 @@ namespace platform {
 // command line as UTF-8, so that a path in any script reaches
 // OpenImageFile intact; the first stays as the system gave it, for the
 // usage message. A write past a file-size limit fails like any other
-// write instead of ending the process.
+// write instead of ending the process, and an interrupt that ends it
+// (Ctrl-C; on POSIX also SIGTERM and SIGHUP) removes the temporary file
+// being written, so that no stray file is left behind.
 int RunMain(int argc, char** argv, int (*entry)(int, char**));
 
 // Opens path for binary reading when it names something an image can be

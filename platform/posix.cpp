@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -43,12 +45,44 @@ void MakeTempName(const char* final_name, unsigned attempt, char* out,
   std::snprintf(out, size, ".%s.%06lx", final_name, mix & 0xFFFFFFUL);
 }
 
+// The temporary file being written, from its creation until it is moved
+// over its name or removed: a signal that ends the run in between takes
+// it along, so that no stray file is left beside the names.
+std::atomic<const char*> g_pending_temp{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free,
+              "the signal handler reads g_pending_temp");
+
+void RemovePendingFileAndEnd(int signal_number) {
+  const char* temp = g_pending_temp.load();
+  if (temp != nullptr) unlink(temp);
+  // The handler was reset to the default as it ran: the signal ends the
+  // process as it would have.
+  std::raise(signal_number);
+}
+
+void RemovePendingFileOn(int signal_number) {
+  struct sigaction current;
+  // What the shell left ignored (nohup, a background job) stays ignored.
+  if (sigaction(signal_number, nullptr, &current) != 0 ||
+      current.sa_handler == SIG_IGN) {
+    return;
+  }
+  struct sigaction removing {};
+  removing.sa_handler = RemovePendingFileAndEnd;
+  sigemptyset(&removing.sa_mask);
+  removing.sa_flags = SA_RESETHAND;
+  sigaction(signal_number, &removing, nullptr);
+}
+
 }  // namespace
 
 int RunMain(int argc, char** argv, int (*entry)(int, char**)) {
   // Past RLIMIT_FSIZE the write then fails with EFBIG, which the cut
   // reports, instead of SIGXFSZ ending the process with output lost.
   std::signal(SIGXFSZ, SIG_IGN);
+  RemovePendingFileOn(SIGINT);
+  RemovePendingFileOn(SIGTERM);
+  RemovePendingFileOn(SIGHUP);
   return entry(argc, argv);
 }
 
@@ -122,6 +156,8 @@ std::FILE* CreatePendingFile(const char* name, PendingFile* pending) {
                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) break;
+    // Only a file this run made is ever removed for it.
+    g_pending_temp.store(pending->temp_name);
     std::FILE* stream = fdopen(fd, "wb");
     if (stream != nullptr) return stream;
     close(fd);
@@ -135,6 +171,7 @@ std::FILE* CreatePendingFile(const char* name, PendingFile* pending) {
 
 bool CommitPendingFile(PendingFile* pending) {
   if (std::rename(pending->temp_name, pending->final_name) == 0) {
+    g_pending_temp.store(nullptr);
     pending->temp_name[0] = '\0';
     return true;
   }
@@ -144,6 +181,7 @@ bool CommitPendingFile(PendingFile* pending) {
 
 void DiscardPendingFile(PendingFile* pending) {
   if (pending->temp_name[0] != '\0') unlink(pending->temp_name);
+  g_pending_temp.store(nullptr);
   pending->temp_name[0] = '\0';
 }
 

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -111,9 +112,24 @@ void MakeTempName(const char* final_name, unsigned attempt, char* out,
   std::snprintf(out, size, ".%s.%06llx", final_name, mix & 0xFFFFFFULL);
 }
 
+// The temporary file being written, from its creation until it is moved
+// over its name or removed: Ctrl-C, Ctrl-Break or a closed console ends
+// the process from a thread of its own, which takes the file along first
+// (the file is opened with delete sharing, so it goes when the process
+// has closed it).
+wchar_t g_pending_temp[kShortPath];
+std::atomic<bool> g_pending_set{false};
+
+BOOL WINAPI RemovePendingFileAndEnd(DWORD) {
+  if (g_pending_set.load()) DeleteFileW(g_pending_temp);
+  // Not handled here: the system's own handler ends the process.
+  return FALSE;
+}
+
 }  // namespace
 
 int RunMain(int argc, char** argv, int (*entry)(int, char**)) {
+  SetConsoleCtrlHandler(RemovePendingFileAndEnd, TRUE);
   // The C runtime spells argv in the ANSI code page, which cannot hold
   // every path; the wide command line can. argv[0] stays as it came, for
   // the usage message.
@@ -239,13 +255,16 @@ std::FILE* CreatePendingFile(const char* name, PendingFile* pending) {
     // Plain attributes and the directory's inherited access rights, as a
     // plain create gives; CREATE_NEW never opens a file already there.
     const HANDLE handle =
-        CreateFileW(wide, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileW(wide, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
       break;
     }
+    // Only a file this run made is ever removed for it.
+    std::memcpy(g_pending_temp, wide, sizeof wide);
+    g_pending_set.store(true);
     const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle),
                                    _O_WRONLY | _O_BINARY);
     if (fd < 0) {
@@ -287,6 +306,7 @@ bool CommitPendingFile(PendingFile* pending) {
   if (WidenShort(pending->temp_name, from) &&
       WidenShort(pending->final_name, to) && !IsReadOnlyFile(to) &&
       MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING)) {
+    g_pending_set.store(false);
     pending->temp_name[0] = '\0';
     return true;
   }
@@ -299,6 +319,7 @@ void DiscardPendingFile(PendingFile* pending) {
   if (pending->temp_name[0] != '\0' && WidenShort(pending->temp_name, wide)) {
     DeleteFileW(wide);
   }
+  g_pending_set.store(false);
   pending->temp_name[0] = '\0';
 }
 

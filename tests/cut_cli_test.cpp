@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <map>
 #include <string>
 #include <vector>
@@ -154,7 +155,16 @@ INSTANTIATE_TEST_SUITE_P(
             .Image(kSample)
             .Preload(D88CUT_NO_CHMOD_SHIM)
             .Out(Disk1Block(AllNames()))
-            .After(SampleFilesAnd({}))),
+            .After(SampleFilesAnd({})),
+        // Ctrl-C as PROG is moved into place: the process ends by the
+        // signal, its buffered output with it, and takes its temporary
+        // file along; the old PROG stays.
+        Scenario("interrupted_while_writing_leaves_no_temporary_file")
+            .Image(kSample)
+            .Before({{"PROG", kOldProg}})
+            .Preload(D88CUT_INTERRUPT_SHIM)
+            .Status(128 + SIGINT)
+            .After({{"PROG", kOldProg}})),
     ScenarioName());
 
 // The cut runs of three files, spelled out sector by sector.

@@ -110,6 +110,9 @@ RunResult RunProgram(const std::string& program,
     // The test runner's own dispositions must not reach the tool.
     std::signal(SIGXFSZ, SIG_DFL);
     std::signal(SIGPIPE, SIG_DFL);
+    // As a shell gives a command in the foreground, even where the tests
+    // run as a background job (which ignores SIGINT).
+    std::signal(SIGINT, SIG_DFL);
     if (options.file_size_limit >= 0) {
       struct rlimit limit;
       limit.rlim_cur = static_cast<rlim_t>(options.file_size_limit);
