@@ -18,6 +18,7 @@
 #include <ctime>
 
 #include "platform/platform.h"
+#include "platform/temp_name.h"
 
 namespace platform {
 
@@ -31,18 +32,6 @@ bool IsImageKind(const struct stat& info) {
     return false;
   }
   return true;
-}
-
-// Makes a name for a temporary file beside final_name that no other run
-// is likely to choose; O_EXCL settles the rare clash.
-void MakeTempName(const char* final_name, unsigned attempt, char* out,
-                  std::size_t size) {
-  static unsigned counter = 0;
-  const unsigned long mix =
-      static_cast<unsigned long>(getpid()) * 2654435761UL ^
-      static_cast<unsigned long>(std::time(nullptr)) ^
-      (static_cast<unsigned long>(++counter) << 16) ^ attempt;
-  std::snprintf(out, size, ".%s.%06lx", final_name, mix & 0xFFFFFFUL);
 }
 
 // The temporary file being written, from its creation until it is moved
@@ -149,7 +138,9 @@ std::FILE* CreatePendingFile(const char* name, PendingFile* pending) {
   pending->temp_name[0] = '\0';
   std::snprintf(pending->final_name, sizeof pending->final_name, "%s", name);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    MakeTempName(name, attempt, pending->temp_name, sizeof pending->temp_name);
+    MakeTempName(name, static_cast<std::uint64_t>(getpid()),
+                 static_cast<std::uint64_t>(std::time(nullptr)), attempt,
+                 pending->temp_name, sizeof pending->temp_name);
     // Mode 0666 at creation, less the umask by the system itself: a file
     // system that keeps no modes needs no later change of them.
     const int fd = open(pending->temp_name,

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/temp_name.h"
 
 namespace platform {
 
@@ -98,18 +99,6 @@ bool IsImageKind(HANDLE handle) {
     return false;
   }
   return true;
-}
-
-// Makes a name for a temporary file beside final_name that no other run
-// is likely to choose; CREATE_NEW settles the rare clash.
-void MakeTempName(const char* final_name, unsigned attempt, char* out,
-                  std::size_t size) {
-  static unsigned counter = 0;
-  const unsigned long long mix =
-      static_cast<unsigned long long>(GetCurrentProcessId()) * 2654435761ULL ^
-      GetTickCount64() ^ (static_cast<unsigned long long>(++counter) << 16) ^
-      attempt;
-  std::snprintf(out, size, ".%s.%06llx", final_name, mix & 0xFFFFFFULL);
 }
 
 // The temporary file being written, from its creation until it is moved
@@ -249,7 +238,8 @@ std::FILE* CreatePendingFile(const char* name, PendingFile* pending) {
   pending->temp_name[0] = '\0';
   std::snprintf(pending->final_name, sizeof pending->final_name, "%s", name);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    MakeTempName(name, attempt, pending->temp_name, sizeof pending->temp_name);
+    MakeTempName(name, GetCurrentProcessId(), GetTickCount64(), attempt,
+                 pending->temp_name, sizeof pending->temp_name);
     wchar_t wide[kShortPath];
     if (!WidenShort(pending->temp_name, wide)) break;
     // Plain attributes and the directory's inherited access rights, as a
