@@ -70,15 +70,6 @@ std::int32_t AsSigned(std::uint32_t value) {
   return DecodeLe32(bytes);
 }
 
-// The unsigned value as stored, and how the reader takes it where it is
-// negative there.
-std::string MaybeNegativeText(std::uint32_t value) {
-  const std::int32_t as_signed = AsSigned(value);
-  std::string text = Number(value);
-  if (as_signed < 0) text += " (read as " + Number(as_signed) + ")";
-  return text;
-}
-
 std::string AbsentWords(const TrackInfo& track, const ImageInfo& image) {
   switch (track.absent_rule) {
     case AbsentRule::kEntryZero:
@@ -198,7 +189,7 @@ std::string IrregularWords(const TrackInfo& track) {
   const std::int32_t count = static_cast<std::int32_t>(track.walk->records.size());
   if (track.walk->stopped_at_count_zero) return WalkEndWords(track);
   if (count != kRegularRecords) {
-    return Number(count) + " record" + (count == 1 ? "" : "s") + ", not 16";
+    return Plural(count, "record") + ", not 16";
   }
   bool seen[kRegularRecords + 1] = {};
   for (std::int32_t i = 0; i < count; ++i) {
@@ -502,6 +493,13 @@ std::string Number(std::int64_t value) { return std::to_string(value); }
 
 std::string Plural(std::int64_t count, const char* word) {
   return Number(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+std::string MaybeNegativeText(std::uint32_t value) {
+  const std::int32_t as_signed = AsSigned(value);
+  std::string text = Number(value);
+  if (as_signed < 0) text += " (read as " + Number(as_signed) + ")";
+  return text;
 }
 
 std::string Hex2(std::int32_t value) {

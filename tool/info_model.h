@@ -171,6 +171,9 @@ std::string Number(std::int64_t value);
 std::string Plural(std::int64_t count, const char* word);
 // "0x0A": the low byte of value.
 std::string Hex2(std::int32_t value);
+// A stored 32-bit value as the unsigned number it is, and how the reader
+// takes it where that is negative: "4294967295 (read as -1)".
+std::string MaybeNegativeText(std::uint32_t value);
 // 128 << N, the bytes a record of size code N stands for; N above 16
 // stands for more than any record can hold.
 std::int64_t SizeOfN(std::int32_t n);

@@ -213,9 +213,8 @@ void AppendImage(const ImageInfo& image, const TextOptions& options, RecordTexts
     *out += "its header cannot be read\n";
     return;
   }
-  *out += "offset " + Number(image.offset) + ", disk_size " + Number(image.disk_size);
-  if (image.disk_size_signed < 0) *out += " (read as " + Number(image.disk_size_signed) + ")";
-  *out += ", media " + Hex2(image.media_type) + ", title ";
+  *out += "offset " + Number(image.offset) + ", disk_size " +
+          MaybeNegativeText(image.disk_size) + ", media " + Hex2(image.media_type) + ", title ";
   if (image.title_length == 0) {
     *out += "(none)";
   } else if (options.utf8) {
