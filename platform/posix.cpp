@@ -34,6 +34,18 @@ bool IsImageKind(const struct stat& info) {
   return true;
 }
 
+FileIdentity IdentityIn(const struct stat& info) {
+  return FileIdentity{true, static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// Closes fd after a failure, keeping the errno that tells why.
+void CloseAfterFailure(int fd) {
+  const int reason = errno;
+  close(fd);
+  errno = reason;
+}
+
 // The temporary file being written, from its creation until it is moved
 // over its name or removed: a signal that ends the run in between takes
 // it along, so that no stray file is left beside the names.
@@ -83,19 +95,13 @@ std::FILE* OpenImageFile(const char* path) {
   struct stat info;
   if (fstat(fd, &info) != 0 || !IsImageKind(info) ||
       lseek(fd, 0, SEEK_SET) != 0) {
-    const int reason = errno;
-    close(fd);
-    errno = reason;
+    CloseAfterFailure(fd);
     return nullptr;
   }
   const int flags = fcntl(fd, F_GETFL);
   if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   std::FILE* stream = fdopen(fd, "rb");
-  if (stream == nullptr) {
-    const int reason = errno;
-    close(fd);
-    errno = reason;
-  }
+  if (stream == nullptr) CloseAfterFailure(fd);
   return stream;
 }
 
@@ -116,22 +122,19 @@ std::int32_t ReadFileAt(std::FILE* stream, std::int32_t offset,
 }
 
 FileIdentity IdentifyOpenFile(std::FILE* stream) {
-  FileIdentity identity{false, 0, 0};
   struct stat info;
-  if (stream != nullptr && fstat(fileno(stream), &info) == 0) {
-    identity.known = true;
-    identity.volume = static_cast<std::uint64_t>(info.st_dev);
-    identity.index = static_cast<std::uint64_t>(info.st_ino);
+  if (stream == nullptr || fstat(fileno(stream), &info) != 0) {
+    return FileIdentity{false, 0, 0};
   }
-  return identity;
+  return IdentityIn(info);
 }
 
 bool NameIsFile(const char* name, const FileIdentity& identity) {
   if (!identity.known) return false;
   struct stat info;
   if (lstat(name, &info) != 0 || S_ISLNK(info.st_mode)) return false;
-  return static_cast<std::uint64_t>(info.st_dev) == identity.volume &&
-         static_cast<std::uint64_t>(info.st_ino) == identity.index;
+  const FileIdentity found = IdentityIn(info);
+  return found.volume == identity.volume && found.index == identity.index;
 }
 
 std::FILE* CreatePendingFile(const char* name, PendingFile* pending) {
