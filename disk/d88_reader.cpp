@@ -208,6 +208,7 @@ std::int32_t D88Reader::ReadSector(std::int32_t track_index, std::int32_t c,
   }
   return 0;
 }
+
 std::int32_t D88Reader::ReadSectors(std::int32_t track_index, std::int32_t c,
                                     std::int32_t h, std::int32_t r,
                                     std::int32_t n, std::uint8_t* dest,
