@@ -8,4 +8,4 @@ log="$D88CUT_CI_DIR/tests.log"
 cmake -S . -B "$build" -DD88CUT_WERROR=ON
 cmake --build "$build" -j"$D88CUT_JOBS"
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$D88CUT_JOBS" 2>&1 | tee "$log"
-ci_ctest_summary "tests (g++, -Werror)" "$build" "$log"
+ci_ctest_summary "tests (g++, -Werror)" "$log"

@@ -12,4 +12,4 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DD88CUT_WERROR=ON -DD88CUT_SANITIZE
 cmake --build "$build" -j"$D88CUT_JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$build" --output-on-failure -j"$D88CUT_JOBS" 2>&1 | tee "$log"
-ci_ctest_summary "tests (clang, ASan+UBSan)" "$build" "$log"
+ci_ctest_summary "tests (clang, ASan+UBSan)" "$log"

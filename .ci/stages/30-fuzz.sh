@@ -5,8 +5,7 @@ source "$(dirname "$0")/lib.sh"
 
 FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 build="$D88CUT_CI_DIR/asan"
-scratch="$(mktemp -d "${TMPDIR:-/tmp}/d88cut-fuzz-XXXXXX")"
-trap 'rm -rf "$scratch"' EXIT
+scratch="$D88CUT_CI_DIR/fuzz"
 
 seeds="$scratch/seeds"
 mkdir -p "$seeds"

@@ -79,5 +79,5 @@ listing="$(cmake -E tar tf "$zip" | sed 's|^[^/]*/||' | sort | tr '\n' ' ')"
   { echo "windows: $zip holds: $listing"; exit 1; }
 rm -rf "$try"
 
-ci_ctest_summary "tests (MinGW-w64 under $("$wine" --version), -Werror)" "$build" "$log"
+ci_ctest_summary "tests (MinGW-w64 under $("$wine" --version), -Werror)" "$log"
 ci_summary "windows: sample set cut twice under Wine, 36 files replaced, exit 0, stdout the Linux build's with CR LF; $(basename "$zip"): $listing"

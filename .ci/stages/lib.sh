@@ -18,9 +18,9 @@ ci_summary() {
   echo "$*" >>"$D88CUT_CI_SUMMARY"
 }
 
-# ci_ctest_summary STAGE BUILD_DIR LOG: the passed/total line of a ctest log.
+# ci_ctest_summary STAGE LOG: the passed/total line of a ctest log.
 ci_ctest_summary() {
   local line
-  line="$(grep -E '% tests passed' "$3" | tail -n 1)"
+  line="$(grep -E '% tests passed' "$2" | tail -n 1)"
   ci_summary "$1: ${line:-no test result}"
 }
