@@ -1,6 +1,7 @@
 // The page: takes one D88 file from the chooser or a drop, has the worker
 // run d88cut and d88info on it, and shows what they make of it.
 import { zipSync } from './vendor/fflate.js';
+import { element } from './dom.js';
 import { STATE_TEXT, drawTrackMap } from './map.js';
 
 const decoder = new TextDecoder('shift_jis');
@@ -19,13 +20,6 @@ let job = 0;
 let fileName = '';
 let objectUrls = [];
 let zipFiles = null;
-
-function element(name, attributes = {}, text = null) {
-  const node = document.createElement(name);
-  for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, String(value));
-  if (text !== null) node.textContent = text;
-  return node;
-}
 
 function plural(count, word) {
   return `${count.toLocaleString('en')} ${word}${count === 1 ? '' : 's'}`;

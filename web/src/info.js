@@ -17,12 +17,10 @@ function groupRecords(records) {
     if (last && sameButR(last, record)) {
       if (last.repeat === 1 && record.r === last.r_last + 1) {
         last.r_last = record.r;
-        last.count += 1;
         continue;
       }
       if (last.r_last === last.r && record.r === last.r) {
         last.repeat += 1;
-        last.count += 1;
         continue;
       }
     }
@@ -35,20 +33,17 @@ function groupRecords(records) {
       sector_count: record.sector_count,
       data_size: record.data_size,
       data_in_file: record.data_in_file,
-      count: 1,
       repeat: 1,
     });
   }
   return groups;
 }
 
-// The document as the page draws it: records grouped, everything else as
-// d88info gave it.
+// The file's facts and images as the page draws them: records grouped,
+// the rest as d88info gave it.
 export function reduceInfo(doc) {
   const file = doc.files[0];
   return {
-    size: file.size,
-    error: file.error,
     facts: file.facts || [],
     images: (file.images || []).map((image) => ({
       ...image,

@@ -4,6 +4,8 @@
 // (arrow keys move it); the focused or hovered track's records are shown
 // in the detail area beside the map.
 
+import { element } from './dom.js';
+
 const SVG = 'http://www.w3.org/2000/svg';
 const TRACK_COUNT = 164;
 const CYLINDERS = TRACK_COUNT / 2;
@@ -57,24 +59,13 @@ function describeTrack(track) {
 }
 
 function showDetail(detail, track) {
-  detail.replaceChildren();
-  const title = document.createElement('p');
-  title.className = 'track-title';
-  title.textContent = describeTrack(track);
-  detail.append(title);
+  detail.replaceChildren(element('p', { class: 'track-title' }, describeTrack(track)));
   if (!track.groups.length) return;
-  const list = document.createElement('ul');
-  list.className = 'records';
+  const list = element('ul', { class: 'records' });
   const shown = track.groups.slice(0, 24);
-  for (const group of shown) {
-    const item = document.createElement('li');
-    item.textContent = describeGroup(group);
-    list.append(item);
-  }
+  for (const group of shown) list.append(element('li', {}, describeGroup(group)));
   if (track.groups.length > shown.length) {
-    const item = document.createElement('li');
-    item.textContent = `… ${track.groups.length - shown.length} more groups of records`;
-    list.append(item);
+    list.append(element('li', {}, `… ${track.groups.length - shown.length} more groups of records`));
   }
   detail.append(list);
 }

@@ -40,7 +40,7 @@ self.onmessage = async (event) => {
     // The files and messages stand even when d88info's part fails.
     const info = await examine(wasm, image).catch((error) => ({
       status: -1,
-      info: { size: image.length, error: null, facts: [], images: [] },
+      info: { facts: [], images: [] },
       stderr: new TextEncoder().encode(`d88info: ${(error && error.message) || error}`),
     }));
     const files = [...cut.files];
