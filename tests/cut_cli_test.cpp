@@ -156,6 +156,17 @@ INSTANTIATE_TEST_SUITE_P(
             .Preload(D88CUT_NO_CHMOD_SHIM)
             .Out(Disk1Block(AllNames()))
             .After(SampleFilesAnd({})),
+        // Descriptors 0 to 2 and the image take the four allowed: no
+        // output file can be created, whoever runs the test, and each
+        // one is reported.
+        Scenario("file_that_cannot_be_created_is_reported_every_time")
+            .Image(kSample)
+            .Before({{"PROG", kOldProg}})
+            .OpenFilesLimit(4)
+            .Status(1)
+            .Out(Disk1Block(AllNames()))
+            .Err(AllWritesFailed())
+            .After({{"PROG", kOldProg}}),
         // Ctrl-C as PROG is moved into place: the process ends by the
         // signal, its buffered output with it, and takes its temporary
         // file along; the old PROG stays.
@@ -224,28 +235,9 @@ TEST_F(CutFilesystemTest, DirectoryUnderANameFailsThatFileAlone) {
   EXPECT_EQ(result.err, ConsoleText(WriteFailedText("MUS07")));
   EXPECT_TRUE(IsDirectory(work_ + "/MUS07"));
   EXPECT_TRUE(ListDir(work_ + "/MUS07").empty());
-  Files expected = ExpectedFiles(SampleDisk(1));
-  expected.erase("MUS07");
   Files actual = ReadDir(work_);
   actual.erase("MUS07");
-  EXPECT_EQ(actual, expected);  // every other file whole, no temporary left
-}
-
-TEST_F(CutFilesystemTest, FileThatCannotBeCreatedIsReportedEveryTime) {
-  if (!RunsOnPosix()) GTEST_SKIP() << "a POSIX matter: RLIMIT_NOFILE";
-  // Descriptors 0 to 2 and the image take the four allowed: no output
-  // file can be created, whoever runs the test.
-  const Files before = {{"PROG", kOldProg}};
-  ASSERT_TRUE(WriteBytes(work_ + "/PROG", kOldProg));
-  RunOptions options = InWork();
-  options.open_files_limit = 4;
-  const RunResult result = RunProgram(kTool, {image_path_}, options);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, Disk1Block(AllNames()));
-  Bytes err;
-  for (const std::string& name : AllNames()) err = Join({err, WriteFailedText(name)});
-  EXPECT_EQ(result.err, err);
-  EXPECT_EQ(ReadDir(work_), before);
+  EXPECT_EQ(actual, SampleFilesWithout("MUS07"));  // every other file whole, no temporary left
 }
 
 }  // namespace

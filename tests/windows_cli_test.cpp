@@ -58,8 +58,6 @@ BuiltImage OtherDisk1() {
   return image;
 }
 
-const Bytes kOldProg = Text("a PROG of an earlier day");
-
 struct WindowsCase {
   const char* name;
   // The image's directory under the inputs directory ("" for none) and
