@@ -226,10 +226,9 @@ std::string WithBytes(const char* name, long long bytes) {
 // sought sectors. Written piece by piece, so that the benchmark never
 // holds the file.
 bool WriteBulkyDisk1(const std::string& path, std::int32_t fillers, long long* size) {
-  SharedBlockDisk1 disk = BuildSharedBlockDisk1();
   const Bytes filler = FillerRecord(65535);
   const std::uint64_t filler_bytes = static_cast<std::uint64_t>(fillers) * filler.size();
-  SetSharedBlockDiskSize(&disk, filler_bytes);
+  const SharedBlockDisk1 disk = BuildSharedBlockDisk1(filler_bytes);
   *size = static_cast<long long>(disk.bytes.size() + filler_bytes);
 
   std::FILE* out = std::fopen(path.c_str(), "wb");

@@ -33,6 +33,12 @@ void AppendTrack(Bytes* out, const BuiltTrack& track) {
 
 }  // namespace
 
+Bytes BuildTrack(const BuiltTrack& track) {
+  Bytes out;
+  AppendTrack(&out, track);
+  return out;
+}
+
 BuiltSector MakeSector(std::uint8_t c, std::uint8_t h, std::uint8_t r,
                        std::uint8_t n, Bytes data) {
   BuiltSector sector;

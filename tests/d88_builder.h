@@ -55,6 +55,9 @@ BuiltSector& SectorRef(BuiltImage* image, std::int32_t track_index, std::uint8_t
 // Takes the first sector of R r off a present track.
 void RemoveSector(BuiltImage* image, std::int32_t track_index, std::uint8_t r);
 
+// The records of one track, each followed by its data, in stored order.
+Bytes BuildTrack(const BuiltTrack& track);
+
 // The bytes of one image: header, then its tracks back to back.
 Bytes BuildImage(const BuiltImage& image);
 

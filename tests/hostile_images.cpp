@@ -24,7 +24,7 @@ std::uint32_t EntryOf(const Bytes& bytes, std::int32_t track_index) {
 
 }  // namespace
 
-SharedBlockDisk1 BuildSharedBlockDisk1() {
+SharedBlockDisk1 BuildSharedBlockDisk1(std::uint64_t filler_bytes) {
   BuiltImage image = IdTrackOnly(0);
   BuiltTrack& block = image.tracks[1];
   for (std::int32_t t : kCutTracks) {
@@ -41,30 +41,25 @@ SharedBlockDisk1 BuildSharedBlockDisk1() {
   for (std::int32_t t : kCutTracks) {
     PutLe32(&disk.bytes, 0x20 + 4 * static_cast<std::size_t>(t), disk.block_at);
   }
+  PutLe32(&disk.bytes, 0x1C, static_cast<std::uint32_t>(disk.bytes.size() + filler_bytes));
   return disk;
 }
 
 Bytes FillerRecord(std::uint16_t data_size) {
-  Bytes record(16 + std::size_t{data_size}, 0);  // the 16-byte record, then its data
-  record[0] = record[1] = record[2] = record[3] = 0xFF;
-  PutLe16(&record, 4, kMaxCount);
-  PutLe16(&record, 14, data_size);
-  return record;
-}
-
-void SetSharedBlockDiskSize(SharedBlockDisk1* disk, std::uint64_t filler_bytes) {
-  PutLe32(&disk->bytes, 0x1C, static_cast<std::uint32_t>(disk->bytes.size() + filler_bytes));
+  BuiltTrack track;
+  track.sectors.push_back(MakeSector(0xFF, 0xFF, 0xFF, 0xFF, Bytes(data_size, 0)));
+  track.sectors.back().sector_count = kMaxCount;
+  return BuildTrack(track);
 }
 
 Bytes BuildCostlyDisk1() {
-  SharedBlockDisk1 disk = BuildSharedBlockDisk1();
   const std::uint32_t sought = 16 * static_cast<std::uint32_t>(std::size(kCutTracks));
   const Bytes filler = FillerRecord(0);
   Bytes fillers;
   for (std::uint32_t i = 0; i < kMaxCount - sought; ++i) {
     fillers.insert(fillers.end(), filler.begin(), filler.end());
   }
-  SetSharedBlockDiskSize(&disk, fillers.size());
+  SharedBlockDisk1 disk = BuildSharedBlockDisk1(fillers.size());
   disk.bytes.insert(disk.bytes.begin() + disk.block_at, fillers.begin(), fillers.end());
   return disk.bytes;
 }
