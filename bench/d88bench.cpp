@@ -297,7 +297,6 @@ int main(int argc, char** argv) {
   // against d88cut once per file. The names are hard links to one file.
   std::printf("\n");
   Args info = {D88INFO_PATH};
-  Args two = {D88INFO_PATH, dir + "/sample.d88", dir + "/sample.d88"};
   for (int i = 0; i < kManyFiles; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "/many%04d.d88", i);
@@ -306,37 +305,33 @@ int main(int argc, char** argv) {
   }
   const std::string many = "d88info, " + std::to_string(kManyFiles) + " files";
   double wall = 0;
-  if (!RunOnce(two, work, &wall)) {
-    std::printf("%-34s not comparable: this d88info takes one file per run\n", many.c_str());
-  } else {
-    const int info_runs = std::min(runs, 3);
-    const Figures listing = Measure(info, work, info_runs);
-    Figures cut;
-    std::vector<double> passes;
-    for (int pass = 0; pass < info_runs; ++pass) {
-      double total = 0;
-      for (int i = 0; i < kManyFiles; ++i) {
-        ClearDir(work);
-        if (!RunOnce({D88CUT_PATH, info[static_cast<std::size_t>(i) + 1]}, work, &wall)) return 1;
-        total += wall;
-      }
-      passes.push_back(total);
+  const int info_runs = std::min(runs, 3);
+  const Figures listing = Measure(info, work, info_runs);
+  Figures cut;
+  std::vector<double> passes;
+  for (int pass = 0; pass < info_runs; ++pass) {
+    double total = 0;
+    for (int i = 0; i < kManyFiles; ++i) {
+      ClearDir(work);
+      if (!RunOnce({D88CUT_PATH, info[static_cast<std::size_t>(i) + 1]}, work, &wall)) return 1;
+      total += wall;
     }
-    std::sort(passes.begin(), passes.end());
-    cut.wall_ms = passes[passes.size() / 2];
-    cut.peak_kib = PeakOfProgram({D88CUT_PATH, info[1]}, work);
-    // Every run of d88cut over these files is the same run.
-    CountSyscalls({D88CUT_PATH, info[1]}, work, &cut);
-    if (cut.calls >= 0) {
-      cut.calls *= kManyFiles;
-      cut.reads *= kManyFiles;
-      cut.lseeks *= kManyFiles;
-    }
-    PrintRow(many + ", 1 run", "d88info", listing, cut);
-    PrintRow("same files, 1 run each", "d88cut", cut, cut);
-    std::printf("%-34s (d88cut: wall summed over the runs, calls %d x one run's)\n", "",
-                kManyFiles);
+    passes.push_back(total);
   }
+  std::sort(passes.begin(), passes.end());
+  cut.wall_ms = passes[passes.size() / 2];
+  cut.peak_kib = PeakOfProgram({D88CUT_PATH, info[1]}, work);
+  // Every run of d88cut over these files is the same run.
+  CountSyscalls({D88CUT_PATH, info[1]}, work, &cut);
+  if (cut.calls >= 0) {
+    cut.calls *= kManyFiles;
+    cut.reads *= kManyFiles;
+    cut.lseeks *= kManyFiles;
+  }
+  PrintRow(many + ", 1 run", "d88info", listing, cut);
+  PrintRow("same files, 1 run each", "d88cut", cut, cut);
+  std::printf("%-34s (d88cut: wall summed over the runs, calls %d x one run's)\n", "",
+              kManyFiles);
   ClearDir(work);
   RemoveTree(dir);
   std::printf("\n%s\n", all_met ? "all goals met" : "some goal MISSED");
