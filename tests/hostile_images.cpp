@@ -7,14 +7,6 @@ namespace {
 constexpr std::uint32_t kMaxCount = 65535;
 const std::int32_t kCutTracks[] = {1, 2, 9, 10, 11, 12, 13, 14, 15, 16, 17};
 
-BuiltImage IdTrackOnly(std::uint8_t disk_byte) {
-  BuiltImage image;
-  Bytes data(256, 0x4A);
-  data[2] = disk_byte;
-  image.tracks[0].sectors.push_back(MakeSector(0, 0, 1, 1, data));
-  return image;
-}
-
 std::uint32_t EntryOf(const Bytes& bytes, std::int32_t track_index) {
   const std::size_t at = 0x20 + 4 * static_cast<std::size_t>(track_index);
   return static_cast<std::uint32_t>(bytes[at]) | (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
@@ -25,7 +17,7 @@ std::uint32_t EntryOf(const Bytes& bytes, std::int32_t track_index) {
 }  // namespace
 
 SharedBlockDisk1 BuildSharedBlockDisk1(std::uint64_t filler_bytes) {
-  BuiltImage image = IdTrackOnly(0);
+  BuiltImage image = IdImage(0);
   BuiltTrack& block = image.tracks[1];
   for (std::int32_t t : kCutTracks) {
     for (std::int32_t r = 1; r <= 16; ++r) {
@@ -69,7 +61,7 @@ std::vector<NamedImage> HostileImages() {
 
   // 64 images at one offset: disk_size 0, a disk 1 holding only track 0.
   {
-    BuiltImage image = IdTrackOnly(0);
+    BuiltImage image = IdImage(0);
     image.disk_size_set = true;
     image.disk_size = 0;
     images.push_back({"disk_size_zero", BuildImage(image)});
@@ -108,7 +100,7 @@ std::vector<NamedImage> HostileImages() {
   }
   // Records whose data_size runs each walk past the end of the file.
   {
-    BuiltImage image = IdTrackOnly(0);
+    BuiltImage image = IdImage(0);
     BuiltTrack& track = image.tracks[1];
     BuiltSector huge = MakeSector(9, 9, 9, 9, {});
     huge.data_size = 0xFFFF;
@@ -118,7 +110,7 @@ std::vector<NamedImage> HostileImages() {
   }
   // A track entry inside the header and one equal to disk_size.
   {
-    BuiltImage image = IdTrackOnly(0);
+    BuiltImage image = IdImage(0);
     image.track_entries[1] = 0x20;
     Bytes bytes = BuildImage(image);
     PutLe32(&bytes, 0x20 + 4 * 2, static_cast<std::uint32_t>(bytes.size()));
