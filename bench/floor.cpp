@@ -1,14 +1,15 @@
 // The floor program for the benchmark: reads the whole D88 file into
 // memory with one read and runs the floor's walk over it (bench/floor_walk.h),
 // with the tool's command line, messages, files and exit status.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include "bench/floor_walk.h"
-#include "platform/platform.h"
 #include "tool/messages.h"
 
 int main(int argc, char** argv) {
@@ -16,17 +17,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, kUsageMessage, argc > 0 ? argv[0] : "d88floor");
     return 1;
   }
-  std::FILE* in = platform::OpenImageFile(argv[1]);
+  const int fd = open(argv[1], O_RDONLY | O_CLOEXEC);
   struct stat info;
-  if (in == nullptr || fstat(fileno(in), &info) != 0) {
+  if (fd < 0 || fstat(fd, &info) != 0) {
     std::fputs(kOpenFailedMessage, stderr);
     return 1;
   }
-  const platform::FileIdentity identity = platform::IdentifyOpenFile(in);
   std::vector<std::uint8_t> file(static_cast<std::size_t>(info.st_size));
-  const std::int32_t got = platform::ReadFileAt(in, 0, file.data(),
-                                                static_cast<std::int32_t>(file.size()));
-  std::fclose(in);
+  const ssize_t got = read(fd, file.data(), file.size());
+  close(fd);
   file.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  return RunFloorWalk(file.data(), static_cast<std::int64_t>(file.size()), identity);
+  return RunFloorWalk(file.data(), static_cast<std::int64_t>(file.size()));
 }

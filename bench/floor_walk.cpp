@@ -1,5 +1,8 @@
 #include "bench/floor_walk.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 
@@ -83,26 +86,23 @@ std::int32_t ReadRun(const Image& image, const CutRun& run, std::int32_t length)
   return total;
 }
 
-bool WriteWhole(const char* name, const std::uint8_t* bytes, std::int32_t count,
-                const platform::FileIdentity& identity) {
-  if (platform::NameIsFile(name, identity)) return false;
-  platform::PendingFile pending;
-  std::FILE* out = platform::CreatePendingFile(name, &pending);
-  if (out == nullptr) return false;
-  const std::size_t size = static_cast<std::size_t>(count);
-  bool ok = std::fwrite(bytes, 1, size, out) == size;
-  ok = std::fflush(out) == 0 && ok;
-  ok = std::fclose(out) == 0 && ok;
-  if (!ok) {
-    platform::DiscardPendingFile(&pending);
-    return false;
-  }
-  return platform::CommitPendingFile(&pending);
+// The fewest calls that replace a file safely: create a temporary file
+// beside the name, write it, close it, rename it over the name.
+bool WriteWhole(const char* name, const std::uint8_t* bytes, std::int32_t count) {
+  char temp[64];
+  std::snprintf(temp, sizeof temp, ".%s.floor", name);
+  const int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const bool written = write(fd, bytes, static_cast<std::size_t>(count)) == count;
+  const bool closed = close(fd) == 0;
+  if (written && closed && rename(temp, name) == 0) return true;
+  unlink(temp);
+  return false;
 }
 
 // One cut: nothing when the run's first chunk cannot be read, a message
 // when only part of it can, otherwise the announcement and the file.
-bool Cut(const Image& image, const CutRun& run, const platform::FileIdentity& identity) {
+bool Cut(const Image& image, const CutRun& run) {
   const std::int32_t wanted = run.skip + run.length;
   const std::int32_t got = ReadRun(image, run, wanted);
   if (got == 0) return true;
@@ -112,7 +112,7 @@ bool Cut(const Image& image, const CutRun& run, const platform::FileIdentity& id
     return true;
   }
   std::fprintf(stdout, kCuttingMessage, run.name);
-  if (!WriteWhole(run.name, g_run + run.skip, run.length, identity)) {
+  if (!WriteWhole(run.name, g_run + run.skip, run.length)) {
     std::fflush(stdout);
     std::fprintf(stderr, kWriteFailedMessage, run.name);
     return false;
@@ -137,8 +137,7 @@ const char* DiskMessage(std::int32_t disk_number) {
 
 }  // namespace
 
-int RunFloorWalk(const std::uint8_t* file, std::int64_t size,
-                 const platform::FileIdentity& identity) {
+int RunFloorWalk(const std::uint8_t* file, std::int64_t size) {
   bool all_written = true;
   std::int64_t offset = 0;
   for (std::int32_t count = 0; count < kMaxImages; ++count) {
@@ -153,7 +152,7 @@ int RunFloorWalk(const std::uint8_t* file, std::int64_t size,
     if (disk_number == 0) {
       CutRun run{};
       for (std::int32_t k = 0; Disk1Cut(k, &run); ++k) {
-        all_written = Cut(image, run, identity) && all_written;
+        all_written = Cut(image, run) && all_written;
       }
     }
     // A negative disk_size steps back; leaving 0 to 2^31 - 1 ends the scan.

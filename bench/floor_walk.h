@@ -9,14 +9,12 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
-
 // Walks the images of the size bytes of file (below 2^31): one message per
 // image on standard output, and for disk 1 the cut files written into the
-// current directory with their announcements, never over the file of the
-// given identity. Yields the exit status d88cut gives: 1 when an announced
-// file could not be written, otherwise 0.
-int RunFloorWalk(const std::uint8_t* file, std::int64_t size,
-                 const platform::FileIdentity& identity);
+// current directory with their announcements, each by the fewest calls
+// that replace a file safely. Yields the exit status d88cut gives: 1 when
+// an announced file could not be written, otherwise 0. The floor runs
+// where the input is none of the names it writes.
+int RunFloorWalk(const std::uint8_t* file, std::int64_t size);
 
 #endif  // D88CUT_BENCH_FLOOR_WALK_H_

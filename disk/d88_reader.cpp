@@ -53,7 +53,7 @@ D88Reader::D88Reader()
       track_offsets(),
       media_type(-1),
       title(),
-      identity{false, 0, 0} {
+      identity{false, 0, 0, 0, 0, 0} {
   // The window's bytes and the directory's entries are only read once
   // written; they are left as they are, so that a new reader costs no
   // pass over them.
@@ -75,11 +75,11 @@ bool D88Reader::Open(const char* path) {
 
   // Only what can be read from any offset opens: a directory, pipe or
   // terminal would otherwise open and hold no image, silently.
-  std::FILE* opened = platform::OpenImageFile(path);
+  std::FILE* opened = platform::OpenImageFile(path, &identity);
   if (opened == nullptr) return false;
   stream = opened;
-  identity = platform::IdentifyOpenFile(stream);
   ResetWindow(&window, stream);
+  window.file_size = identity.size;
   ClearDirectory(&directory);
 
   std::int32_t offset = 0;
@@ -87,7 +87,10 @@ bool D88Reader::Open(const char* path) {
   while (image_count < kMaxImages) {
     image_offsets[image_count] = offset;
     std::uint8_t bytes[kD88HeaderSize];
-    if (!ReadHeader(offset, bytes)) break;
+    // The first image is selected first: its header and first tracks stay
+    // in the window, which the later headers pass by.
+    const ReadAhead ahead = image_count == 0 ? ReadAhead::kWindow : ReadAhead::kKeepWindow;
+    if (ReadAt(&window, offset, bytes, kD88HeaderSize, ahead) != kD88HeaderSize) break;
     const std::int32_t size = DecodeLe32(bytes + kHeaderDiskSizeOffset);
     image_count += 1;
     // A negative size steps back; one that would carry the next image
@@ -103,7 +106,7 @@ void D88Reader::Close() {
     std::fclose(stream);
     stream = nullptr;
   }
-  identity = platform::FileIdentity{false, 0, 0};
+  identity = platform::FileIdentity{false, 0, 0, 0, 0, 0};
   // What was read of this file says nothing of the next one.
   ResetWindow(&window, nullptr);
   ClearDirectory(&directory);
@@ -131,6 +134,10 @@ std::int32_t D88Reader::DiskSize() const { return disk_size; }
 
 const platform::FileIdentity& D88Reader::FileIdentity() const {
   return identity;
+}
+
+bool D88Reader::IsFileNamed(const char* name) const {
+  return stream != nullptr && platform::NameIsFile(name, stream, identity);
 }
 
 void D88Reader::DropSelection() {

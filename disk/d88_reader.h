@@ -55,8 +55,10 @@ class D88Reader {
   // and the disk_size of its header (0 with no selection).
   std::int32_t ImageOffset() const;
   std::int32_t DiskSize() const;
-  // Which file the reader opened, so that it is never written over.
+  // Which file the reader opened, and whether name in the current
+  // directory is that file, so that it is never written over.
   const platform::FileIdentity& FileIdentity() const;
+  bool IsFileNamed(const char* name) const;
 
   // Copies at most max_length data bytes of the sector with ID C H R N on
   // the given track into dest; yields the count, 0 when it is not found.

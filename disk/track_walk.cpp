@@ -79,6 +79,7 @@ bool ReadRecordAt(ReadWindow* window, std::int32_t position, ReadAhead ahead,
 
 void ResetWindow(ReadWindow* window, std::FILE* stream) {
   window->stream = stream;
+  window->file_size = -1;
   window->start = 0;
   window->length = 0;
   window->reaches_end = false;
@@ -87,12 +88,13 @@ void ResetWindow(ReadWindow* window, std::FILE* stream) {
 std::int32_t ReadAt(ReadWindow* window, std::int32_t position, std::uint8_t* dest,
                     std::int32_t count, ReadAhead ahead) {
   if (window->stream == nullptr || position < 0 || count <= 0) return 0;
+  if (window->file_size >= 0 && position >= window->file_size) return 0;
   const std::int64_t held = HeldFrom(*window, position);
   // Served from the window when it holds all of it, or all the file has.
   if (held >= count || (held >= 0 && window->reaches_end)) {
     return CopyFromWindow(*window, position, dest, count);
   }
-  if (count >= kReadWindowSize) {
+  if (count >= kReadWindowSize || ahead == ReadAhead::kKeepWindow) {
     return platform::ReadFileAt(window->stream, position, dest, count);
   }
   Refill(window, position, ahead == ReadAhead::kWindow ? kReadWindowSize : count);

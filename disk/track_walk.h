@@ -22,6 +22,9 @@ constexpr std::int32_t kDirectoryCapacity = 65535;
 // file ends (or could not be read) there.
 struct ReadWindow {
   std::FILE* stream;
+  // The file's size when known, or -1: nothing is asked of the system at
+  // or past it, where the file holds nothing.
+  std::int64_t file_size;
   std::int32_t start;
   std::int32_t length;
   bool reaches_end;
@@ -29,13 +32,14 @@ struct ReadWindow {
 };
 
 // Forgets what the window holds and reads through stream from now on
-// (null: nothing can be read).
+// (null: nothing can be read), the file's size not known.
 void ResetWindow(ReadWindow* window, std::FILE* stream);
 
 // How much a read that misses the window fetches: a whole window, for
-// records and data that lie close together, or only the bytes asked for,
-// when what follows them is likely far away.
-enum class ReadAhead { kWindow, kNone };
+// records and data that lie close together; only the bytes asked for,
+// when what follows them is likely far away; or only those, into the
+// destination alone, leaving the window as it is for what is read next.
+enum class ReadAhead { kWindow, kNone, kKeepWindow };
 
 // Copies up to count bytes at position into dest, from the window or from
 // the file; yields the bytes copied, fewer only where the file ends.

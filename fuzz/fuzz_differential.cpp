@@ -124,11 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return status;
   });
   const Outcome floor = Run("floor", [data, size] {
-    std::FILE* opened = platform::OpenImageFile(g_input_path.c_str());
-    if (opened == nullptr) std::abort();
-    const platform::FileIdentity identity = platform::IdentifyOpenFile(opened);
-    std::fclose(opened);
-    return RunFloorWalk(data, static_cast<std::int64_t>(size), identity);
+    return RunFloorWalk(data, static_cast<std::int64_t>(size));
   });
   Expect(tool.status == floor.status, "exit status");
   Expect(tool.out == floor.out, "standard output");

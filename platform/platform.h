@@ -18,15 +18,35 @@ namespace platform {
 // OpenImageFile intact; the first stays as the system gave it, for the
 // usage message. A write past a file-size limit fails like any other
 // write instead of ending the process, and an interrupt that ends it
-// (Ctrl-C; on POSIX also SIGTERM and SIGHUP) removes the temporary file
-// being written, so that no stray file is left behind.
+// (Ctrl-C; on POSIX also SIGTERM and SIGHUP) takes the file being written
+// along, so that no stray file is left behind.
 int RunMain(int argc, char** argv, int (*entry)(int, char**));
 
+// What makes a file the same file under two names (device and inode on
+// POSIX, volume serial number and file index on Windows), and what
+// recognises it where a file system numbers one file differently under
+// each spelling of its name (FAT, exFAT or NTFS through FUSE, network
+// file systems): its size and the time it was last written.
+struct FileIdentity {
+  bool known;
+  std::uint64_t volume;
+  std::uint64_t index;
+  std::int64_t size;
+  std::int64_t modified;
+  // How many names the file has.
+  std::uint32_t links;
+};
+
 // Opens path for binary reading when it names something an image can be
-// read from: a file (or a block device) on which a seek from the start
-// works. A directory, a pipe, a terminal or a socket yields null, as a
-// missing file does, with errno telling why.
-std::FILE* OpenImageFile(const char* path);
+// read from: a regular file or a block device. A directory, a character
+// device, a pipe, a terminal or a socket yields null, as a missing file
+// does, with errno telling why. identity receives what the file is; its
+// size is what a read from the end would find (a block device's too).
+std::FILE* OpenImageFile(const char* path, FileIdentity* identity);
+inline std::FILE* OpenImageFile(const char* path) {
+  FileIdentity unused;
+  return OpenImageFile(path, &unused);
+}
 
 // Reads up to count bytes at offset from the start of the opened file,
 // without regard to the stream's own position or buffer; yields the
@@ -34,40 +54,18 @@ std::FILE* OpenImageFile(const char* path);
 std::int32_t ReadFileAt(std::FILE* stream, std::int32_t offset,
                         std::uint8_t* dest, std::int32_t count);
 
-// What makes a file the same file under two names: device and inode on
-// POSIX, volume serial number and file index on Windows.
-struct FileIdentity {
-  bool known;
-  std::uint64_t volume;
-  std::uint64_t index;
-};
+// True when name, as it stands in the current directory, is the opened
+// file of that identity: a link to it or the file itself, under any
+// spelling the file system takes for it. A symbolic link under name is
+// not followed: replacing it leaves its target alone.
+bool NameIsFile(const char* name, std::FILE* opened, const FileIdentity& identity);
 
-FileIdentity IdentifyOpenFile(std::FILE* stream);
-
-// True when name, as it stands in the current directory, is the file of
-// that identity: a link to it or the file itself. A symbolic link under
-// name is not followed: replacing it leaves its target alone.
-bool NameIsFile(const char* name, const FileIdentity& identity);
-
-// A whole new file being written beside the name it is to replace.
-struct PendingFile {
-  // The temporary file's name, beside the final one; empty when none.
-  char temp_name[64];
-  char final_name[32];
-};
-
-// Creates a new, empty temporary file beside name, with the mode a plain
-// create would give, and yields a binary stream on it; null on failure,
-// with nothing left behind.
-std::FILE* CreatePendingFile(const char* name, PendingFile* pending);
-
-// Moves the closed temporary file over its name in one step, so the name
-// holds either what it held before or the whole new file. On failure the
-// temporary file is removed and the name keeps its old content.
-bool CommitPendingFile(PendingFile* pending);
-
-// Removes the temporary file after a failed write.
-void DiscardPendingFile(PendingFile* pending);
+// Replaces whatever stands under name in the current directory by a new
+// file of exactly these bytes, in one step: the name holds either what it
+// held before or the whole new file, and nothing else is left beside it,
+// however the run ends. The new file gets the mode a plain create gives.
+// False when it could not be done; the name then keeps its old content.
+bool ReplaceFile(const char* name, const std::uint8_t* bytes, std::int32_t count);
 
 // Converts one Shift_JIS (code page 932) character, the width bytes (1 or
 // 2) at bytes, into UTF-8 at out, which has room for kMaxUtf8Char bytes

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -70,17 +69,24 @@ HANDLE HandleOf(std::FILE* stream) {
   return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
 }
 
+std::int64_t Join64(DWORD high, DWORD low) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
+}
+
 FileIdentity IdentityIn(const BY_HANDLE_FILE_INFORMATION& info) {
   return FileIdentity{true, info.dwVolumeSerialNumber,
-                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) |
-                          info.nFileIndexLow};
+                      static_cast<std::uint64_t>(Join64(info.nFileIndexHigh, info.nFileIndexLow)),
+                      Join64(info.nFileSizeHigh, info.nFileSizeLow),
+                      Join64(info.ftLastWriteTime.dwHighDateTime,
+                             info.ftLastWriteTime.dwLowDateTime),
+                      info.nNumberOfLinks};
 }
 
 FileIdentity IdentityOf(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info;
   if (handle == INVALID_HANDLE_VALUE ||
       !GetFileInformationByHandle(handle, &info)) {
-    return FileIdentity{false, 0, 0};
+    return FileIdentity{false, 0, 0, 0, 0, 0};
   }
   return IdentityIn(info);
 }
@@ -102,15 +108,19 @@ bool IsImageKind(HANDLE handle) {
 }
 
 // The temporary file being written, from its creation until it is moved
-// over its name or removed: Ctrl-C, Ctrl-Break or a closed console ends
-// the process from a thread of its own, which takes the file along first
-// (the file is opened with delete sharing, so it goes when the process
-// has closed it).
+// over its name or removed. While it is written it is marked for deletion,
+// so that the system removes it when the process ends in any way, even
+// by TerminateProcess; the mark is taken off only for the move. Ctrl-C,
+// Ctrl-Break or a closed console ends the process from a thread of its
+// own, which waits for the move to be over, or removes the file first.
 wchar_t g_pending_temp[kShortPath];
-std::atomic<bool> g_pending_set{false};
+bool g_pending_set = false;
+SRWLOCK g_pending_lock = SRWLOCK_INIT;
 
 BOOL WINAPI RemovePendingFileAndEnd(DWORD) {
-  if (g_pending_set.load()) DeleteFileW(g_pending_temp);
+  AcquireSRWLockExclusive(&g_pending_lock);
+  if (g_pending_set) DeleteFileW(g_pending_temp);
+  // Kept: the main thread must not start another file before the end.
   // Not handled here: the system's own handler ends the process.
   return FALSE;
 }
@@ -152,7 +162,8 @@ int RunMain(int argc, char** argv, int (*entry)(int, char**)) {
   return status;
 }
 
-std::FILE* OpenImageFile(const char* path) {
+std::FILE* OpenImageFile(const char* path, FileIdentity* identity) {
+  *identity = FileIdentity{false, 0, 0, 0, 0, 0};
   wchar_t* wide = WidenAllocated(path);
   if (wide == nullptr) return nullptr;
   // A directory does not open as a file at all (access denied); asked
@@ -173,6 +184,10 @@ std::FILE* OpenImageFile(const char* path) {
     errno = reason;
     return nullptr;
   }
+  *identity = IdentityOf(HandleOf(stream));
+  // A volume opened as a device has no size of its own: a seek to its end
+  // tells it.
+  if (std::fseek(stream, 0, SEEK_END) == 0) identity->size = _ftelli64(stream);
   return stream;
 }
 
@@ -207,12 +222,8 @@ std::int32_t ReadFileAt(std::FILE* stream, std::int32_t offset,
   return total;
 }
 
-FileIdentity IdentifyOpenFile(std::FILE* stream) {
-  return IdentityOf(HandleOf(stream));
-}
-
-bool NameIsFile(const char* name, const FileIdentity& identity) {
-  if (!identity.known) return false;
+bool NameIsFile(const char* name, std::FILE* opened, const FileIdentity& identity) {
+  if (!identity.known || opened == nullptr) return false;
   wchar_t wide[kShortPath];
   if (!WidenShort(name, wide)) return false;
   // The name itself, not what a reparse point (a symbolic link or a
@@ -234,45 +245,6 @@ bool NameIsFile(const char* name, const FileIdentity& identity) {
   return same;
 }
 
-std::FILE* CreatePendingFile(const char* name, PendingFile* pending) {
-  pending->temp_name[0] = '\0';
-  std::snprintf(pending->final_name, sizeof pending->final_name, "%s", name);
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    MakeTempName(name, GetCurrentProcessId(), GetTickCount64(), attempt,
-                 pending->temp_name, sizeof pending->temp_name);
-    wchar_t wide[kShortPath];
-    if (!WidenShort(pending->temp_name, wide)) break;
-    // Plain attributes and the directory's inherited access rights, as a
-    // plain create gives; CREATE_NEW never opens a file already there.
-    const HANDLE handle =
-        CreateFileW(wide, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-      const DWORD error = GetLastError();
-      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
-      break;
-    }
-    // Only a file this run made is ever removed for it.
-    std::memcpy(g_pending_temp, wide, sizeof wide);
-    g_pending_set.store(true);
-    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle),
-                                   _O_WRONLY | _O_BINARY);
-    if (fd < 0) {
-      CloseHandle(handle);
-      DiscardPendingFile(pending);
-      return nullptr;
-    }
-    std::FILE* stream = _fdopen(fd, "wb");
-    if (stream != nullptr) return stream;
-    _close(fd);
-    DiscardPendingFile(pending);
-    return nullptr;
-  }
-  // No file of ours stands under the last name tried.
-  pending->temp_name[0] = '\0';
-  return nullptr;
-}
-
 namespace {
 
 // A read-only file under the name is one the user keeps: Windows refuses
@@ -285,32 +257,89 @@ bool IsReadOnlyFile(const wchar_t* name) {
          (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-}  // namespace
+bool MarkForDeletion(HANDLE handle, bool deleted) {
+  FILE_DISPOSITION_INFO disposition;
+  disposition.DeleteFile = deleted ? TRUE : FALSE;
+  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                    sizeof disposition) != 0;
+}
 
-bool CommitPendingFile(PendingFile* pending) {
-  wchar_t from[kShortPath];
-  wchar_t to[kShortPath];
-  // One step: the name holds the old file or the new one. A directory or
-  // a file open without delete sharing under the name makes the move
-  // fail and leaves the name as it was.
-  if (WidenShort(pending->temp_name, from) &&
-      WidenShort(pending->final_name, to) && !IsReadOnlyFile(to) &&
-      MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING)) {
-    g_pending_set.store(false);
-    pending->temp_name[0] = '\0';
-    return true;
+// The attributes a plain create gives, for the file once it is whole.
+bool ShowFile(HANDLE handle) {
+  FILE_BASIC_INFO basic;
+  std::memset(&basic, 0, sizeof basic);
+  basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  return SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic) != 0;
+}
+
+bool WriteAll(HANDLE handle, const std::uint8_t* bytes, std::int32_t count) {
+  std::int32_t done = 0;
+  while (done < count) {
+    DWORD wrote = 0;
+    if (!WriteFile(handle, bytes + done, static_cast<DWORD>(count - done), &wrote, nullptr) ||
+        wrote == 0) {
+      return false;
+    }
+    done += static_cast<std::int32_t>(wrote);
   }
-  DiscardPendingFile(pending);
+  return true;
+}
+
+// A new hidden file beside name, marked for deletion, noted as pending;
+// INVALID_HANDLE_VALUE when none can be created.
+HANDLE CreatePendingFile(const char* name) {
+  char temp[kTempNameSize];
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    MakeTempName(name, GetCurrentProcessId(), GetTickCount64(), attempt, temp, sizeof temp);
+    wchar_t wide[kShortPath];
+    if (!WidenShort(temp, wide)) break;
+    AcquireSRWLockExclusive(&g_pending_lock);
+    // The directory's inherited access rights, as a plain create gives;
+    // CREATE_NEW never opens a file already there.
+    const HANDLE handle =
+        CreateFileW(wide, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    const DWORD error = GetLastError();
+    if (handle != INVALID_HANDLE_VALUE) {
+      std::memcpy(g_pending_temp, wide, sizeof wide);
+      g_pending_set = true;
+      // Where the mark cannot be set, the console handler alone removes it.
+      MarkForDeletion(handle, true);
+    }
+    ReleaseSRWLockExclusive(&g_pending_lock);
+    if (handle != INVALID_HANDLE_VALUE) return handle;
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+// Takes the deletion mark off and moves the file over its name in one
+// step: the name holds the old file or the new one. A directory, a
+// read-only file or a file open without delete sharing under the name
+// makes the move fail and leaves the name as it was; the temporary file
+// then goes when it is closed.
+bool MovePendingFile(HANDLE handle, const char* name) {
+  wchar_t to[kShortPath];
+  if (!WidenShort(name, to) || IsReadOnlyFile(to)) return false;
+  if (!MarkForDeletion(handle, false)) return false;
+  ShowFile(handle);
+  if (MoveFileExW(g_pending_temp, to, MOVEFILE_REPLACE_EXISTING)) return true;
+  if (!MarkForDeletion(handle, true)) DeleteFileW(g_pending_temp);
   return false;
 }
 
-void DiscardPendingFile(PendingFile* pending) {
-  wchar_t wide[kShortPath];
-  if (pending->temp_name[0] != '\0' && WidenShort(pending->temp_name, wide)) {
-    DeleteFileW(wide);
-  }
-  g_pending_set.store(false);
-  pending->temp_name[0] = '\0';
+}  // namespace
+
+bool ReplaceFile(const char* name, const std::uint8_t* bytes, std::int32_t count) {
+  const HANDLE handle = CreatePendingFile(name);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool written = WriteAll(handle, bytes, count);
+  AcquireSRWLockExclusive(&g_pending_lock);
+  const bool moved = written && MovePendingFile(handle, name);
+  const bool closed = CloseHandle(handle) != 0;
+  g_pending_set = false;
+  ReleaseSRWLockExclusive(&g_pending_lock);
+  return moved && closed;
 }
 
 std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t width,

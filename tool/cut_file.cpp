@@ -10,30 +10,15 @@
 
 namespace {
 
-// The file being written, from its creation to its closing.
-std::FILE* g_output = nullptr;
 bool g_write_failed = false;
 
-// Writes the bytes to a new temporary file beside name and moves it over
-// name in one step, so that name only ever holds a whole file; a name
-// that is a symbolic link is replaced, not written through. The image
-// being read is never replaced, under whatever name it stands.
+// The bytes replace whatever stands under name only as a whole new file;
+// a name that is a symbolic link is replaced, not written through. The
+// image being read is never replaced, under whatever name it stands.
 bool WriteWholeFile(const char* name, const std::uint8_t* bytes,
                     std::int32_t count) {
-  if (platform::NameIsFile(name, g_disk.FileIdentity())) return false;
-  platform::PendingFile pending;
-  g_output = platform::CreatePendingFile(name, &pending);
-  if (g_output == nullptr) return false;
-  const std::size_t size = static_cast<std::size_t>(count);
-  bool ok = std::fwrite(bytes, 1, size, g_output) == size;
-  ok = std::fflush(g_output) == 0 && ok;
-  ok = std::fclose(g_output) == 0 && ok;
-  g_output = nullptr;
-  if (!ok) {
-    platform::DiscardPendingFile(&pending);
-    return false;
-  }
-  return platform::CommitPendingFile(&pending);
+  if (g_disk.IsFileNamed(name)) return false;
+  return platform::ReplaceFile(name, bytes, count);
 }
 
 // Standard output is flushed first, so that where both streams reach one

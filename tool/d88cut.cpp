@@ -56,6 +56,8 @@ int RunD88Cut(int argc, char** argv) {
     if (disk_number == 0) CutDisk1();
   }
   // A file that was announced but could not be written is the tool's own
-  // failure; runs the image does not hold are not.
-  return AnyWriteFailed() ? 1 : 0;
+  // failure, and so are messages that standard output could not take (a
+  // full disk); runs the image does not hold are not.
+  const bool messages_lost = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+  return AnyWriteFailed() || messages_lost ? 1 : 0;
 }
