@@ -412,11 +412,15 @@ bool ReplaceByNamedFile(const char* name, const std::uint8_t* bytes, std::int32_
 // directory, or the system, cannot make or name an unnamed file.
 bool g_unnamed_files = true;
 
+void LinkPathOf(int fd, char (&link)[32]) {
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+}
+
 // Gives the unnamed file open as fd a hidden temporary name beside name.
 // 0 once named; otherwise the errno of the failure.
 int NameUnnamedFile(int fd, const char* name) {
   char link[32];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  LinkPathOf(fd, link);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     MakeTempName(name, ProcessId(), static_cast<std::uint64_t>(std::time(nullptr)),
                  attempt, g_pending.temp_name, sizeof g_pending.temp_name);
@@ -433,8 +437,29 @@ int NameUnnamedFile(int fd, const char* name) {
   return EEXIST;
 }
 
+// Gives the unnamed file open as fd the name itself, where nothing stands
+// under it yet: the name then holds the whole file at once, and no
+// temporary name is ever made. 0 once named; otherwise the errno.
+int NameUnnamedFileFinally(int fd, const char* name) {
+  char link[32];
+  LinkPathOf(fd, link);
+  return linkat(AT_FDCWD, link, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// Closes the file that stands under name since it was named; where the
+// close reports a failure, the name goes again, as nothing stood there.
+bool CloseNamed(int fd, const char* name) {
+  const bool closed = close(fd) == 0;
+  g_pending.fd.store(-1);
+  g_pending.stage.store(kNone);
+  if (!closed) unlink(name);
+  return closed;
+}
+
 // An unnamed file is written whole before it gets any name, so nothing
 // of it can be left behind until it is named, by any end of the process.
+// A name already taken is replaced through a temporary name, which only
+// an uncatchable end between its naming and its rename can leave.
 // False with *tried unset where such a file cannot be had here.
 bool ReplaceByUnnamedFile(const char* name, const std::uint8_t* bytes, std::int32_t count,
                           bool* tried) {
@@ -451,8 +476,12 @@ bool ReplaceByUnnamedFile(const char* name, const std::uint8_t* bytes, std::int3
   g_pending.fd.store(fd);
   g_pending.stage.store(kUnnamed);
   const bool written = WriteAll(fd, bytes, count);
-  const int naming = written ? NameUnnamedFile(fd, name) : 0;
-  if (written && naming == 0) return CloseAndRename(fd, name);
+  int naming = written ? NameUnnamedFileFinally(fd, name) : 0;
+  if (written && naming == 0) return CloseNamed(fd, name);
+  if (naming == EEXIST) {
+    naming = NameUnnamedFile(fd, name);
+    if (naming == 0) return CloseAndRename(fd, name);
+  }
   close(fd);
   g_pending.fd.store(-1);
   g_pending.stage.store(kNone);

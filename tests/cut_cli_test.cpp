@@ -166,15 +166,6 @@ INSTANTIATE_TEST_SUITE_P(
             .Status(1)
             .Out(Disk1Block(AllNames()))
             .Err(AllWritesFailed())
-            .After({{"PROG", kOldProg}}),
-        // Ctrl-C as PROG is moved into place: the process ends by the
-        // signal, its buffered output with it, and takes its temporary
-        // file along; the old PROG stays.
-        Scenario("interrupted_while_writing_leaves_no_temporary_file")
-            .Image(kSample)
-            .Before({{"PROG", kOldProg}})
-            .Preload(D88CUT_INTERRUPT_SHIM)
-            .Status(128 + SIGINT)
             .After({{"PROG", kOldProg}})),
     ScenarioName());
 

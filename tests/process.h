@@ -19,6 +19,9 @@ struct RunOptions {
   long memory_limit = -1;
   // Standard error joins standard output, as with 2>&1.
   bool merge_output = false;
+  // Standard output goes to this path instead of being collected
+  // (/dev/full, say); POSIX runs only.
+  std::string stdout_path = {};
   // NAME=VALUE settings added to the child's environment.
   std::vector<std::string> environment = {};
 };

@@ -92,7 +92,9 @@ RunResult RunProgram(const std::string& program,
 
   const pid_t pid = fork();
   if (pid == 0) {
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = options.stdout_path.empty()
+                        ? open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                        : open(options.stdout_path.c_str(), O_WRONLY);
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int in = open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0) _exit(126);

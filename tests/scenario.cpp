@@ -82,8 +82,9 @@ Scenario& Scenario::OpenFilesLimit(long count) {
   return PosixOnly();
 }
 
-Scenario& Scenario::Preload(std::string library) {
+Scenario& Scenario::Preload(std::string library, std::vector<std::string> settings) {
   preload = std::move(library);
+  preload_settings = std::move(settings);
   return PosixOnly();
 }
 
@@ -145,6 +146,9 @@ void RunScenario(const std::string& program, const Scenario& scenario) {
     options.environment.push_back("LD_PRELOAD=" + scenario.preload);
     // A sanitized program would otherwise refuse a library loaded first.
     options.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
+    for (const std::string& setting : scenario.preload_settings) {
+      options.environment.push_back(setting);
+    }
   }
 
   const RunResult result = RunProgram(program, args, options);

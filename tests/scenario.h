@@ -55,8 +55,9 @@ struct Scenario {
   Scenario& WritesNothing();
   Scenario& FileSizeLimit(long bytes);
   Scenario& OpenFilesLimit(long count);
-  // A library preloaded into the program (LD_PRELOAD).
-  Scenario& Preload(std::string library);
+  // A library preloaded into the program (LD_PRELOAD), and NAME=VALUE
+  // settings of its environment that tell it what to do.
+  Scenario& Preload(std::string library, std::vector<std::string> settings = {});
   // A matter of POSIX systems alone (modes, links, FIFOs, limits,
   // preloading): left out where the tests run on another system.
   Scenario& PosixOnly();
@@ -79,6 +80,7 @@ struct Scenario {
   long file_size_limit = -1;
   long open_files_limit = -1;
   std::string preload;
+  std::vector<std::string> preload_settings;
   bool posix_only = false;
 };
 

@@ -1,0 +1,333 @@
+// How d88cut replaces a name where POSIX has the matter: a signal at any
+// step of writing a file, a file system that makes no unnamed files, one
+// that numbers one file differently under each spelling of its name (as
+// FAT through FUSE does, by a shim and on a real FAT volume), which inputs
+// it reads, and standard output that cannot take its messages. Built for
+// POSIX systems only.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/d88_builder.h"
+#include "tests/disk1_files.h"
+#include "tests/disk1_fixture.h"
+#include "tests/expected_text.h"
+#include "tests/process.h"
+#include "tests/sample_set.h"
+#include "tests/scenario.h"
+
+namespace {
+
+const std::string kTool = D88CUT_PATH;
+const std::string kShim = D88CUT_SYSCALL_SHIM;
+const Bytes kSample = BuildImage(SampleDisk(1));
+
+// The file the signals are aimed at: MUS10, the twelfth written.
+constexpr int kAimedFile = 12;
+const char kAimedName[] = "MUS10";
+const Bytes kOldMus10 = Text("an older MUS10");
+
+// The sample's first count files in cut order as the cut writes them,
+// with the aimed file's name holding what it held before unless it was
+// moved into place.
+Files FirstFiles(int count, bool aimed_moved) {
+  const Files whole = SampleFilesAnd({});
+  Files files;
+  const std::vector<std::string> names = AllNames();
+  for (int i = 0; i < count; ++i) files[names[static_cast<std::size_t>(i)]] = whole.at(names[static_cast<std::size_t>(i)]);
+  files[kAimedName] = aimed_moved ? whole.at(kAimedName) : kOldMus10;
+  return files;
+}
+
+struct SignalRow {
+  const char* step;
+  int signal_number;
+  // No unnamed file can be made: the hidden named one is taken.
+  bool named;
+  // Nothing stands under the aimed file's name before the run.
+  bool new_name = false;
+};
+
+Scenario InterruptedAt(const SignalRow& row) {
+  const std::string name = std::string(row.named ? "named_" : "unnamed_") +
+                           (row.signal_number == SIGINT    ? "sigint"
+                            : row.signal_number == SIGTERM ? "sigterm"
+                            : row.signal_number == SIGHUP  ? "sighup"
+                                                           : "sigkill") +
+                           "_at_" + row.step;
+  std::vector<std::string> settings = {
+      "D88SHIM_SIGNAL=" + std::to_string(row.signal_number),
+      std::string("D88SHIM_AT=") + row.step,
+      "D88SHIM_FILE=" + std::to_string(kAimedFile),
+  };
+  if (row.named) settings.push_back("D88SHIM_NO_TMPFILE=1");
+  const std::string step = row.step;
+  // A name nothing stood under gets the whole file as it is named.
+  const bool moved = step == "rename-after" || (row.new_name && (step == "name" || step == "close"));
+  Files after = FirstFiles(kAimedFile - 1, moved);
+  if (row.new_name && !moved) after.erase(kAimedName);
+  // The signal ends the process by its default action: the messages
+  // still in its buffer go with it.
+  return Scenario(ReplaceAll(name + (row.new_name ? "_of_a_new_name" : ""), "-", "_"))
+      .Image(kSample)
+      .Before(row.new_name ? Files{} : Files{{kAimedName, kOldMus10}})
+      .Preload(kShim, settings)
+      .Status(128 + row.signal_number)
+      .After(after);
+}
+
+std::vector<Scenario> InterruptRows() {
+  const SignalRow rows[] = {
+      {"create", SIGINT, false},       {"write", SIGINT, false},
+      {"name", SIGINT, false},         {"close", SIGINT, false},
+      {"rename-before", SIGINT, false}, {"rename-after", SIGINT, false},
+      {"create", SIGTERM, false},      {"name", SIGHUP, false},
+      {"create", SIGINT, true},        {"write", SIGINT, true},
+      {"close", SIGTERM, true},        {"rename-before", SIGHUP, true},
+      {"rename-after", SIGINT, true},
+      {"create", SIGINT, false, true}, {"name", SIGTERM, false, true},
+      // Nothing can catch SIGKILL: an unnamed file goes with the process,
+      // and a new name holds the whole file from the moment it is given.
+      {"write", SIGKILL, false},       {"write", SIGKILL, false, true},
+      {"close", SIGKILL, false, true},
+  };
+  std::vector<Scenario> scenarios;
+  for (const SignalRow& row : rows) scenarios.push_back(InterruptedAt(row));
+  // Ctrl-C as the very first file, PROG, is moved into place.
+  scenarios.push_back(Scenario("interrupted_while_writing_leaves_no_temporary_file")
+                          .Image(kSample)
+                          .Before({{"PROG", kOldProg}})
+                          .Preload(kShim, {"D88SHIM_SIGNAL=2", "D88SHIM_AT=rename-before",
+                                           "D88SHIM_FILE=1"})
+                          .Status(128 + SIGINT)
+                          .After({{"PROG", kOldProg}}));
+  return scenarios;
+}
+
+class InterruptedCutTest : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(InterruptedCutTest, LeavesOldOrWholeFilesAndNothingElse) {
+  RunScenario(kTool, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, InterruptedCutTest, ::testing::ValuesIn(InterruptRows()),
+                         ScenarioName());
+
+// A SIGKILL while a hidden named file is written leaves that file, and
+// nothing else: it carries the name it stands for and the tool's.
+TEST(KilledCut, LeavesOnlyATemporaryFileNamedForTheToolWhereNoUnnamedFileCanBeMade) {
+  const ScratchDirs dirs;
+  const std::string image = dirs.PutImage(kSample);
+  ASSERT_FALSE(image.empty());
+  RunOptions options;
+  options.cwd = dirs.work;
+  options.environment = {"LD_PRELOAD=" + kShim,
+                         "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0",
+                         "D88SHIM_SIGNAL=9", "D88SHIM_AT=write",
+                         "D88SHIM_FILE=" + std::to_string(kAimedFile), "D88SHIM_NO_TMPFILE=1"};
+  const RunResult result = RunProgram(kTool, {image}, options);
+  EXPECT_EQ(result.status, 128 + SIGKILL);
+  std::vector<std::string> left;
+  for (const std::string& name : ListDir(dirs.work)) {
+    if (name.rfind(".MUS10.d88cut-", 0) == 0 && name.size() == 20) {
+      left.push_back(name);
+    } else {
+      EXPECT_EQ(name.rfind("MUS", 0) == 0 || name == "PROG", true) << name << " should not be there";
+    }
+  }
+  EXPECT_EQ(left.size(), 1u) << "one temporary file of MUS10 expected";
+  EXPECT_EQ(ListDir(dirs.work).size(), static_cast<std::size_t>(kAimedFile)) << "11 files and it";
+}
+
+// --- A file system that numbers one file differently per spelling ---------
+
+const std::vector<std::string> kPerSpelling = {"D88SHIM_INODE_PER_SPELLING=1"};
+
+class PerSpellingCutTest : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(PerSpellingCutTest, NeverReplacesTheInput) { RunScenario(kTool, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, PerSpellingCutTest,
+    ::testing::Values(
+        Scenario("image_named_prog_given_by_its_bare_name")
+            .ImageInWork("PROG", kSample)
+            .Args({"PROG"})
+            .Preload(kShim, kPerSpelling)
+            .Status(1)
+            .Out(Disk1Block(AllNames()))
+            .Err(WriteFailedText("PROG"))
+            .After(SampleFilesAnd({{"PROG", kSample}})),
+        Scenario("image_named_mus05_given_by_its_absolute_path")
+            .ImageInWork("MUS05", kSample)
+            .Preload(kShim, kPerSpelling)
+            .Status(1)
+            .Out(Disk1Block(AllNames()))
+            .Err(WriteFailedText("MUS05"))
+            .After(SampleFilesAnd({{"MUS05", kSample}})),
+        // Files of the same name but not the input are replaced as ever.
+        Scenario("older_files_beside_an_image_elsewhere_are_replaced")
+            .Image(kSample)
+            .Before(SampleFilesAnd({{"PROG", kOldProg}, {"MUS07", kOldMus10}}))
+            .Preload(kShim, kPerSpelling)
+            .Out(Disk1Block(AllNames()))
+            .After(SampleFilesAnd({}))),
+    ScenarioName());
+
+// A file as long as the image and written at the same instant, but with
+// other bytes, is not taken for it.
+TEST(PerSpellingCut, SameSizeAndTimeButOtherBytesIsReplaced) {
+  const ScratchDirs dirs;
+  const std::string image = dirs.PutImage(kSample);
+  ASSERT_FALSE(image.empty());
+  Bytes other = kSample;
+  other[other.size() - 1] ^= 0xFF;
+  const std::string prog = dirs.work + "/PROG";
+  ASSERT_TRUE(WriteBytes(prog, other));
+  struct stat info;
+  ASSERT_EQ(stat(image.c_str(), &info), 0);
+  const struct timespec times[2] = {info.st_atim, info.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, prog.c_str(), times, 0), 0);
+  RunOptions options;
+  options.cwd = dirs.work;
+  options.environment = {"LD_PRELOAD=" + kShim,
+                         "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0",
+                         kPerSpelling[0]};
+  const RunResult result = RunProgram(kTool, {image}, options);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(ReadDir(dirs.work), SampleFilesAnd({}));
+}
+
+// --- A real FAT volume through FUSE --------------------------------------
+
+bool Found(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A FAT volume made and mounted by fusefat in a scratch directory, and
+// unmounted however the test ends; mount stays empty where none can be.
+struct FatVolume {
+  FatVolume() : scratch(MakeTempDir()) {
+    const std::string image = scratch + "/fat.img";
+    const std::string dir = scratch + "/volume";
+    if (access("/dev/fuse", R_OK | W_OK) != 0 || !Found("fusefat") || !Found("mkfs.vfat") ||
+        !MakeDirectory(dir)) {
+      return;
+    }
+    const std::string made = "truncate -s 16M '" + image + "' && mkfs.vfat '" + image +
+                             "' >/dev/null 2>&1 && fusefat -o rw+ '" + image + "' '" + dir +
+                             "' >/dev/null 2>&1";
+    if (std::system(made.c_str()) == 0) mount = dir;
+  }
+  ~FatVolume() {
+    if (!mount.empty()) {
+      std::system(("fusermount3 -u '" + mount + "' >/dev/null 2>&1 || fusermount -u '" + mount +
+                   "' >/dev/null 2>&1")
+                      .c_str());
+    }
+    RemoveTree(scratch);
+  }
+  FatVolume(const FatVolume&) = delete;
+  FatVolume& operator=(const FatVolume&) = delete;
+
+  std::string scratch;
+  std::string mount;
+};
+
+struct FatRow {
+  const char* name;
+  // The image's name on the volume, and how the user types it.
+  const char* stored_as;
+  const char* typed_as;
+};
+
+class FatVolumeTest : public ::testing::TestWithParam<FatRow> {};
+
+void PrintTo(const FatRow& row, std::ostream* os) { *os << row.name; }
+
+TEST_P(FatVolumeTest, ImageTypedInAnotherCaseIsNeverReplaced) {
+  const FatRow& row = GetParam();
+  const FatVolume fat;
+  if (fat.mount.empty()) {
+    GTEST_SKIP() << "no FAT volume can be mounted here (needs /dev/fuse, fusefat and mkfs.vfat)";
+  }
+  ASSERT_TRUE(WriteBytes(fat.mount + "/" + row.stored_as, kSample));
+  RunOptions options;
+  options.cwd = fat.mount;
+  const RunResult result = RunProgram(kTool, {row.typed_as}, options);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, Disk1Block(AllNames()));
+  EXPECT_EQ(result.err, WriteFailedText(row.stored_as));
+  EXPECT_EQ(ReadBytes(fat.mount + "/" + row.stored_as), kSample) << "the input was replaced";
+  EXPECT_EQ(ReadDir(fat.mount), SampleFilesAnd({{row.stored_as, kSample}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, FatVolumeTest,
+                         ::testing::Values(FatRow{"prog_typed_lower", "PROG", "prog"},
+                                           FatRow{"mus05_typed_mixed", "MUS05", "Mus05"},
+                                           FatRow{"prog_typed_by_path", "PROG", "./pRoG"}),
+                         ::testing::PrintToStringParamName());
+
+TEST(FatVolume, CutsEveryFileAndReplacesThemOnASecondRun) {
+  const FatVolume fat;
+  if (fat.mount.empty()) {
+    GTEST_SKIP() << "no FAT volume can be mounted here (needs /dev/fuse, fusefat and mkfs.vfat)";
+  }
+  const std::string image = fat.scratch + "/sample.d88";
+  ASSERT_TRUE(WriteBytes(image, kSample));
+  RunOptions options;
+  options.cwd = fat.mount;
+  for (int run = 1; run <= 2; ++run) {
+    const RunResult result = RunProgram(kTool, {image}, options);
+    EXPECT_EQ(result.status, 0) << "run " << run;
+    EXPECT_EQ(result.out, Disk1Block(AllNames())) << "run " << run;
+    EXPECT_EQ(result.err, Bytes()) << "run " << run;
+    EXPECT_EQ(ReadDir(fat.mount), SampleFilesAnd({})) << "run " << run;
+  }
+}
+
+// --- What is read, and where the messages go -----------------------------
+
+class InputKindTest : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(InputKindTest, ReadsFilesAndRefusesTheRest) { RunScenario(kTool, GetParam()); }
+
+// Regular files and block devices are read (every other table reads
+// files); a directory or a FIFO is refused elsewhere; character devices
+// hold no image, though some can seek.
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, InputKindTest,
+    ::testing::Values(
+        Scenario("character_device_that_seeks")
+            .Args({"/dev/zero"})
+            .Status(1)
+            .Err(OpenFailedText())
+            .WritesNothing(),
+        Scenario("character_device_that_is_empty")
+            .Args({"/dev/null"})
+            .Status(1)
+            .Err(OpenFailedText())
+            .WritesNothing()),
+    ScenarioName());
+
+using MessagesLostTest = Disk1InWorkTest;
+
+// The files are cut all the same, but a run whose messages were lost is
+// no success.
+TEST_F(MessagesLostTest, StandardOutputThatIsFullGivesStatus1) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  RunOptions options = InWork();
+  options.stdout_path = "/dev/full";
+  const RunResult result = RunProgram(kTool, {image_path_}, options);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, Bytes());
+  EXPECT_EQ(ReadDir(work_), ExpectedFiles(SampleDisk(1)));
+}
+
+}  // namespace
