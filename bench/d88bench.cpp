@@ -40,6 +40,9 @@ constexpr int kManyFiles = 1000;
 struct Figures {
   double wall_ms = 0;
   long peak_kib = -1;
+  // The bytes the process read by system calls (rchar), the loader's
+  // reading of its libraries included.
+  long long bytes_read = -1;
   // All system calls of the process, and those that read the file or move
   // its position; -1 without strace.
   long calls = -1;
@@ -76,20 +79,21 @@ bool RunOnce(const Args& args, const std::string& cwd, double* wall_ms) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-long ReadHighWaterMark(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+// The value of the line that starts with key in /proc/PID/file.
+long long ProcValue(pid_t pid, const char* file, const std::string& key) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/" + file);
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    if (line.rfind(key, 0) == 0) return std::atoll(line.c_str() + key.size());
   }
   return -1;
 }
 
-// The peak resident set of the program itself: the child is stopped by
-// ptrace just before it exits, while its memory still stands, and its
-// VmHWM read. (A plain rusage also counts the pre-exec copy of the
-// benchmark's own memory.)
-long PeakOfProgram(const Args& args, const std::string& cwd) {
+// The peak resident set of the program itself and the bytes it read: the
+// child is stopped by ptrace just before it exits, while its memory still
+// stands, and its VmHWM and rchar read. (A plain rusage also counts the
+// pre-exec copy of the benchmark's own memory.)
+long PeakOfProgram(const Args& args, const std::string& cwd, long long* bytes_read = nullptr) {
   Args copy = args;
   std::vector<char*> argv = ArgvOf(&copy);
   std::fflush(stdout);
@@ -112,7 +116,8 @@ long PeakOfProgram(const Args& args, const std::string& cwd) {
     if (WIFEXITED(status) || WIFSIGNALED(status)) break;
     int signal = 0;
     if (WIFSTOPPED(status) && (status >> 8) == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
-      peak = ReadHighWaterMark(pid);
+      peak = ProcValue(pid, "status", "VmHWM:");
+      if (bytes_read != nullptr) *bytes_read = ProcValue(pid, "io", "rchar:");
     } else if (WIFSTOPPED(status)) {
       signal = WSTOPSIG(status);
     }
@@ -127,15 +132,27 @@ void ClearDir(const std::string& dir) {
 
 bool HaveStrace() { return std::system("command -v strace >/dev/null 2>&1") == 0; }
 
+// Before each run, the working directory is emptied; for a second run it
+// then gets the files of a first one, which the measured run replaces.
+void PrepareDir(const Args& args, const std::string& cwd, bool second_run) {
+  ClearDir(cwd);
+  double wall = 0;
+  if (second_run && !RunOnce(args, cwd, &wall)) {
+    std::fprintf(stderr, "%s failed\n", args[0].c_str());
+    std::exit(1);
+  }
+}
+
 // The system calls of one run under strace -c -f: all of them, those that
 // read (read, pread64) and lseek.
-void CountSyscalls(const Args& args, const std::string& cwd, Figures* figures) {
+void CountSyscalls(const Args& args, const std::string& cwd, Figures* figures,
+                   bool second_run = false) {
   if (!HaveStrace()) return;
   const std::string report = cwd + "/../strace.txt";
   Args traced = {"strace", "-f", "-c", "-o", report};
   traced.insert(traced.end(), args.begin(), args.end());
   double wall = 0;
-  ClearDir(cwd);
+  PrepareDir(args, cwd, second_run);
   if (!RunOnce(traced, cwd, &wall)) return;
   std::ifstream in(report);
   std::string line;
@@ -155,12 +172,13 @@ void CountSyscalls(const Args& args, const std::string& cwd, Figures* figures) {
   unlink(report.c_str());
 }
 
-// The median wall time of runs runs, the peak and the system calls.
-Figures Measure(const Args& args, const std::string& cwd, int runs) {
+// The median wall time of runs runs, the peak, the bytes read and the
+// system calls.
+Figures Measure(const Args& args, const std::string& cwd, int runs, bool second_run = false) {
   Figures figures;
   std::vector<double> walls;
   for (int i = 0; i < runs; ++i) {
-    ClearDir(cwd);
+    PrepareDir(args, cwd, second_run);
     double wall = 0;
     if (!RunOnce(args, cwd, &wall)) {
       std::fprintf(stderr, "%s failed\n", args[0].c_str());
@@ -168,11 +186,11 @@ Figures Measure(const Args& args, const std::string& cwd, int runs) {
     }
     walls.push_back(wall);
   }
-  ClearDir(cwd);
-  figures.peak_kib = PeakOfProgram(args, cwd);
+  PrepareDir(args, cwd, second_run);
+  figures.peak_kib = PeakOfProgram(args, cwd, &figures.bytes_read);
   std::sort(walls.begin(), walls.end());
   figures.wall_ms = walls[walls.size() / 2];
-  CountSyscalls(args, cwd, &figures);
+  CountSyscalls(args, cwd, &figures, second_run);
   ClearDir(cwd);
   return figures;
 }
@@ -187,29 +205,44 @@ std::string Ratio(double ratio) {
 }
 
 void PrintHeader() {
-  std::printf("%-34s %-9s %7s %7s %9s %10s %8s %8s %6s\n", "workload", "program", "time", "calls",
-              "peak KiB", "wall ms", "calls", "reads", "lseeks");
+  std::printf("%-34s %-9s %7s %7s %9s %10s %8s %8s %6s %11s\n", "workload", "program", "time",
+              "calls", "peak KiB", "wall ms", "calls", "reads", "lseeks", "bytes read");
 }
 
 void PrintRow(const std::string& name, const char* program, const Figures& f,
               const Figures& base) {
-  std::printf("%-34s %-9s %7s %7s %9ld %10.2f %8ld %8ld %6ld\n", name.c_str(), program,
+  std::printf("%-34s %-9s %7s %7s %9ld %10.2f %8ld %8ld %6ld %11lld\n", name.c_str(), program,
               Ratio(RatioOf(f.wall_ms, base.wall_ms)).c_str(),
               Ratio(RatioOf(static_cast<double>(f.calls), static_cast<double>(base.calls))).c_str(),
-              f.peak_kib, f.wall_ms, f.calls, f.reads, f.lseeks);
+              f.peak_kib, f.wall_ms, f.calls, f.reads, f.lseeks, f.bytes_read);
 }
 
+// What a workload is held to: the ratios of time and calls to the floor,
+// or, where calls would say little (one read per record walked), the
+// share of the file read.
 struct Goal {
   double time;
   double calls;
+  double share_read;
 };
 
 // A goal line under a workload: met or missed, with the figures.
-bool PrintGoal(const Goal& goal, const Figures& tool, const Figures& floor) {
+bool PrintGoal(const Goal& goal, const Figures& tool, const Figures& floor,
+               long long file_size) {
   const double time = RatioOf(tool.wall_ms, floor.wall_ms);
+  const bool small = tool.peak_kib >= 0 && tool.peak_kib <= kPeakGoalKib;
+  if (goal.share_read > 0) {
+    const double share = static_cast<double>(tool.bytes_read) / static_cast<double>(file_size);
+    const bool met = time >= 0 && time <= goal.time && tool.bytes_read >= 0 &&
+                     share <= goal.share_read && small;
+    std::printf("%-34s goal: time <= %.2fx, bytes read <= %.1f%% of the file (%.2f%%), "
+                "peak <= %ld KiB: %s\n",
+                "", goal.time, goal.share_read * 100, share * 100, kPeakGoalKib,
+                met ? "met" : "MISSED");
+    return met;
+  }
   const double calls = RatioOf(static_cast<double>(tool.calls), static_cast<double>(floor.calls));
-  const bool met = time >= 0 && time <= goal.time && calls >= 0 && calls <= goal.calls &&
-                   tool.peak_kib >= 0 && tool.peak_kib <= kPeakGoalKib;
+  const bool met = time >= 0 && time <= goal.time && calls >= 0 && calls <= goal.calls && small;
   std::printf("%-34s goal: time <= %.2fx, calls <= %.2fx, peak <= %ld KiB: %s\n", "",
               goal.time, goal.calls, kPeakGoalKib, met ? "met" : "MISSED");
   return met;
@@ -245,8 +278,11 @@ bool WriteBulkyDisk1(const std::string& path, std::int32_t fillers, long long* s
 struct Workload {
   std::string name;
   std::string path;
+  long long size;
   bool has_goal;
   Goal goal;
+  // Run over the files a first run left, which it replaces.
+  bool second_run;
 };
 
 }  // namespace
@@ -261,36 +297,53 @@ int main(int argc, char** argv) {
   const Bytes sample = BuildSampleSet();
   const Bytes costly = BuildCostlyDisk1();
   if (!WriteBytes(dir + "/sample.d88", sample) || !WriteBytes(dir + "/costly.d88", costly)) return 1;
-  workloads.push_back({WithBytes("sample set", static_cast<long long>(sample.size())),
-                       dir + "/sample.d88", true, {1.10, 1.5}});
-  workloads.push_back({WithBytes("costly disk 1", static_cast<long long>(costly.size())),
-                       dir + "/costly.d88", true, {2.0, 2.0}});
+  const long long sample_size = static_cast<long long>(sample.size());
+  const long long costly_size = static_cast<long long>(costly.size());
+  workloads.push_back({WithBytes("sample set", sample_size), dir + "/sample.d88", sample_size,
+                       true, {1.10, 1.25, 0}, false});
+  workloads.push_back({"sample set, over a first run's files", dir + "/sample.d88", sample_size,
+                       false, {}, true});
+  workloads.push_back({WithBytes("costly disk 1", costly_size), dir + "/costly.d88", costly_size,
+                       true, {2.0, 1.25, 0}, false});
   for (std::int32_t fillers : {500, 4000}) {
     const std::string path = dir + "/bulky" + std::to_string(fillers) + ".d88";
     long long size = 0;
     if (!WriteBulkyDisk1(path, fillers, &size)) return 1;
-    workloads.push_back({WithBytes("bulky disk 1", size), path, fillers == 500, {2.0, 3.0}});
+    workloads.push_back(
+        {WithBytes("bulky disk 1", size), path, size, fillers == 500, {2.0, 0, 0.01}, false});
   }
 
   std::printf("time and calls: ratios to the floor; wall: median of %d runs; peak: the\n"
               "program's VmHWM just before it exits; calls: all system calls of a run, by\n"
-              "strace -c -f (-1: no strace); reads: read and pread64 among them\n\n",
+              "strace -c -f (-1: no strace); reads: read and pread64 among them; bytes\n"
+              "read: rchar, the loader's reading of the libraries included\n\n",
               runs);
   PrintHeader();
   bool all_met = true;
   for (const Workload& w : workloads) {
-    const Figures floor = Measure({D88FLOOR_PATH, w.path}, work, runs);
-    const Figures tool = Measure({D88CUT_PATH, w.path}, work, runs);
+    const Figures floor = Measure({D88FLOOR_PATH, w.path}, work, runs, w.second_run);
+    const Figures tool = Measure({D88CUT_PATH, w.path}, work, runs, w.second_run);
     PrintRow(w.name, "d88cut", tool, floor);
     PrintRow("", "floor", floor, floor);
     if (w.has_goal) {
-      all_met = PrintGoal(w.goal, tool, floor) && all_met;
+      all_met = PrintGoal(w.goal, tool, floor, w.size) && all_met;
     } else {
       const bool small = tool.peak_kib >= 0 && tool.peak_kib <= kPeakGoalKib;
       std::printf("%-34s peak <= %ld KiB: %s\n", "", kPeakGoalKib, small ? "met" : "MISSED");
       all_met = small && all_met;
     }
     std::fflush(stdout);
+  }
+
+  // What forcing every file and the directory to the disk would cost: the
+  // floor with fsync against the floor without, on the sample set, in the
+  // benchmark's own directory (its file system decides the cost).
+  std::printf("\n");
+  {
+    const Figures plain = Measure({D88FLOOR_PATH, dir + "/sample.d88"}, work, runs);
+    const Figures synced = Measure({D88FLOOR_PATH, "--sync", dir + "/sample.d88"}, work, runs);
+    PrintRow("sample set, every file fsync'd", "floor", synced, plain);
+    PrintRow("", "floor", plain, plain);
   }
 
   // d88info over many files of the sample set's size in one invocation,

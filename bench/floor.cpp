@@ -7,12 +7,19 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "bench/floor_walk.h"
 #include "tool/messages.h"
 
+// d88floor [--sync] FILE: --sync forces every file written to the disk.
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--sync") {
+    SyncEveryFile(true);
+    argv[1] = argv[2];
+    argc = 2;
+  }
   if (argc != 2) {
     std::fprintf(stderr, kUsageMessage, argc > 0 ? argv[0] : "d88floor");
     return 1;

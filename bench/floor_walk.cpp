@@ -86,16 +86,26 @@ std::int32_t ReadRun(const Image& image, const CutRun& run, std::int32_t length)
   return total;
 }
 
+bool g_sync = false;
+
 // The fewest calls that replace a file safely: create a temporary file
-// beside the name, write it, close it, rename it over the name.
+// beside the name, write it, close it, rename it over the name; with
+// g_sync, each file and then the directory forced to the disk as well.
 bool WriteWhole(const char* name, const std::uint8_t* bytes, std::int32_t count) {
   char temp[64];
   std::snprintf(temp, sizeof temp, ".%s.floor", name);
   const int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  const bool written = write(fd, bytes, static_cast<std::size_t>(count)) == count;
+  bool written = write(fd, bytes, static_cast<std::size_t>(count)) == count;
+  if (g_sync) written = fsync(fd) == 0 && written;
   const bool closed = close(fd) == 0;
-  if (written && closed && rename(temp, name) == 0) return true;
+  if (written && closed && rename(temp, name) == 0) {
+    if (!g_sync) return true;
+    const int dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = dir >= 0 && fsync(dir) == 0;
+    if (dir >= 0) close(dir);
+    return synced;
+  }
   unlink(temp);
   return false;
 }
@@ -136,6 +146,8 @@ const char* DiskMessage(std::int32_t disk_number) {
 }
 
 }  // namespace
+
+void SyncEveryFile(bool sync) { g_sync = sync; }
 
 int RunFloorWalk(const std::uint8_t* file, std::int64_t size) {
   bool all_written = true;

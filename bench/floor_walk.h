@@ -17,4 +17,8 @@
 // where the input is none of the names it writes.
 int RunFloorWalk(const std::uint8_t* file, std::int64_t size);
 
+// Makes RunFloorWalk force every file it writes, and the directory after
+// each, to the disk (fsync), as a program that promised durability would.
+void SyncEveryFile(bool sync);
+
 #endif  // D88CUT_BENCH_FLOOR_WALK_H_

@@ -65,7 +65,7 @@ bool NameIsFile(const char* name, std::FILE* opened, const FileIdentity& identit
 // held before or the whole new file, and nothing else is left beside it,
 // however the run ends. The new file gets the mode a plain create gives.
 // False when it could not be done; the name then keeps its old content.
-bool ReplaceFile(const char* name, const std::uint8_t* bytes, std::int32_t count);
+bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t count);
 
 // Converts one Shift_JIS (code page 932) character, the width bytes (1 or
 // 2) at bytes, into UTF-8 at out, which has room for kMaxUtf8Char bytes

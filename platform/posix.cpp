@@ -411,6 +411,10 @@ bool ReplaceByNamedFile(const char* name, const std::uint8_t* bytes, std::int32_
 // Cleared for the rest of the run once the file system of the current
 // directory, or the system, cannot make or name an unnamed file.
 bool g_unnamed_files = true;
+// Whether the last name written was taken already: then the next is
+// likely taken too (a second run over the files of a first), and the
+// attempt to give the new file that name directly is not made.
+bool g_last_name_taken = false;
 
 void LinkPathOf(int fd, char (&link)[32]) {
   std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
@@ -476,7 +480,8 @@ bool ReplaceByUnnamedFile(const char* name, const std::uint8_t* bytes, std::int3
   g_pending.fd.store(fd);
   g_pending.stage.store(kUnnamed);
   const bool written = WriteAll(fd, bytes, count);
-  int naming = written ? NameUnnamedFileFinally(fd, name) : 0;
+  int naming = !written ? 0 : g_last_name_taken ? EEXIST : NameUnnamedFileFinally(fd, name);
+  g_last_name_taken = naming == EEXIST;
   if (written && naming == 0) return CloseNamed(fd, name);
   if (naming == EEXIST) {
     naming = NameUnnamedFile(fd, name);
@@ -505,7 +510,7 @@ bool ReplaceByUnnamedFile(const char*, const std::uint8_t*, std::int32_t, bool* 
 
 }  // namespace
 
-bool ReplaceFile(const char* name, const std::uint8_t* bytes, std::int32_t count) {
+bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t count) {
   bool tried = false;
   if (ReplaceByUnnamedFile(name, bytes, count, &tried)) return true;
   if (tried) return false;

@@ -330,7 +330,7 @@ bool MovePendingFile(HANDLE handle, const char* name) {
 
 }  // namespace
 
-bool ReplaceFile(const char* name, const std::uint8_t* bytes, std::int32_t count) {
+bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t count) {
   const HANDLE handle = CreatePendingFile(name);
   if (handle == INVALID_HANDLE_VALUE) return false;
   const bool written = WriteAll(handle, bytes, count);
