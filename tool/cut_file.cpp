@@ -18,7 +18,7 @@ bool g_write_failed = false;
 bool WriteWholeFile(const char* name, const std::uint8_t* bytes,
                     std::int32_t count) {
   if (g_disk.IsFileNamed(name)) return false;
-  return platform::ReplaceFile(name, bytes, count);
+  return platform::ReplaceByNewFile(name, bytes, count);
 }
 
 // Standard output is flushed first, so that where both streams reach one
