@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -46,6 +48,30 @@ std::string Printed(const Bytes& stream) {
   }
   EXPECT_EQ(ConsoleText(text), stream) << "line ends are not the platform's";
   return AsText(text);
+}
+
+// Whether Python's json module reads document whole and finds check
+// true: an expression over the parsed document d and the strings given as
+// paths.
+::testing::AssertionResult JsonHolds(const ScratchDirs& dirs, const Bytes& document,
+                                     const std::string& check,
+                                     const std::vector<std::string>& paths) {
+  const std::string path = dirs.inputs + "/out.json";
+  if (!WriteBytes(path, document)) return ::testing::AssertionFailure() << "cannot write " << path;
+  std::vector<std::string> args = {
+      "-c",
+      "import json, sys\n"
+      "d = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+      "paths = sys.argv[2:]\n"
+      "ok = " + check + "\n"
+      "print('holds' if ok else 'does not hold')\n"
+      "sys.exit(0 if ok else 3)\n",
+      path};
+  args.insert(args.end(), paths.begin(), paths.end());
+  const RunResult result = RunProgram(kPython, args, RunOptions{dirs.work});
+  if (result.status == 0 && AsText(result.out) == "holds\n") return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << check << "\n" << AsText(result.out) << AsText(result.err)
+                                       << AsText(document).substr(0, 2000);
 }
 
 BuiltImage WithDiskSize(BuiltImage image, std::uint32_t disk_size) {
@@ -292,6 +318,212 @@ INSTANTIATE_TEST_SUITE_P(
                      "file ends inside its record's data: 100 of its 256 data bytes are there"},
                     ""}),
     [](const ::testing::TestParamInfo<InfoFactRow>& info) { return std::string(info.param.name); });
+
+// --- Files that go on past the reader's offset limit -----------------
+
+// The largest offset the reader takes, and the sample disk's size.
+constexpr std::int64_t kOffsetLimit = 2147483647;
+constexpr std::int64_t kSampleDiskBytes = kSampleDiskSize;
+
+// A file of size bytes whose first image is only a header, with a
+// disk_size that steps to image at offset, and a hole in between that
+// the file system keeps without storing it (tmpfs and ext4 do). False
+// where it cannot be made.
+bool PutSparseFile(const std::string& path, std::int64_t size, std::int64_t offset,
+                   const Bytes& image) {
+  const Bytes step = BuildImage(WithDiskSize(BuiltImage{}, static_cast<std::uint32_t>(offset)));
+  if (!WriteBytes(path, step)) return false;
+  std::error_code error;
+  std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size), error);
+  if (error) return false;
+  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+  file.seekp(static_cast<std::streamoff>(offset));
+  const std::int64_t held = std::min<std::int64_t>(static_cast<std::int64_t>(image.size()), size - offset);
+  file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(held));
+  file.close();
+  return !file.fail();
+}
+
+struct InfoSparseRow {
+  const char* name;
+  // Where the image stands, what it is, and the file's size, which may
+  // end the image short.
+  std::int64_t offset;
+  Bytes image;
+  std::int64_t size;
+  std::vector<std::string> options;
+  // Whole lines of standard output, in this order; @PATH is the file's.
+  std::vector<std::string> lines;
+  // Text that must be nowhere in the output.
+  std::string absent_text;
+};
+
+void PrintTo(const InfoSparseRow& row, std::ostream* os) { *os << row.name; }
+
+class InfoSparseTest : public ::testing::TestWithParam<InfoSparseRow> {};
+
+// Where the reader stops at 2^31 - 1 while the file goes on, d88info says
+// it is the offset limit, not the end of the file, and follows the reader
+// in what lies across it: a header or a record's data that starts below
+// the limit is read whole.
+TEST_P(InfoSparseTest, StopsAtTheOffsetLimitNamedAsSuch) {
+  const InfoSparseRow& row = GetParam();
+  if (!RunsOnPosix()) GTEST_SKIP() << "a sparse file is a POSIX matter here";
+  const ScratchDirs dirs;
+  const std::string path = dirs.inputs + "/sparse.d88";
+  if (!PutSparseFile(path, row.size, row.offset, row.image)) {
+    GTEST_SKIP() << "a sparse file of over 2 GiB cannot be made here";
+  }
+  std::vector<std::string> args = row.options;
+  args.push_back(path);
+  const RunResult result = RunProgram(kInfo, args, RunOptions{dirs.work});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(Printed(result.err), "");
+  const std::string out = "\n" + Printed(result.out);
+  std::size_t at = 0;
+  for (const std::string& line : row.lines) {
+    const std::string wanted = "\n" + ReplaceAll(line, kPathMark, path) + "\n";
+    const std::size_t found = out.find(wanted, at);
+    EXPECT_NE(found, std::string::npos) << "missing or out of order: " << wanted << "in"
+                                        << out.substr(0, 4000);
+    if (found != std::string::npos) at = found + 1;
+  }
+  if (!row.absent_text.empty()) {
+    EXPECT_EQ(out.find(row.absent_text), std::string::npos) << out.substr(0, 4000);
+  }
+}
+
+// The line of a track of count records C H R1 to R count N1, each saying
+// the track has 16.
+std::string CountedRecordsLine(std::int32_t t, std::uint32_t entry, std::int32_t count) {
+  std::string line = "  track " + std::to_string(t) + " C" + std::to_string(t / 2) + " H" +
+                     std::to_string(t % 2) + ": entry " + std::to_string(entry) + ", " +
+                     std::to_string(count) + " sectors:";
+  for (std::int32_t r = 1; r <= count; ++r) {
+    line += " " + std::to_string(t / 2) + "/" + std::to_string(t % 2) + "/" + std::to_string(r) +
+            "/1 [count 16]";
+  }
+  return line;
+}
+
+// Disk 1 at 2^31 - 100000: tracks 0 to 22 lie below the limit, with the
+// data of record 14 of track 22 across it.
+constexpr std::int64_t kDisk1AcrossTrack22 = kOffsetLimit + 1 - 100000;
+// Disk 1 at 2^31 - 1 - 10600: PROG's run reaches the limit in track 2,
+// the data of its sector R5 across it.
+constexpr std::int64_t kDisk1AcrossProg = kOffsetLimit - 10600;
+// An image whose header stands across the limit.
+constexpr std::int64_t kHeaderAcross = kOffsetLimit - 100;
+// An image whose first record header stands across the limit.
+constexpr std::int64_t kRecordAcross = kOffsetLimit - 8 - 688;
+// An image with a disk_size of 5000 at 2^31 - 647, in a file that ends
+// 960 bytes in, past the limit.
+constexpr std::int64_t kBothEnds = kOffsetLimit - 647;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, InfoSparseTest,
+    ::testing::Values(
+        InfoSparseRow{"tracks_past_the_limit",
+                      kDisk1AcrossTrack22,
+                      BuildImage(SampleDisk(1)),
+                      kDisk1AcrossTrack22 + kSampleDiskBytes,
+                      {"--tracks"},
+                      {"file @PATH: 2147732496 bytes, 2 images",
+                       "image 1: offset 2147383648, disk_size 348848, media 0x00, title SAMPLE "
+                       "DISK 1",
+                       "  disk_size runs 248849 bytes beyond the reader's offset limit of "
+                       "2147483647",
+                       "  d88cut: disk 1 (identification byte 0x00)",
+                       "  tracks: 23 present, 0-22",
+                       "  short data: 22",
+                       "  absent, entry beyond the reader's offset limit: 23-79",
+                       "  cuts: 36 of 36 files whole",
+                       CountedRecordsLine(22, 688 + 22 * 4352, 14),
+                       "    short: the header of record 15 of the track, at offset 2147483888, "
+                       "ends beyond the reader's offset limit of 2147483647",
+                       "  track 23 C11 H1: entry 100784, absent track (entry 100784 at offset "
+                       "2147484432, beyond the reader's offset limit of 2147483647)",
+                       "  the scan ends after image 1: disk_size 348848 leads to offset "
+                       "2147732496, outside 0 to 2147483647"},
+                      "past the end of the file"},
+        InfoSparseRow{"cut_run_stopped_at_the_limit",
+                      kDisk1AcrossProg,
+                      BuildImage(SampleDisk(1)),
+                      kDisk1AcrossProg + kSampleDiskBytes,
+                      {},
+                      {"  tracks: 3 present, 0-2",
+                       "  absent, entry beyond the reader's offset limit: 3-79",
+                       "  cuts: 0 of 36 files whole",
+                       "  PROG: read in part: 21 of 30 sectors; stopped at track 2 C1 H0 R6 N1: "
+                       "no record with this ID; the header of record 6 of the track, at offset "
+                       "2147483799, ends beyond the reader's offset limit of 2147483647",
+                       "  MUS00: unreadable: track 9 C4 H1 R1 N1: absent track (entry 39856 at "
+                       "offset 2147512903, beyond the reader's offset limit of 2147483647)"},
+                      "past the end of the file"},
+        InfoSparseRow{"image_header_across_the_limit",
+                      kHeaderAcross,
+                      BuildImage(IdImage(1)),
+                      kHeaderAcross + 960,
+                      {},
+                      {"image 1: offset 2147483547, disk_size 960, media 0x00, title (none)",
+                       "  disk_size runs 860 bytes beyond the reader's offset limit of 2147483647",
+                       "  d88cut: not recognised: track 0 C0 H0 R1 N1: absent track (entry 688 "
+                       "at offset 2147484235, beyond the reader's offset limit of 2147483647)",
+                       "  tracks: 0 present",
+                       "  absent, entry beyond the reader's offset limit: 0"},
+                      "cannot be read"},
+        InfoSparseRow{"first_record_header_across_the_limit",
+                      kRecordAcross,
+                      BuildImage(IdImage(0)),
+                      kRecordAcross + 960,
+                      {},
+                      {"image 1: offset 2147482951, disk_size 960, media 0x00, title (none)",
+                       "  disk_size runs 264 bytes beyond the reader's offset limit of 2147483647",
+                       "  d88cut: not recognised: track 0 C0 H0 R1 N1: no record with this ID; "
+                       "the header of record 1 of the track, at offset 2147483639, ends beyond "
+                       "the reader's offset limit of 2147483647",
+                       "  short data: 0"},
+                      "the file ends"},
+        InfoSparseRow{"the_limit_then_the_end_of_the_file",
+                      kBothEnds,
+                      BuildImage(WithEntry(WithDiskSize(IdImage(0), 5000), 2, 4000)),
+                      kBothEnds + 960,
+                      {},
+                      {"image 1: offset 2147483000, disk_size 5000, media 0x00, title (none)",
+                       "  disk_size runs 4353 bytes beyond the reader's offset limit of 2147483647",
+                       "  disk_size runs 4040 bytes past the end of the file",
+                       "  d88cut: not recognised: track 0 C0 H0 R1 N1: absent track (entry 688 "
+                       "at offset 2147483688, beyond the reader's offset limit of 2147483647)",
+                       "  absent, entry past the end of the file: 2",
+                       "  absent, entry beyond the reader's offset limit: 0"},
+                      ""}),
+    [](const ::testing::TestParamInfo<InfoSparseRow>& info) {
+      return std::string(info.param.name);
+    });
+
+// The JSON names the same stops: the new absent_reason beside the others.
+TEST(InfoSparse, JsonNamesTheOffsetLimit) {
+  if (!RunsOnPosix()) GTEST_SKIP() << "a sparse file is a POSIX matter here";
+  if (kPython.empty()) GTEST_SKIP() << "python3 was not found when configuring";
+  const ScratchDirs dirs;
+  const std::string path = dirs.inputs + "/sparse.d88";
+  if (!PutSparseFile(path, kBothEnds + 960, kBothEnds,
+                     BuildImage(WithEntry(WithDiskSize(IdImage(0), 5000), 2, 4000)))) {
+    GTEST_SKIP() << "a sparse file of over 2 GiB cannot be made here";
+  }
+  const RunResult result = RunProgram(kInfo, {"--json", path}, RunOptions{dirs.work});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(JsonHolds(
+      dirs, result.out,
+      "d['files'][0]['size'] == 2147483960"
+      " and d['files'][0]['images'][1]['missing_bytes'] == 4040"
+      " and [t['absent_reason'] for t in d['files'][0]['images'][1]['tracks'][0:4]] =="
+      " ['beyond offset limit', 'entry 0', 'past end of file', 'entry 0']"
+      " and d['files'][0]['images'][1]['facts'] == ["
+      "'disk_size runs 4353 bytes beyond the reader\\'s offset limit of 2147483647',"
+      " 'disk_size runs 4040 bytes past the end of the file']",
+      {}));
+}
 
 // --- The track listing ------------------------------------------------
 
@@ -546,22 +778,7 @@ TEST_P(InfoJsonTest, ParsesAndHolds) {
   for (const std::string& arg : row.extra_args) args.push_back(arg);
   const RunResult result = RunProgram(kInfo, args, RunOptions{dirs.work});
   EXPECT_EQ(result.status, row.status);
-  const std::string document = dirs.inputs + "/out.json";
-  ASSERT_TRUE(WriteBytes(document, result.out));
-  std::vector<std::string> check_args = {
-      "-c",
-      "import json, sys\n"
-      "d = json.load(open(sys.argv[1], encoding='utf-8'))\n"
-      "paths = sys.argv[2:]\n"
-      "ok = " + row.check + "\n"
-      "print('holds' if ok else 'does not hold')\n"
-      "sys.exit(0 if ok else 3)\n",
-      document};
-  check_args.insert(check_args.end(), args.begin() + 1, args.end());
-  const RunResult check = RunProgram(kPython, check_args, RunOptions{dirs.work});
-  EXPECT_EQ(check.status, 0) << row.check << "\n" << AsText(check.out) << AsText(check.err)
-                             << AsText(result.out).substr(0, 2000);
-  EXPECT_EQ(AsText(check.out), "holds\n");
+  EXPECT_TRUE(JsonHolds(dirs, result.out, row.check, {args.begin() + 1, args.end()}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -33,18 +33,21 @@ std::uint8_t g_info_buffer[0x50000];
 // read per 64 KiB, not one per record.
 struct FileWindow {
   ReadWindow window;
-  // The bytes the reader can reach: the file, up to the largest offset.
+  // The file's own size, which may pass the largest offset: the reader
+  // still reads a header or a record's data that starts at or below it
+  // and runs past it.
   std::int64_t size;
   bool failed;
 };
 
 FileWindow g_window;
 
-// Copies count bytes at offset; false where the file holds fewer.
+// Copies count bytes at offset; false where the file holds fewer, or
+// where offset is past the largest one, which the reader reads from
+// nowhere.
 bool ReadFileBytes(FileWindow* file, std::int64_t offset, std::uint8_t* dest,
                    std::int32_t count) {
-  if (offset < 0 || offset + count > file->size) return false;
-  // size is at most the largest offset, so offset fits.
+  if (offset < 0 || offset > kLargestOffset || offset + count > file->size) return false;
   if (ReadAt(&file->window, static_cast<std::int32_t>(offset), dest, count,
              ReadAhead::kWindow) < count) {
     file->failed = true;
@@ -70,6 +73,12 @@ std::int32_t AsSigned(std::uint32_t value) {
   return DecodeLe32(bytes);
 }
 
+// The largest offset as a limit of the reader's, in the words of every
+// fact that stops at it while the file goes on.
+std::string BeyondOffsetLimit() {
+  return "beyond the reader's offset limit of " + Number(kLargestOffset);
+}
+
 std::string AbsentWords(const TrackInfo& track, const ImageInfo& image) {
   switch (track.absent_rule) {
     case AbsentRule::kEntryZero:
@@ -81,6 +90,9 @@ std::string AbsentWords(const TrackInfo& track, const ImageInfo& image) {
       return "entry " + Number(track.entry) + " at offset " +
              Number(std::int64_t{image.offset} + track.entry) +
              ", past the end of the file";
+    case AbsentRule::kBeyondOffsetLimit:
+      return "entry " + Number(track.entry) + " at offset " +
+             Number(std::int64_t{image.offset} + track.entry) + ", " + BeyondOffsetLimit();
     case AbsentRule::kNone:
       break;
   }
@@ -97,6 +109,10 @@ std::string WalkEndWords(const TrackInfo& track) {
     }
     return "the file ends inside the header of record " + Number(next) +
            " of the track (" + Number(track.walk->header_bytes_left) + " of 16 bytes)";
+  }
+  if (track.walk->header_beyond_offset_limit) {
+    return "the header of record " + Number(next) + " of the track, at offset " +
+           Number(track.walk->header_offset) + ", ends " + BeyondOffsetLimit();
   }
   if (track.walk->stopped_at_count_zero) {
     return "record " + Number(next - 1) +
@@ -131,6 +147,13 @@ TrackWalk WalkFrom(std::int64_t position) {
     if (g_window.size - position < kSectorHeaderSize) {
       walk.file_ends_in_header = true;
       walk.header_bytes_left = static_cast<std::int32_t>(g_window.size - position);
+      return walk;
+    }
+    // As the reader's walk: a record whose 16 bytes would end past the
+    // largest offset is not read, though the file holds it.
+    if (position + kSectorHeaderSize > kLargestOffset) {
+      walk.header_beyond_offset_limit = true;
+      walk.header_offset = position;
       return walk;
     }
     std::uint8_t bytes[kSectorHeaderSize];
@@ -173,6 +196,10 @@ void WalkTrack(const ImageInfo& image, TrackInfo* track) {
   const std::int64_t position = std::int64_t{image.offset} + entry;
   if (position >= g_window.size) {
     track->absent_rule = AbsentRule::kPastEndOfFile;
+    return;
+  }
+  if (position > kLargestOffset) {
+    track->absent_rule = AbsentRule::kBeyondOffsetLimit;
     return;
   }
   if (RecordsBeyondWhatIsKept()) return;
@@ -222,7 +249,9 @@ std::string ShortWords(const TrackInfo& track) {
              " data bytes, fewer than " + Number(SizeOfN(record.n));
     }
   }
-  if (track.walk->file_ends_in_header) return WalkEndWords(track);
+  if (track.walk->file_ends_in_header || track.walk->header_beyond_offset_limit) {
+    return WalkEndWords(track);
+  }
   return "";
 }
 
@@ -351,9 +380,15 @@ void FillImage(std::int32_t index, bool selected, ImageInfo* image) {
   const char* title = g_info_reader.Title();
   image->title_length = static_cast<std::int32_t>(std::strlen(title));
   std::memcpy(image->title, title, static_cast<std::size_t>(image->title_length));
+  std::int64_t beyond_limit = 0;
   if (image->disk_size_signed > 0) {
     const std::int64_t end = std::int64_t{image->offset} + image->disk_size_signed;
     if (end > g_window.size) image->missing_bytes = end - g_window.size;
+    // Said only where the file holds bytes there: what it lacks is said
+    // by the end of the file.
+    if (end > kLargestOffset && g_window.size > kLargestOffset) {
+      beyond_limit = end - kLargestOffset;
+    }
   }
   image->tracks.resize(kTrackCount);
   for (std::int32_t t = 0; t < kTrackCount; ++t) {
@@ -372,6 +407,12 @@ void FillImage(std::int32_t index, bool selected, ImageInfo* image) {
     CutRun run{};
     for (std::int32_t k = 0; Disk1Cut(k, &run); ++k) FillCut(image, run);
   }
+  // In the order of the file: the offset limit comes before the end of a
+  // file that goes on past it.
+  if (beyond_limit > 0) {
+    image->facts.push_back("disk_size runs " + Number(beyond_limit) + " bytes " +
+                           BeyondOffsetLimit());
+  }
   if (image->missing_bytes > 0) {
     image->facts.push_back("disk_size runs " + Number(image->missing_bytes) +
                            " bytes past the end of the file");
@@ -385,10 +426,12 @@ void NoteImagesBeyondLimit(const ImageInfo& last, FileInfo* info) {
   std::int64_t back_to = -1;
   const std::int64_t first = at;
   while (at >= 0 && at <= kLargestOffset && at + kD88HeaderSize <= g_window.size) {
-    std::uint8_t bytes[4];
-    if (!ReadFileBytes(&g_window, at + kHeaderDiskSizeOffset, bytes, 4)) break;
+    // The whole header, as the reader reads it: its disk_size field may
+    // lie past the largest offset where the header starts below it.
+    std::uint8_t bytes[kD88HeaderSize];
+    if (!ReadFileBytes(&g_window, at, bytes, kD88HeaderSize)) break;
     ++more;
-    const std::int64_t next = at + DecodeLe32(bytes);
+    const std::int64_t next = at + DecodeLe32(bytes + kHeaderDiskSizeOffset);
     // Only a scan that moves forward is counted on: one that steps back
     // would come round again.
     if (next <= at) {
@@ -473,12 +516,16 @@ void GatherImages(FileInfo* info) {
 }
 
 bool OpenWindow(const char* path) {
-  std::FILE* stream = platform::OpenImageFile(path);
+  platform::FileIdentity identity;
+  std::FILE* stream = platform::OpenImageFile(path, &identity);
   ResetWindow(&g_window.window, stream);
   g_window.failed = false;
   g_window.size = -1;
   if (stream == nullptr) return false;
-  if (std::fseek(stream, 0, SEEK_END) == 0) g_window.size = std::ftell(stream);
+  // The size as the open found it, in 64 bits on every system (a long,
+  // what ftell gives, has 32 on Windows).
+  g_window.size = identity.size;
+  g_window.window.file_size = identity.size;
   return g_window.size >= 0;
 }
 
@@ -540,8 +587,6 @@ bool GatherFileInfo(const char* path, FileInfo* info) {
   }
   info->opened = true;
   info->size = g_window.size;
-  // Offsets past 2^31 - 1 are beyond what the reader reaches.
-  if (g_window.size > kLargestOffset) g_window.size = kLargestOffset;
   if (info->size < kD88HeaderSize) {
     info->facts.push_back("no image: " + Number(info->size) + " bytes, fewer than 688");
   }
@@ -646,6 +691,8 @@ const char* AbsentRuleName(AbsentRule rule) {
       return "beyond disk_size";
     case AbsentRule::kPastEndOfFile:
       return "past end of file";
+    case AbsentRule::kBeyondOffsetLimit:
+      return "beyond offset limit";
     case AbsentRule::kNone:
       break;
   }

@@ -26,7 +26,7 @@ enum class TrackState {
   // Present, with other counts, IDs or sizes.
   kIrregular,
   // A record holds fewer data bytes than its N gives, or the file ends
-  // inside the track.
+  // inside the track, or the track goes on past the reader's offset limit.
   kShort,
 };
 
@@ -38,6 +38,9 @@ enum class AbsentRule {
   kBeyondDiskSize,
   // The track would start at or past the end of the file.
   kPastEndOfFile,
+  // The file goes on there, but the track would start past 2^31 - 1, the
+  // largest offset the reader takes.
+  kBeyondOffsetLimit,
 };
 
 // One sector record of a track as stored.
@@ -67,6 +70,11 @@ struct TrackWalk {
   // The last listed record says sector count 0: the reader takes no
   // record from it on.
   bool stopped_at_count_zero;
+  // The walk wanted one more record header, which the file holds at
+  // header_offset, but its 16 bytes would end past 2^31 - 1, where the
+  // reader takes no record.
+  bool header_beyond_offset_limit;
+  std::int64_t header_offset;
 };
 
 // The walk of every track that is absent: no record.

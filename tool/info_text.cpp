@@ -36,7 +36,8 @@ std::string PathText(const std::string& path) {
 bool IsCompact(const TrackInfo& track) {
   const std::vector<RecordInfo>& records = track.walk->records;
   const std::int32_t count = static_cast<std::int32_t>(records.size());
-  if (count == 0 || track.walk->file_ends_in_header || track.walk->stopped_at_count_zero) {
+  if (count == 0 || track.walk->file_ends_in_header || track.walk->stopped_at_count_zero ||
+      track.walk->header_beyond_offset_limit) {
     return false;
   }
   for (std::int32_t i = 0; i < count; ++i) {
@@ -150,6 +151,7 @@ void AppendTrackSummary(const ImageInfo& image, std::string* out) {
   bool short_data[kTrackCount];
   bool beyond[kTrackCount];
   bool past_end[kTrackCount];
+  bool beyond_limit[kTrackCount];
   std::int32_t count = 0;
   for (std::int32_t t = 0; t < kTrackCount; ++t) {
     const TrackInfo& track = image.tracks[static_cast<std::size_t>(t)];
@@ -158,6 +160,7 @@ void AppendTrackSummary(const ImageInfo& image, std::string* out) {
     short_data[t] = track.state == TrackState::kShort;
     beyond[t] = track.absent_rule == AbsentRule::kBeyondDiskSize;
     past_end[t] = track.absent_rule == AbsentRule::kPastEndOfFile;
+    beyond_limit[t] = track.absent_rule == AbsentRule::kBeyondOffsetLimit;
     if (present[t]) ++count;
   }
   *out += "  tracks: " + Number(count) + " present";
@@ -171,6 +174,7 @@ void AppendTrackSummary(const ImageInfo& image, std::string* out) {
       {short_data, "short data"},
       {beyond, "absent, entry beyond disk_size"},
       {past_end, "absent, entry past the end of the file"},
+      {beyond_limit, "absent, entry beyond the reader's offset limit"},
   };
   for (const auto& line : lines) {
     const std::string ranges = TrackRanges(line.flags, kTrackCount);
