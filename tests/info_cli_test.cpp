@@ -750,6 +750,56 @@ TEST(InfoCommand, SeveralFilesEachIntroducedByItsPath) {
             "  irregular: 0\n");
 }
 
+// --- Paths, shown so that they read back byte for byte ----------------
+
+struct InfoPathRow {
+  const char* name;
+  // The file's name as stored, and as every view shows it.
+  std::string file_name;
+  std::string shown;
+  // A name no Windows file can have: control bytes, bytes that are not
+  // UTF-8, a backslash inside a name.
+  bool posix_only;
+};
+
+void PrintTo(const InfoPathRow& row, std::ostream* os) { *os << row.name; }
+
+class InfoPathTest : public ::testing::TestWithParam<InfoPathRow> {};
+
+TEST_P(InfoPathTest, ShownAlikeInTextJsonAndTheErrorLine) {
+  const InfoPathRow& row = GetParam();
+  if (row.posix_only && !RunsOnPosix()) GTEST_SKIP() << "a name only POSIX file systems take";
+  const ScratchDirs dirs;
+  const std::string path = dirs.PutImage(BuildImage(IdImage(1)), row.file_name);
+  ASSERT_FALSE(path.empty());
+  const std::string shown = dirs.inputs + "/" + row.shown;
+  const RunResult text = RunProgram(kInfo, {path}, RunOptions{dirs.work});
+  EXPECT_EQ(text.status, 0);
+  const std::string header = "file " + shown + ": 960 bytes, 1 image\n";
+  EXPECT_EQ(Printed(text.out).substr(0, header.size()), header);
+  const RunResult missing = RunProgram(kInfo, {path + ".gone"}, RunOptions{dirs.work});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(Printed(missing.err), "d88info: " + shown + ".gone: No such file or directory\n");
+  if (kPython.empty()) GTEST_SKIP() << "python3 was not found when configuring";
+  const RunResult json = RunProgram(kInfo, {"--json", path}, RunOptions{dirs.work});
+  EXPECT_EQ(json.status, 0);
+  EXPECT_TRUE(JsonHolds(dirs, json.out, "d['files'][0]['path'] == paths[0]", {shown}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, InfoPathTest,
+    ::testing::Values(
+        InfoPathRow{"utf8_as_it_is", "\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf \xc3\xa9.d88",
+                    "\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf \xc3\xa9.d88", false},
+        InfoPathRow{"byte_that_is_not_utf8", "a\xff.d88", "a\\xFF.d88", true},
+        InfoPathRow{"the_escape_as_text", "a\\xFF.d88", "a\\x5CxFF.d88", true},
+        InfoPathRow{"backslash_before_a_backslash_x", "a\\\\x.d88", "a\\\\x5Cx.d88", true},
+        InfoPathRow{"backslashes_before_anything_else", "C:\\images\\X1.d88\\",
+                    "C:\\images\\X1.d88\\", true},
+        InfoPathRow{"control_bytes", "e\x1b[31m\n\x7f.d88", "e\\x1B[31m\\x0A\\x7F.d88", true},
+        InfoPathRow{"c1_control_in_utf8", "a\xc2\x9b.d88", "a\\xC2\\x9B.d88", true}),
+    [](const ::testing::TestParamInfo<InfoPathRow>& info) { return std::string(info.param.name); });
+
 // --- JSON, read back by Python's json module --------------------------
 
 struct InfoJsonRow {

@@ -80,7 +80,7 @@ void WriteOut(std::string* text) {
 void ReportFailure(const FileInfo& file) {
   // What was already shown comes first where both streams meet.
   std::fflush(stdout);
-  std::fprintf(stderr, "d88info: %s: %s\n", file.path.c_str(), file.error.c_str());
+  std::fprintf(stderr, "d88info: %s: %s\n", PathText(file.path).c_str(), file.error.c_str());
 }
 
 }  // namespace

@@ -182,7 +182,7 @@ void BeginInfoJson(JsonWriter* writer) {
 
 void AppendFileJson(JsonWriter* writer, const FileInfo& file) {
   JsonBeginObject(writer);
-  StringMember(writer, "path", file.path);
+  StringMember(writer, "path", PathText(file.path));
   IntOrNullMember(writer, "size", file.opened, file.size);
   StringOrNullMember(writer, "error", file.error);
   IntMember(writer, "images_read", file.images_read);

@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "tool/cut_list.h"
 #include "tool/identify.h"
+#include "tool/json_writer.h"
 #include "tool/messages.h"
 
 namespace {
@@ -601,6 +602,17 @@ bool GatherFileInfo(const char* path, FileInfo* info) {
   return info->error.empty();
 }
 
+namespace {
+
+// \xNN, with uppercase hexadecimal digits.
+void AppendHexEscape(std::uint8_t byte, std::string* text) {
+  char escaped[8];
+  std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(byte));
+  *text += escaped;
+}
+
+}  // namespace
+
 std::string ShiftJisAsAscii(const std::uint8_t* bytes, std::int32_t count) {
   std::string text;
   for (std::int32_t i = 0; i < count; ++i) {
@@ -608,10 +620,35 @@ std::string ShiftJisAsAscii(const std::uint8_t* bytes, std::int32_t count) {
     if (byte >= 0x20 && byte <= 0x7E && byte != '\\') {
       text += static_cast<char>(byte);
     } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(byte));
-      text += escaped;
+      AppendHexEscape(byte, &text);
     }
+  }
+  return text;
+}
+
+std::string PathText(const std::string& path) {
+  std::string text;
+  for (std::size_t i = 0; i < path.size();) {
+    const std::uint8_t byte = static_cast<std::uint8_t>(path[i]);
+    std::size_t length = 1;
+    // A backslash is a letter of the path unless an x follows it, when it
+    // would read as the start of an escape.
+    bool escaped = byte < 0x20 || byte == 0x7F ||
+                   (byte == '\\' && i + 1 < path.size() && path[i + 1] == 'x');
+    if (byte >= 0x80) {
+      length = Utf8SequenceLength(path, i);
+      // A C1 control (U+0080 to U+009F) moves a terminal as a C0 one does.
+      const bool control =
+          length == 2 && byte == 0xC2 && static_cast<std::uint8_t>(path[i + 1]) < 0xA0;
+      escaped = length == 0 || control;
+      if (escaped) length = 1;
+    }
+    if (escaped) {
+      AppendHexEscape(byte, &text);
+    } else {
+      text.append(path, i, length);
+    }
+    i += length;
   }
   return text;
 }

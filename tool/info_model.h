@@ -173,6 +173,14 @@ std::string ShiftJisAsUtf8(const std::uint8_t* bytes, std::int32_t count);
 // as \x5C), every other byte as \xNN.
 std::string ShiftJisAsAscii(const std::uint8_t* bytes, std::int32_t count);
 
+// A path as every view shows it (the text, the JSON, the error line):
+// valid UTF-8 as it is, every control byte (C0, DEL, and the C1 controls
+// U+0080 to U+009F) and every byte of no valid UTF-8 sequence as \xNN,
+// and a backslash as \x5C where an x follows it. So \x always starts an
+// escape, the path reads back byte for byte, and a Windows path such as
+// C:\images\a.d88 shows as it is.
+std::string PathText(const std::string& path);
+
 // The words and numbers the text and the facts are made of.
 std::string Number(std::int64_t value);
 // "1 byte", "2 bytes".

@@ -14,23 +14,6 @@ namespace {
 // A standard 2D disk has 40 cylinders; the map never shows fewer.
 constexpr std::int32_t kMapMinCylinders = 40;
 
-// A path as given, with control bytes shown as \xNN so that one file's
-// facts stay on their lines.
-std::string PathText(const std::string& path) {
-  std::string text;
-  for (const char ch : path) {
-    const std::uint8_t byte = static_cast<std::uint8_t>(ch);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(byte));
-      text += escaped;
-    } else {
-      text += ch;
-    }
-  }
-  return text;
-}
-
 // "R1-16 N1" is only for a track whose records all have one C, H and N,
 // consecutive R, the bytes their N gives and the count of the track.
 bool IsCompact(const TrackInfo& track) {

@@ -38,9 +38,8 @@ void Close(JsonWriter* writer, char bracket) {
   }
 }
 
-// The length of the valid UTF-8 sequence at text[i], or 0 when none
-// starts there (overlong forms, surrogates and values past U+10FFFF are
-// not valid).
+}  // namespace
+
 std::size_t Utf8SequenceLength(const std::string& text, std::size_t i) {
   const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
   const std::uint8_t lead = byte(i);
@@ -67,8 +66,6 @@ std::size_t Utf8SequenceLength(const std::string& text, std::size_t i) {
   if (length == 4 && (value < 0x10000 || value > 0x10FFFF)) return 0;
   return length;
 }
-
-}  // namespace
 
 JsonWriter MakeJsonWriter(std::string* out) {
   JsonWriter writer{};
