@@ -594,9 +594,9 @@ class InfoMemory : public ::testing::Test {
     }
   }
 
-  RunResult RunLimited(const std::vector<std::string>& args) const {
+  RunResult RunLimited(const std::vector<std::string>& args, long limit = 256L << 20) const {
     RunOptions options{dirs.work};
-    options.memory_limit = 256L << 20;
+    options.memory_limit = limit;
     return RunProgram(kInfo, args, options);
   }
 
@@ -669,6 +669,41 @@ TEST_F(InfoMemory, FileNamingMoreRecordsThanKeptIsSaidSo) {
             "  images 0 to 63 are not shown: the tracks name more than 4194304 records in all, "
             "more than d88info keeps\n");
   EXPECT_EQ(Printed(result.err), "d88info: " + path + ": more records than d88info keeps\n");
+}
+
+// Under 32 MiB the many-starts file needs more than there is (it keeps
+// some 4 million records, 64 MiB, before d88info gives up on it), while
+// a small file needs a few MiB. The costly file fails alone: its error
+// line, exit status 1, the file after it still shown, and the JSON a
+// whole document, the failed file's object naming its error.
+TEST_F(InfoMemory, FileNeedingMoreThanThereIsFailsAloneAndTheNextIsShown) {
+  constexpr long kLimit = 32L << 20;
+  const std::string costly = dirs.PutImage(ManyStartsIntoOneBlock(), "costly.d88");
+  const std::string small = dirs.PutImage(BuildImage(IdImage(1)), "small.d88");
+  const std::string error = "d88info: " + costly + ": Cannot allocate memory\n";
+
+  const RunResult text = RunLimited({costly, small}, kLimit);
+  EXPECT_EQ(text.status, 1);
+  EXPECT_EQ(Printed(text.err), error);
+  EXPECT_EQ(Printed(text.out),
+            "file " + small + ": 960 bytes, 1 image\n"
+            "image 0: offset 0, disk_size 960, media 0x00, title (none)\n"
+            "  d88cut: disk 2 (identification byte 0x01)\n"
+            "  tracks: 1 present, 0\n"
+            "  irregular: 0\n");
+
+  if (kPython.empty()) GTEST_SKIP() << "python3 was not found when configuring";
+  const RunResult json = RunLimited({"--json", costly, small}, kLimit);
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(Printed(json.err), error);
+  EXPECT_TRUE(JsonHolds(dirs, json.out,
+                        "[f['path'] for f in d['files']] == paths"
+                        " and d['files'][0]['error'] == 'Cannot allocate memory'"
+                        " and d['files'][0]['size'] == 2119136"
+                        " and d['files'][0]['images'] == []"
+                        " and d['files'][1]['error'] is None"
+                        " and d['files'][1]['images'][0]['verdict']['disk'] == 2",
+                        {costly, small}));
 }
 
 // --- The command line -------------------------------------------------

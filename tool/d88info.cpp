@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 #include "tool/info_json.h"
@@ -83,6 +86,30 @@ void ReportFailure(const FileInfo& file) {
   std::fprintf(stderr, "d88info: %s: %s\n", PathText(file.path).c_str(), file.error.c_str());
 }
 
+// A file that needed more memory than there was. What it held goes first
+// (the gathering closed the file as it unwound), so that what follows has
+// room again; what was shown of it ends where it stopped: in JSON its
+// object is closed, or, when none was begun, written with the error set;
+// its text, not yet written, is dropped. It then counts as a file that
+// could not be read, with the system's words for the want of memory.
+void EndFileOutOfMemory(const char* path, bool json, std::int32_t files_depth,
+                        JsonWriter* writer, FileInfo* file, std::string* out) {
+  const bool begun = writer->depth > files_depth;
+  FileInfo failed{};
+  failed.opened = file->opened;
+  failed.size = file->size;
+  failed.images_read = file->images_read;
+  *file = std::move(failed);
+  if (json) {
+    JsonCloseDownTo(writer, files_depth);
+  } else {
+    std::string().swap(*out);
+  }
+  file->path = path;
+  file->error = std::strerror(ENOMEM);
+  if (json && !begun) AppendFileJson(writer, *file);
+}
+
 }  // namespace
 
 int RunD88Info(int argc, char** argv) {
@@ -113,11 +140,18 @@ int RunD88Info(int argc, char** argv) {
   if (line.json) BeginInfoJson(&writer);
   FileInfo file;
   for (const int index : line.files) {
-    const bool shown = GatherFileInfo(argv[index], &file);
-    if (line.json) {
-      AppendFileJson(&writer, file);
-    } else if (file.opened) {
-      AppendFileText(file, line.text, &out);
+    const std::int32_t files_depth = writer.depth;
+    bool shown = false;
+    try {
+      shown = GatherFileInfo(argv[index], &file);
+      if (line.json) {
+        AppendFileJson(&writer, file);
+      } else if (file.opened) {
+        AppendFileText(file, line.text, &out);
+      }
+    } catch (const std::bad_alloc&) {
+      shown = false;
+      EndFileOutOfMemory(argv[index], line.json, files_depth, &writer, &file, &out);
     }
     WriteOut(&out);
     if (!shown) {

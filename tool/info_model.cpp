@@ -535,6 +535,22 @@ void CloseWindow() {
   ResetWindow(&g_window.window, nullptr);
 }
 
+// The gathering of one file, from its open to its close. However it ends,
+// at its last fact or at an allocation that fails midway and unwinds
+// through it, the file is closed and what the model shares of it is let
+// go: the next file starts afresh.
+struct Gathering {
+  Gathering() = default;
+  Gathering(const Gathering&) = delete;
+  Gathering& operator=(const Gathering&) = delete;
+  ~Gathering() {
+    g_walks.clear();
+    g_records_kept = 0;
+    CloseWindow();
+    g_info_reader.Close();
+  }
+};
+
 }  // namespace
 
 std::string Number(std::int64_t value) { return std::to_string(value); }
@@ -578,12 +594,11 @@ std::int32_t FindRecordAsReader(const TrackInfo& track, std::int32_t c,
 
 bool GatherFileInfo(const char* path, FileInfo* info) {
   *info = FileInfo{};
+  const Gathering gathering;
   info->path = path;
   info->size = -1;
   if (!g_info_reader.Open(path) || !OpenWindow(path)) {
     info->error = std::strerror(errno);
-    CloseWindow();
-    g_info_reader.Close();
     return false;
   }
   info->opened = true;
@@ -594,11 +609,6 @@ bool GatherFileInfo(const char* path, FileInfo* info) {
   GatherImages(info);
   NoteScanEnd(info);
   if (g_window.failed && info->error.empty()) info->error = "a read of the file failed";
-  // The model keeps what it shares; the next file starts afresh.
-  g_walks.clear();
-  g_records_kept = 0;
-  CloseWindow();
-  g_info_reader.Close();
   return info->error.empty();
 }
 

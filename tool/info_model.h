@@ -156,7 +156,9 @@ struct FileInfo {
 };
 
 // Reads the file at path and fills in everything above; false (with
-// info->error set) when it cannot be opened or read. Writes no file.
+// info->error set) when it cannot be opened or read. Writes no file. An
+// allocation that fails throws std::bad_alloc out of it with the file
+// closed and nothing kept of it but what info holds.
 bool GatherFileInfo(const char* path, FileInfo* info);
 
 // The records of a track that the reader takes a sector from: the first

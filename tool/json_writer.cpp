@@ -1,34 +1,71 @@
 #include "tool/json_writer.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 namespace {
 
-// The comma before a value or key, unless it is the first in its
+// What out always has room for beyond its text: a null for a key left
+// without its value and the bracket of every open container, so that
+// JsonCloseDownTo appends without allocating.
+constexpr std::size_t kClosingRoom = kJsonMaxDepth + 4;
+
+// A comma goes before a value or key, unless it is the first in its
 // container or follows its key.
-void BeforeValue(JsonWriter* writer) {
+bool NeedsComma(const JsonWriter& writer) {
+  return !writer.after_key && writer.depth > 0 && writer.depth <= kJsonMaxDepth &&
+         writer.has_member[writer.depth - 1];
+}
+
+// Appends a key or value, with its comma, as one step: out grows (by
+// doubling, so that the whole document costs linear time) before anything
+// of it is appended. An allocation that fails leaves the document and the
+// writer as they were; one that succeeds leaves the closing room.
+void AppendToken(JsonWriter* writer, const char* text, std::size_t size) {
+  std::string* out = writer->out;
+  const bool comma = NeedsComma(*writer);
+  const std::size_t needed = out->size() + (comma ? 1 : 0) + size + kClosingRoom;
+  if (out->capacity() < needed) {
+    out->reserve(needed > 2 * out->capacity() ? needed : 2 * out->capacity());
+  }
+  if (comma) *out += ',';
+  out->append(text, size);
   if (writer->after_key) {
     writer->after_key = false;
-    return;
-  }
-  if (writer->depth > 0) {
-    bool& has = writer->has_member[writer->depth - 1];
-    if (has) *writer->out += ',';
-    has = true;
+  } else if (writer->depth > 0 && writer->depth <= kJsonMaxDepth) {
+    writer->has_member[writer->depth - 1] = true;
   }
 }
 
-void Open(JsonWriter* writer, char bracket) {
-  BeforeValue(writer);
-  *writer->out += bracket;
-  if (writer->depth < kJsonMaxDepth) writer->has_member[writer->depth] = false;
+// The token made whole in the writer's own string first.
+void AppendToken(JsonWriter* writer) {
+  AppendToken(writer, writer->token.data(), writer->token.size());
+}
+
+void Open(JsonWriter* writer, char bracket, char closer) {
+  AppendToken(writer, &bracket, 1);
+  if (writer->depth < kJsonMaxDepth) {
+    writer->has_member[writer->depth] = false;
+    writer->closer[writer->depth] = closer;
+  }
   writer->depth += 1;
+}
+
+// Printable ASCII with nothing to escape, as every key of d88info's is:
+// written as it is, without a string made of it first.
+bool IsPlainKey(const char* key) {
+  for (; *key != '\0'; ++key) {
+    const auto byte = static_cast<std::uint8_t>(*key);
+    if (byte < 0x20 || byte >= 0x7F || byte == '"' || byte == '\\') return false;
+  }
+  return true;
 }
 
 constexpr std::size_t kSinkBuffer = 64 * 1024;
 
+// Takes one byte of the closing room, which the last token left.
 void Close(JsonWriter* writer, char bracket) {
   writer->depth -= 1;
   *writer->out += bracket;
@@ -73,40 +110,57 @@ JsonWriter MakeJsonWriter(std::string* out) {
   return writer;
 }
 
-void JsonBeginObject(JsonWriter* writer) { Open(writer, '{'); }
+void JsonBeginObject(JsonWriter* writer) { Open(writer, '{', '}'); }
 void JsonEndObject(JsonWriter* writer) { Close(writer, '}'); }
-void JsonBeginArray(JsonWriter* writer) { Open(writer, '['); }
+void JsonBeginArray(JsonWriter* writer) { Open(writer, '[', ']'); }
 void JsonEndArray(JsonWriter* writer) { Close(writer, ']'); }
 
+void JsonCloseDownTo(JsonWriter* writer, std::int32_t depth) {
+  if (writer->depth <= depth) return;
+  if (writer->after_key) {
+    *writer->out += "null";
+    writer->after_key = false;
+  }
+  while (writer->depth > depth) {
+    const std::int32_t level = writer->depth - 1;
+    Close(writer, level < kJsonMaxDepth ? writer->closer[level] : '}');
+  }
+}
+
 void JsonKey(JsonWriter* writer, const char* key) {
-  BeforeValue(writer);
-  *writer->out += '"';
-  AppendJsonEscaped(key, writer->out);
-  *writer->out += "\":";
+  writer->token.assign(1, '"');
+  if (IsPlainKey(key)) {
+    writer->token += key;
+  } else {
+    AppendJsonEscaped(key, &writer->token);
+  }
+  writer->token += "\":";
+  AppendToken(writer);
   writer->after_key = true;
 }
 
 void JsonString(JsonWriter* writer, const std::string& value) {
-  BeforeValue(writer);
-  *writer->out += '"';
-  AppendJsonEscaped(value, writer->out);
-  *writer->out += '"';
+  writer->token.assign(1, '"');
+  AppendJsonEscaped(value, &writer->token);
+  writer->token += '"';
+  AppendToken(writer);
 }
 
 void JsonInt(JsonWriter* writer, std::int64_t value) {
-  BeforeValue(writer);
-  *writer->out += std::to_string(value);
+  char digits[24];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+  AppendToken(writer, digits, static_cast<std::size_t>(end.ptr - digits));
 }
 
 void JsonBool(JsonWriter* writer, bool value) {
-  BeforeValue(writer);
-  *writer->out += value ? "true" : "false";
+  if (value) {
+    AppendToken(writer, "true", 4);
+  } else {
+    AppendToken(writer, "false", 5);
+  }
 }
 
-void JsonNull(JsonWriter* writer) {
-  BeforeValue(writer);
-  *writer->out += "null";
-}
+void JsonNull(JsonWriter* writer) { AppendToken(writer, "null", 4); }
 
 void AppendJsonEscaped(const std::string& value, std::string* out) {
   for (std::size_t i = 0; i < value.size();) {

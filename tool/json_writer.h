@@ -15,8 +15,10 @@ constexpr std::int32_t kJsonMaxDepth = 16;
 struct JsonWriter {
   std::string* out;
   std::int32_t depth;
-  // Per open object or array: whether a member was written in it yet.
+  // Per open object or array: whether a member was written in it yet,
+  // and the bracket that closes it.
   bool has_member[kJsonMaxDepth];
+  char closer[kJsonMaxDepth];
   // A key was just written: the next value follows it without a comma.
   bool after_key;
   // Where out is written, and emptied, each time it has grown past a
@@ -24,6 +26,10 @@ struct JsonWriter {
   // document in out. A document lists every record of every track, so it
   // can be many times the size of the file it describes.
   std::FILE* sink;
+  // The key or string being written, made whole before it is appended
+  // to out, so that an allocation that fails never leaves a part of one
+  // in the document.
+  std::string token;
 };
 
 JsonWriter MakeJsonWriter(std::string* out);
@@ -37,6 +43,13 @@ void JsonString(JsonWriter* writer, const std::string& value);
 void JsonInt(JsonWriter* writer, std::int64_t value);
 void JsonBool(JsonWriter* writer, bool value);
 void JsonNull(JsonWriter* writer);
+
+// Ends every object and array open deeper than depth, and gives a key
+// written last its value, null, so that a document cut short (by an
+// allocation that failed: every operation above either writes all of its
+// text or nothing) stays valid JSON. It allocates nothing: each operation
+// leaves out room for this.
+void JsonCloseDownTo(JsonWriter* writer, std::int32_t depth);
 
 // Appends value as the body of a JSON string (without the quotes).
 void AppendJsonEscaped(const std::string& value, std::string* out);
