@@ -709,6 +709,7 @@ TEST_F(InfoMemory, FileNeedingMoreThanThereIsFailsAloneAndTheNextIsShown) {
 // --- The command line -------------------------------------------------
 
 const char kUsageLine[] = "Usage: d88info [OPTION]... FILE...\n";
+const char kFullDiskLine[] = "d88info: standard output: No space left on device\n";
 
 struct InfoCommandRow {
   const char* name;
@@ -717,6 +718,9 @@ struct InfoCommandRow {
   // The start of standard output, and all of standard error.
   std::string out_start;
   std::string err;
+  // Where standard output goes instead of being collected, or empty:
+  // /dev/full stands for a full disk, a POSIX matter.
+  std::string stdout_path = {};
 };
 
 void PrintTo(const InfoCommandRow& row, std::ostream* os) { *os << row.name; }
@@ -725,11 +729,16 @@ class InfoCommandTest : public ::testing::TestWithParam<InfoCommandRow> {};
 
 TEST_P(InfoCommandTest, ExitStatusAndStreams) {
   const InfoCommandRow& row = GetParam();
+  if (!row.stdout_path.empty() && (!RunsOnPosix() || !std::filesystem::exists(row.stdout_path))) {
+    GTEST_SKIP() << "no " << row.stdout_path << " here";
+  }
   const ScratchDirs dirs;
   const std::string path = dirs.PutImage(BuildImage(IdImage(1)));
   std::vector<std::string> args;
   for (const std::string& arg : row.args) args.push_back(ReplaceAll(arg, kPathMark, path));
-  const RunResult result = RunProgram(kInfo, args, RunOptions{dirs.work});
+  RunOptions options{dirs.work};
+  options.stdout_path = row.stdout_path;
+  const RunResult result = RunProgram(kInfo, args, options);
   EXPECT_EQ(result.status, row.status);
   const std::string out = Printed(result.out);
   const std::string out_start = ReplaceAll(row.out_start, kPathMark, path);
@@ -761,7 +770,11 @@ INSTANTIATE_TEST_SUITE_P(
                        {"/nonexistent/disk.d88", kPathMark},
                        1,
                        "file @PATH: 960 bytes, 1 image\n",
-                       "d88info: /nonexistent/disk.d88: No such file or directory\n"}),
+                       "d88info: /nonexistent/disk.d88: No such file or directory\n"},
+        InfoCommandRow{"help_into_a_full_disk", {"--help"}, 1, "", kFullDiskLine, "/dev/full"},
+        InfoCommandRow{"version_into_a_full_disk", {"--version"}, 1, "", kFullDiskLine,
+                       "/dev/full"},
+        InfoCommandRow{"file_into_a_full_disk", {kPathMark}, 1, "", kFullDiskLine, "/dev/full"}),
     [](const ::testing::TestParamInfo<InfoCommandRow>& info) {
       return std::string(info.param.name);
     });

@@ -110,6 +110,16 @@ void EndFileOutOfMemory(const char* path, bool json, std::int32_t files_depth,
   if (json && !begun) AppendFileJson(writer, *file);
 }
 
+// Nothing was shown where standard output could not take it (a full
+// disk, a closed pipe): that is not a success either.
+int StatusAfterOutput(int status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::fprintf(stderr, "d88info: standard output: %s\n", std::strerror(errno));
+    return kInfoFileFailed;
+  }
+  return status;
+}
+
 }  // namespace
 
 int RunD88Info(int argc, char** argv) {
@@ -121,11 +131,11 @@ int RunD88Info(int argc, char** argv) {
   if (line.help) {
     std::fputs(kUsage, stdout);
     std::fputs(kHelp, stdout);
-    return kInfoAllShown;
+    return StatusAfterOutput(kInfoAllShown);
   }
   if (line.version) {
     std::fputs(kVersion, stdout);
-    return kInfoAllShown;
+    return StatusAfterOutput(kInfoAllShown);
   }
   if (line.files.empty()) {
     std::fprintf(stderr, "d88info: no file given\n%s", kUsage);
@@ -164,11 +174,5 @@ int RunD88Info(int argc, char** argv) {
     out += "\n";
     WriteOut(&out);
   }
-  // Nothing was shown where standard output could not take it (a full
-  // disk, a closed pipe): that is not a success either.
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    std::fprintf(stderr, "d88info: standard output: %s\n", std::strerror(errno));
-    status = kInfoFileFailed;
-  }
-  return status;
+  return StatusAfterOutput(status);
 }
