@@ -805,8 +805,10 @@ struct InfoPathRow {
   // The file's name as stored, and as every view shows it.
   std::string file_name;
   std::string shown;
-  // A name no Windows file can have: control bytes, bytes that are not
-  // UTF-8, a backslash inside a name.
+  // A name no Windows file can have (control bytes, bytes that are not
+  // UTF-8, a backslash inside a name), or one beyond ASCII, which the
+  // scratch directory writes through the narrow C library: Windows takes
+  // that in its ANSI code page, not as UTF-8.
   bool posix_only;
 };
 
@@ -838,7 +840,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, InfoPathTest,
     ::testing::Values(
         InfoPathRow{"utf8_as_it_is", "\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf \xc3\xa9.d88",
-                    "\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf \xc3\xa9.d88", false},
+                    "\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf \xc3\xa9.d88", true},
         InfoPathRow{"byte_that_is_not_utf8", "a\xff.d88", "a\\xFF.d88", true},
         InfoPathRow{"the_escape_as_text", "a\\xFF.d88", "a\\x5CxFF.d88", true},
         InfoPathRow{"backslash_before_a_backslash_x", "a\\\\x.d88", "a\\\\x5Cx.d88", true},
