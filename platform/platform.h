@@ -43,10 +43,6 @@ struct FileIdentity {
 // does, with errno telling why. identity receives what the file is; its
 // size is what a read from the end would find (a block device's too).
 std::FILE* OpenImageFile(const char* path, FileIdentity* identity);
-inline std::FILE* OpenImageFile(const char* path) {
-  FileIdentity unused;
-  return OpenImageFile(path, &unused);
-}
 
 // Reads up to count bytes at offset from the start of the opened file,
 // without regard to the stream's own position or buffer; yields the
