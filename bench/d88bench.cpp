@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/d88_builder.h"
-#include "tests/hostile_images.h"
-#include "tests/process.h"
-#include "tests/sample_set.h"
+#include "builder/d88_builder.h"
+#include "builder/hostile_images.h"
+#include "builder/sample_set.h"
+#include "runner/process.h"
 
 extern char** environ;
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/floor_walk.h"
-#include "tool/messages.h"
+#include "diskset/messages.h"
 
 // d88floor [--sync] FILE: --sync forces every file written to the disk.
 int main(int argc, char** argv) {

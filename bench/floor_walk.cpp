@@ -7,14 +7,15 @@
 #include <cstdio>
 
 #include "disk/d88_format.h"
-#include "tool/cut_list.h"
-#include "tool/identify.h"
-#include "tool/messages.h"
+#include "diskset/cut_list.h"
+#include "diskset/identify.h"
+#include "diskset/messages.h"
+#include "diskset/sector_buffer.h"
 
 namespace {
 
 // Room for the longest run of the cut list.
-constexpr std::int32_t kRunBytes = 0x50000;
+constexpr std::int32_t kRunBytes = kSectorBufferSize;
 
 struct Image {
   const std::uint8_t* file;

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "bench/floor_walk.h"
+#include "d88cut/d88cut.h"
 #include "fuzz/fuzz_scratch.h"
 #include "platform/platform.h"
-#include "tool/d88cut.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <string>
 
+#include "d88cut/d88cut.h"
+#include "d88info/d88info.h"
+#include "diskset/cut_list.h"
 #include "fuzz/fuzz_scratch.h"
-#include "tool/cut_list.h"
-#include "tool/d88cut.h"
-#include "tool/d88info.h"
 
 namespace {
 

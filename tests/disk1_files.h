@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/d88_builder.h"
+#include "builder/d88_builder.h"
 #include "tests/expected_text.h"
 
 using Files = std::map<std::string, Bytes>;

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "tests/d88_builder.h"
-#include "tests/process.h"
-#include "tests/sample_set.h"
+#include "builder/d88_builder.h"
+#include "builder/sample_set.h"
+#include "runner/process.h"
 
 class Disk1InWorkTest : public ::testing::Test {
  protected:

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/d88_builder.h"
+#include "builder/d88_builder.h"
+#include "builder/sample_set.h"
+#include "d88cut/d88cut.h"
+#include "runner/process.h"
 #include "tests/expected_text.h"
-#include "tests/process.h"
-#include "tests/sample_set.h"
 #include "tests/scenario.h"
-#include "tool/d88cut.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "builder/d88_builder.h"
+#include "builder/damaged_disk.h"
+#include "builder/sample_set.h"
 #include "disk/d88_format.h"
-#include "tests/d88_builder.h"
-#include "tests/damaged_disk.h"
+#include "runner/process.h"
 #include "tests/disk1_files.h"
 #include "tests/expected_text.h"
-#include "tests/process.h"
-#include "tests/sample_set.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tool/json_writer.h"
+#include "d88info/json_writer.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "builder/d88_builder.h"
+#include "builder/sample_set.h"
 #include "disk/d88_reader.h"
-#include "tests/d88_builder.h"
-#include "tests/process.h"
-#include "tests/sample_set.h"
+#include "runner/process.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "runner/process.h"
 #include "tests/expected_text.h"
-#include "tests/process.h"
 
 const char kImageArg[] = "@IMAGE";
 const char kToolArg[] = "@TOOL";

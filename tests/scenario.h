@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/d88_builder.h"
+#include "builder/d88_builder.h"
 #include "tests/disk1_files.h"
 
 // Stands for the absolute path of the scenario's image in Args.

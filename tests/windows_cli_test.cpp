@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/d88_builder.h"
+#include "builder/d88_builder.h"
+#include "builder/sample_set.h"
+#include "runner/process.h"
+#include "runner/wide_path.h"
 #include "tests/disk1_files.h"
 #include "tests/expected_text.h"
-#include "tests/process.h"
-#include "tests/sample_set.h"
-#include "tests/wide_path.h"
 
 namespace {
 

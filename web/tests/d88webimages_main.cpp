@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/d88_builder.h"
-#include "tests/hostile_images.h"
-#include "tests/sample_set.h"
+#include "builder/d88_builder.h"
+#include "builder/hostile_images.h"
+#include "builder/sample_set.h"
 
 namespace {
 

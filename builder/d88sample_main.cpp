@@ -1,0 +1,26 @@
+// Writes the synthetic four-disk sample set to the path given, or with
+// --damaged the damaged disk 1 that the README shows d88info on.
+#include <cstdio>
+#include <cstring>
+
+#include "builder/d88_builder.h"
+#include "builder/damaged_disk.h"
+#include "builder/sample_set.h"
+
+int main(int argc, char** argv) {
+  const bool damaged = argc == 3 && std::strcmp(argv[1], "--damaged") == 0;
+  // An output path that looks like an option is a mistyped option, not a
+  // file to make.
+  const bool path_given = argc == 2 && argv[1][0] != '-';
+  if (!path_given && !damaged) {
+    std::fprintf(stderr, "usage: %s [--damaged] OUTPUT.d88\n",
+                 argc > 0 ? argv[0] : "d88sample");
+    return 1;
+  }
+  const char* path = argv[argc - 1];
+  if (!WriteBytes(path, damaged ? BuildImage(DamagedDisk1()) : BuildSampleSet())) {
+    std::perror(path);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,65 @@
+#include "d88cut/cut_file.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "d88cut/d88cut.h"
+#include "diskset/cut_list.h"
+#include "diskset/messages.h"
+#include "platform/platform.h"
+
+namespace {
+
+bool g_write_failed = false;
+
+// The bytes replace whatever stands under name only as a whole new file;
+// a name that is a symbolic link is replaced, not written through. The
+// image being read is never replaced, under whatever name it stands.
+bool WriteWholeFile(const char* name, const std::uint8_t* bytes,
+                    std::int32_t count) {
+  if (g_disk.IsFileNamed(name)) return false;
+  return platform::ReplaceByNewFile(name, bytes, count);
+}
+
+// Standard output is flushed first, so that where both streams reach one
+// terminal or pipe the message stands after the lines before it.
+void ReportOnStderr(const char* format, const char* name) {
+  std::fflush(stdout);
+  std::fprintf(stderr, format, name);
+}
+
+}  // namespace
+
+bool CutFile(const char* name, std::int32_t track_index, std::int32_t c,
+             std::int32_t h, std::int32_t r, std::int32_t n,
+             std::int32_t skip, std::int32_t length) {
+  // The run must fit g_buffer; every cut of the tool does by far.
+  if (skip < 0 || length < 0 || skip > kSectorBufferSize - length) return false;
+  const std::int32_t wanted = skip + length;
+  const std::int32_t got =
+      g_disk.ReadSectors(track_index, c, h, r, n, g_buffer, wanted);
+  if (got == 0) return false;
+  if (got < wanted) {
+    // Past the bytes read, g_buffer holds an earlier read's data: such a
+    // file would not be the image's.
+    ReportOnStderr(kPartReadMessage, name);
+    return false;
+  }
+  std::fprintf(stdout, kCuttingMessage, name);
+  if (!WriteWholeFile(name, g_buffer + skip, length)) {
+    ReportOnStderr(kWriteFailedMessage, name);
+    g_write_failed = true;
+    return false;
+  }
+  return true;
+}
+
+void CutDisk1() {
+  CutRun run{};
+  for (std::int32_t k = 0; Disk1Cut(k, &run); ++k) {
+    CutFile(run.name, run.track_index, run.c, run.h, run.r, run.n, run.skip,
+            run.length);
+  }
+}
+
+bool AnyWriteFailed() { return g_write_failed; }

@@ -1,0 +1,23 @@
+// Cutting runs of sectors of the selected image of g_disk into files.
+#ifndef D88CUT_D88CUT_CUT_FILE_H_
+#define D88CUT_D88CUT_CUT_FILE_H_
+
+#include <cstdint>
+
+// Reads skip + length bytes of the run that starts at the given track
+// index and sector ID into g_buffer and writes the length bytes after the
+// first skip ones to the file name in the current directory. The file is
+// replaced only by a whole new one. Yields true once it is written; false
+// when the run cannot be read whole (nothing is touched) or the file
+// cannot be written (whatever stood under the name stays).
+bool CutFile(const char* name, std::int32_t track_index, std::int32_t c,
+             std::int32_t h, std::int32_t r, std::int32_t n,
+             std::int32_t skip, std::int32_t length);
+
+// Cuts "PROG" and "MUS00" to "MUS34" out of the selected image.
+void CutDisk1();
+
+// True once an announced file could not be written during this process.
+bool AnyWriteFailed();
+
+#endif  // D88CUT_D88CUT_CUT_FILE_H_

@@ -1,0 +1,178 @@
+#include "d88info/d88info.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "d88info/json_view.h"
+#include "d88info/json_writer.h"
+#include "d88info/model.h"
+#include "d88info/text_view.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr char kUsage[] = "Usage: d88info [OPTION]... FILE...\n";
+constexpr char kHelp[] =
+    "Shows what each D88 file holds and what d88cut would make of every image\n"
+    "in it: the file's structure, the verdict on each image and why, and for\n"
+    "disk 1 the outcome of every cut. Writes no file.\n"
+    "\n"
+    "  --tracks   list every present track with its sector records\n"
+    "  --map      draw a map of every image's tracks with the cut runs\n"
+    "  --json     print one JSON document for all files instead of text\n"
+    "  --utf8     show titles decoded from Shift_JIS (the default on a UTF-8\n"
+    "             terminal; otherwise bytes outside ASCII show as \\xNN)\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "  --         end of options: every later argument is a file\n"
+    "\n"
+    "Exit status: 0 when every file was shown, 1 when any could not be opened\n"
+    "or read or the output could not be written, 2 for a wrong command line.\n";
+constexpr char kVersion[] = "d88info (d88cut) 1.0\n";
+
+struct CommandLine {
+  TextOptions text;
+  bool json;
+  bool help;
+  bool version;
+  // The index in argv of every file, in order.
+  std::vector<int> files;
+  // The first argument that is no option of the tool, or null.
+  const char* unknown;
+};
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+  CommandLine line{};
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    const bool option = !options_ended && arg[0] == '-' && arg[1] != '\0';
+    if (!option) {
+      line.files.push_back(i);
+    } else if (std::strcmp(arg, "--") == 0) {
+      options_ended = true;
+    } else if (std::strcmp(arg, "--tracks") == 0) {
+      line.text.tracks = true;
+    } else if (std::strcmp(arg, "--map") == 0) {
+      line.text.map = true;
+    } else if (std::strcmp(arg, "--utf8") == 0) {
+      line.text.utf8 = true;
+    } else if (std::strcmp(arg, "--json") == 0) {
+      line.json = true;
+    } else if (std::strcmp(arg, "--help") == 0) {
+      line.help = true;
+    } else if (std::strcmp(arg, "--version") == 0) {
+      line.version = true;
+    } else if (line.unknown == nullptr) {
+      line.unknown = arg;
+    }
+  }
+  return line;
+}
+
+void WriteOut(std::string* text) {
+  std::fwrite(text->data(), 1, text->size(), stdout);
+  text->clear();
+}
+
+void ReportFailure(const FileInfo& file) {
+  // What was already shown comes first where both streams meet.
+  std::fflush(stdout);
+  std::fprintf(stderr, "d88info: %s: %s\n", PathText(file.path).c_str(), file.error.c_str());
+}
+
+// A file that needed more memory than there was. What it held goes first
+// (the gathering closed the file as it unwound), so that what follows has
+// room again; what was shown of it ends where it stopped: in JSON its
+// object is closed, or, when none was begun, written with the error set;
+// its text, not yet written, is dropped. It then counts as a file that
+// could not be read, with the system's words for the want of memory.
+void EndFileOutOfMemory(const char* path, bool json, std::int32_t files_depth,
+                        JsonWriter* writer, FileInfo* file, std::string* out) {
+  const bool begun = writer->depth > files_depth;
+  FileInfo failed{};
+  failed.opened = file->opened;
+  failed.size = file->size;
+  failed.images_read = file->images_read;
+  *file = std::move(failed);
+  if (json) {
+    JsonCloseDownTo(writer, files_depth);
+  } else {
+    std::string().swap(*out);
+  }
+  file->path = path;
+  file->error = std::strerror(ENOMEM);
+  if (json && !begun) AppendFileJson(writer, *file);
+}
+
+// Nothing was shown where standard output could not take it (a full
+// disk, a closed pipe): that is not a success either.
+int StatusAfterOutput(int status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::fprintf(stderr, "d88info: standard output: %s\n", std::strerror(errno));
+    return kInfoFileFailed;
+  }
+  return status;
+}
+
+}  // namespace
+
+int RunD88Info(int argc, char** argv) {
+  CommandLine line = ParseCommandLine(argc, argv);
+  if (line.unknown != nullptr) {
+    std::fprintf(stderr, "d88info: unknown option %s\n%s", line.unknown, kUsage);
+    return kInfoBadCommandLine;
+  }
+  if (line.help) {
+    std::fputs(kUsage, stdout);
+    std::fputs(kHelp, stdout);
+    return StatusAfterOutput(kInfoAllShown);
+  }
+  if (line.version) {
+    std::fputs(kVersion, stdout);
+    return StatusAfterOutput(kInfoAllShown);
+  }
+  if (line.files.empty()) {
+    std::fprintf(stderr, "d88info: no file given\n%s", kUsage);
+    return kInfoBadCommandLine;
+  }
+  if (!line.json && !line.text.utf8) line.text.utf8 = platform::IsUtf8Terminal(stdout);
+
+  int status = kInfoAllShown;
+  std::string out;
+  JsonWriter writer = MakeJsonWriter(&out);
+  writer.sink = stdout;
+  if (line.json) BeginInfoJson(&writer);
+  FileInfo file;
+  for (const int index : line.files) {
+    const std::int32_t files_depth = writer.depth;
+    bool shown = false;
+    try {
+      shown = GatherFileInfo(argv[index], &file);
+      if (line.json) {
+        AppendFileJson(&writer, file);
+      } else if (file.opened) {
+        AppendFileText(file, line.text, &out);
+      }
+    } catch (const std::bad_alloc&) {
+      shown = false;
+      EndFileOutOfMemory(argv[index], line.json, files_depth, &writer, &file, &out);
+    }
+    WriteOut(&out);
+    if (!shown) {
+      ReportFailure(file);
+      status = kInfoFileFailed;
+    }
+  }
+  if (line.json) {
+    EndInfoJson(&writer);
+    out += "\n";
+    WriteOut(&out);
+  }
+  return StatusAfterOutput(status);
+}

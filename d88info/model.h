@@ -1,0 +1,207 @@
+// What d88info knows of one D88 file, gathered once and then rendered as
+// text, as a track map or as JSON: the file's own structure (header
+// fields as stored, track records, where the file ends), what d88cut
+// makes of every image (its verdict, the outcome of every cut) and why.
+// Plain data and free functions of standard C++ only, so that any build of
+// the project (the console tool, a browser build) gathers and renders the
+// same facts.
+#ifndef D88CUT_D88INFO_MODEL_H_
+#define D88CUT_D88INFO_MODEL_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "disk/d88_format.h"
+#include "disk/d88_reader.h"
+#include "diskset/cut_list.h"
+
+enum class TrackState {
+  // 16 records R 1 to 16, each once, of N 1 with 256 data bytes, C and H
+  // those of the track index: what every track of the set's disks is.
+  kRegular,
+  // The reader finds no record on it at all.
+  kAbsent,
+  // Present, with other counts, IDs or sizes.
+  kIrregular,
+  // A record holds fewer data bytes than its N gives, or the file ends
+  // inside the track, or the track goes on past the reader's offset limit.
+  kShort,
+};
+
+enum class AbsentRule {
+  kNone,
+  kEntryZero,
+  // The entry, as the reader takes it (a signed value), is negative or
+  // greater than disk_size.
+  kBeyondDiskSize,
+  // The track would start at or past the end of the file.
+  kPastEndOfFile,
+  // The file goes on there, but the track would start past 2^31 - 1, the
+  // largest offset the reader takes.
+  kBeyondOffsetLimit,
+};
+
+// One sector record of a track as stored.
+struct RecordInfo {
+  std::uint8_t c;
+  std::uint8_t h;
+  std::uint8_t r;
+  std::uint8_t n;
+  std::int32_t sector_count;
+  std::int32_t data_size;
+  // How many of its data_size bytes the file holds: fewer only where the
+  // file ends inside the data.
+  std::int32_t data_in_file;
+};
+
+// The records of one walk, from a position of the file until the record
+// count is reached, a record of count 0 stops it, or the file ends. What
+// a walk finds depends on its starting position alone, so every track
+// whose walk starts at the same position shares one: a file of 1 MiB can
+// name one block of 65,535 records from every track of every image.
+struct TrackWalk {
+  std::vector<RecordInfo> records;
+  // The walk wanted one more record header and the file ended at or
+  // inside it; header_bytes_left says how many of its 16 bytes are there.
+  bool file_ends_in_header;
+  std::int32_t header_bytes_left;
+  // The last listed record says sector count 0: the reader takes no
+  // record from it on.
+  bool stopped_at_count_zero;
+  // The walk wanted one more record header, which the file holds at
+  // header_offset, but its 16 bytes would end past 2^31 - 1, where the
+  // reader takes no record.
+  bool header_beyond_offset_limit;
+  std::int64_t header_offset;
+};
+
+// The walk of every track that is absent: no record.
+std::shared_ptr<const TrackWalk> NoWalk();
+
+// A track as the reader walks it.
+struct TrackInfo {
+  std::int32_t index;
+  std::uint32_t entry;
+  TrackState state;
+  AbsentRule absent_rule;
+  std::shared_ptr<const TrackWalk> walk = NoWalk();
+  // Why the state is not regular, in words; empty for a regular track.
+  std::string note;
+};
+
+enum class CutOutcome { kWhole, kPart, kUnreadable };
+
+// One cut of disk 1 and what the reader delivers of its run.
+struct CutInfo {
+  CutRun run;
+  CutOutcome outcome;
+  std::int32_t bytes_read;
+  // Every sector of the run, in run order: as many as the run wants.
+  std::vector<RunPosition> sectors;
+  std::int32_t sectors_read;
+  // Where and why the run stopped; empty when whole.
+  std::string reason;
+};
+
+struct VerdictInfo {
+  // 1 to 4, or 0 when the image is not a disk of the set.
+  std::int32_t disk;
+  // Byte 2 of the identification sector, or -1 when fewer than 3 bytes
+  // were read.
+  std::int32_t identification_byte;
+  // d88cut's line for this image as its stored Shift_JIS bytes, newline
+  // included.
+  const char* message;
+  // Why it is not recognised; empty when it is.
+  std::string reason;
+};
+
+struct ImageInfo {
+  std::int32_t index;
+  std::int32_t offset;
+  std::uint32_t disk_size;
+  std::int32_t disk_size_signed;
+  std::int64_t missing_bytes;
+  std::int32_t media_type;
+  std::int32_t write_protect;
+  // The title bytes up to the first NUL, at most 16.
+  std::uint8_t title[kTitleMaxLength];
+  std::int32_t title_length;
+  // How many consecutive images of the scan are this one (a disk_size of
+  // 0 keeps the scan at one offset).
+  std::int32_t repeats;
+  // False when its header could not be read again; nothing below is
+  // then filled in.
+  bool header_read;
+  VerdictInfo verdict;
+  std::vector<TrackInfo> tracks;
+  std::vector<CutInfo> cuts;
+  // Facts about this image's place in the file, one line each.
+  std::vector<std::string> facts;
+};
+
+struct FileInfo {
+  std::string path;
+  bool opened;
+  std::int64_t size;
+  // The system's reason when the file could not be opened or read.
+  std::string error;
+  // How many images the scan counted (up to 64), repeats included.
+  std::int32_t images_read;
+  std::vector<ImageInfo> images;
+  // Facts about the file as a whole, in the order of the file.
+  std::vector<std::string> facts;
+};
+
+// Reads the file at path and fills in everything above; false (with
+// info->error set) when it cannot be opened or read. Writes no file. An
+// allocation that fails throws std::bad_alloc out of it with the file
+// closed and nothing kept of it but what info holds.
+bool GatherFileInfo(const char* path, FileInfo* info);
+
+// The records of a track that the reader takes a sector from: the first
+// with this C H R N, before any record of count 0. -1 when none.
+std::int32_t FindRecordAsReader(const TrackInfo& track, std::int32_t c,
+                                std::int32_t h, std::int32_t r,
+                                std::int32_t n);
+
+// A title or other Shift_JIS text as UTF-8: each valid character decoded,
+// control bytes, the backslash and every byte that starts no valid
+// character written as \xNN, so that nothing is dropped or mistaken.
+std::string ShiftJisAsUtf8(const std::uint8_t* bytes, std::int32_t count);
+// The same as plain ASCII: bytes 0x20 to 0x7E as they are (the backslash
+// as \x5C), every other byte as \xNN.
+std::string ShiftJisAsAscii(const std::uint8_t* bytes, std::int32_t count);
+
+// A path as every view shows it (the text, the JSON, the error line):
+// valid UTF-8 as it is, every control byte (C0, DEL, and the C1 controls
+// U+0080 to U+009F) and every byte of no valid UTF-8 sequence as \xNN,
+// and a backslash as \x5C where an x follows it. So \x always starts an
+// escape, the path reads back byte for byte, and a Windows path such as
+// C:\images\a.d88 shows as it is.
+std::string PathText(const std::string& path);
+
+// The words and numbers the text and the facts are made of.
+std::string Number(std::int64_t value);
+// "1 byte", "2 bytes".
+std::string Plural(std::int64_t count, const char* word);
+// "0x0A": the low byte of value.
+std::string Hex2(std::int32_t value);
+// A stored 32-bit value as the unsigned number it is, and how the reader
+// takes it where that is negative: "4294967295 (read as -1)".
+std::string MaybeNegativeText(std::uint32_t value);
+// 128 << N, the bytes a record of size code N stands for; N above 16
+// stands for more than any record can hold.
+std::int64_t SizeOfN(std::int32_t n);
+
+// "0-79" style ranges of the track indexes whose flag is set, ", "
+// between them.
+std::string TrackRanges(const bool* flags, std::int32_t count);
+
+const char* TrackStateName(TrackState state);
+const char* AbsentRuleName(AbsentRule rule);
+const char* CutOutcomeName(CutOutcome outcome);
+
+#endif  // D88CUT_D88INFO_MODEL_H_

@@ -1,0 +1,62 @@
+#include "diskset/cut_list.h"
+
+#include <cstdio>
+
+namespace {
+
+// One music file: the run of 256-byte sectors that starts at sector R
+// start_sector of track index track_index and holds length bytes.
+struct CutEntry {
+  std::int32_t track_index;
+  std::int32_t start_sector;
+  std::int32_t length;
+};
+
+// Row i becomes the file "MUS%02d" of i; the end row's start_sector is 0.
+const CutEntry kMusicCutList[kMusicCutRows] = {
+    {9, 1, 1280},   {9, 6, 1280},   {9, 11, 1280},  {10, 1, 1536},
+    {10, 7, 768},   {10, 10, 1280}, {10, 15, 768},  {11, 2, 2048},
+    {11, 10, 512},  {11, 12, 512},  {11, 14, 1024}, {12, 2, 1024},
+    {12, 6, 1280},  {12, 11, 768},  {12, 14, 1536}, {13, 4, 1536},
+    {13, 10, 1280}, {13, 15, 1792}, {14, 6, 1024},  {14, 10, 1024},
+    {14, 14, 512},  {15, 1, 1536},  {15, 7, 1280},  {15, 12, 1792},
+    {16, 3, 512},   {16, 5, 256},   {16, 6, 512},   {16, 8, 512},
+    {16, 10, 512},  {16, 12, 256},  {16, 13, 512},  {16, 15, 512},
+    {17, 1, 256},   {17, 2, 1280},  {17, 7, 2048},  {0, 0, 0},
+};
+
+// "PROG": 30 sectors from track index 1, C 0 H 1 R 1 N 1.
+CutRun ProgramCut() { return CutRun{"PROG", 1, 0, 1, 1, 1, 0, 7680}; }
+
+// The music cut of a row before the end row; C and H follow from the
+// track index.
+CutRun MusicCut(std::int32_t row) {
+  const CutEntry& entry = kMusicCutList[row];
+  CutRun run{};
+  std::snprintf(run.name, sizeof run.name, "MUS%02d", static_cast<int>(row));
+  run.track_index = entry.track_index;
+  // Track index = C * 2 + H.
+  run.c = entry.track_index >> 1;
+  run.h = entry.track_index & 1;
+  run.r = entry.start_sector;
+  run.n = 1;
+  run.skip = 0;
+  run.length = entry.length;
+  return run;
+}
+
+}  // namespace
+
+bool Disk1Cut(std::int32_t k, CutRun* run) {
+  if (k < 0 || k >= kMusicCutRows) return false;
+  if (k == 0) {
+    *run = ProgramCut();
+    return true;
+  }
+  // The end row is found by its start_sector alone; no row after it counts.
+  for (std::int32_t row = 0; row < k; ++row) {
+    if (kMusicCutList[row].start_sector == 0) return false;
+  }
+  *run = MusicCut(k - 1);
+  return true;
+}

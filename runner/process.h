@@ -1,0 +1,87 @@
+// Runs a built program as a child process in a directory of the test's
+// choosing and collects its exit status and both output streams.
+#ifndef D88CUT_RUNNER_PROCESS_H_
+#define D88CUT_RUNNER_PROCESS_H_
+
+#include <string>
+#include <vector>
+
+#include "builder/d88_builder.h"
+
+struct RunOptions {
+  std::string cwd;
+  // When 0 or more, RLIMIT_FSIZE of the child. SIGXFSZ keeps its default
+  // action, as in a shell: whatever the tool does about it, it does itself.
+  long file_size_limit = -1;
+  // When 0 or more, RLIMIT_NOFILE of the child.
+  long open_files_limit = -1;
+  // When 0 or more, RLIMIT_AS of the child, in bytes.
+  long memory_limit = -1;
+  // Standard error joins standard output, as with 2>&1.
+  bool merge_output = false;
+  // Standard output goes to this path instead of being collected
+  // (/dev/full, say); POSIX runs only.
+  std::string stdout_path = {};
+  // NAME=VALUE settings added to the child's environment.
+  std::vector<std::string> environment = {};
+};
+
+struct RunResult {
+  // The exit status, or 128 plus the signal that ended the child.
+  int status = -1;
+  Bytes out;
+  Bytes err;
+};
+
+// args excludes the program name; argv[0] is the program path.
+RunResult RunProgram(const std::string& program,
+                     const std::vector<std::string>& args,
+                     const RunOptions& options);
+
+// A fresh empty directory under the system's temporary directory.
+std::string MakeTempDir();
+void RemoveTree(const std::string& path);
+// The names in a directory, sorted, without "." and "..".
+std::vector<std::string> ListDir(const std::string& path);
+
+Bytes ToBytes(const std::string& text);
+
+// Links and a FIFO for scenarios that need them; false where the system
+// has no such thing or it could not be made.
+bool MakeHardLink(const std::string& target, const std::string& link_path);
+bool MakeSymlink(const std::string& target, const std::string& link_path);
+bool MakeFifo(const std::string& path);
+
+// A directory for a test's input image and an empty one for the program
+// to work in, both removed however the test ends.
+struct ScratchDirs {
+  ScratchDirs();
+  ~ScratchDirs();
+  ScratchDirs(const ScratchDirs&) = delete;
+  ScratchDirs& operator=(const ScratchDirs&) = delete;
+
+  // Writes the image into inputs; yields its path, or "" if it failed.
+  std::string PutImage(const Bytes& image, const std::string& name = "image.d88") const;
+
+  std::string inputs;
+  std::string work;
+};
+
+// What differs between the systems the tests run on, for the tests that
+// are not about one of them.
+//
+// True when path names a regular file, or a directory, itself (a link
+// under it is not followed).
+bool IsRegularFile(const std::string& path);
+bool IsDirectory(const std::string& path);
+// A new empty directory; false when it could not be made.
+bool MakeDirectory(const std::string& path);
+// The bytes a program writes to a console stream for text with "\n" line
+// ends: the same on POSIX; on Windows, whose streams are in text mode,
+// every line ends in CR LF.
+Bytes ConsoleText(const Bytes& text);
+// True on a POSIX system; a test of a POSIX matter (modes, links, FIFOs,
+// resource limits, preloading) is left out elsewhere.
+bool RunsOnPosix();
+
+#endif  // D88CUT_RUNNER_PROCESS_H_
