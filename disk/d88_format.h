@@ -36,6 +36,15 @@ std::int32_t DecodeLe16(const std::uint8_t* bytes);
 // 0x80 or more gives a negative number.
 std::int32_t DecodeLe32(const std::uint8_t* bytes);
 
+// A sector's ID, the four bytes C H R N of its record as unsigned values;
+// a requested ID with a byte outside 0 to 255 matches no record.
+struct SectorId {
+  std::int32_t c;
+  std::int32_t h;
+  std::int32_t r;
+  std::int32_t n;
+};
+
 // The fields of the image header that the reader uses, decoded.
 struct D88Header {
   std::uint8_t title[kTitleFieldSize];

@@ -18,9 +18,8 @@ bool StepToNextImage(std::int32_t offset, std::int32_t disk_size,
   return true;
 }
 
-bool IdMatches(const SectorHeader& record, std::int32_t c, std::int32_t h,
-               std::int32_t r, std::int32_t n) {
-  return record.c == c && record.h == h && record.r == r && record.n == n;
+bool IdMatches(const SectorHeader& record, const SectorId& id) {
+  return record.c == id.c && record.h == id.h && record.r == id.r && record.n == id.n;
 }
 
 }  // namespace
@@ -53,7 +52,8 @@ D88Reader::D88Reader()
       track_offsets(),
       media_type(-1),
       title(),
-      identity{false, 0, 0, 0, 0, 0} {
+      identity{false, 0, 0, 0, 0, 0},
+      last_walk{WalkStop::kNotWalked, -1, -1, 0, -1, -1} {
   // The window's bytes and the directory's entries are only read once
   // written; they are left as they are, so that a new reader costs no
   // pass over them.
@@ -180,46 +180,94 @@ bool D88Reader::ReadHeader(std::int32_t offset, std::uint8_t* bytes) {
 }
 
 bool D88Reader::StartTrack(std::int32_t track_index, TrackCursor* walk) {
+  last_walk = WalkReport{WalkStop::kNotWalked, track_index, -1, 0, -1, -1};
   if (stream == nullptr) return false;
-  if (track_index < 0 || track_index >= kTrackCount) return false;
+  if (track_index < 0 || track_index >= kTrackCount) {
+    last_walk.stop = WalkStop::kNoSuchTrack;
+    return false;
+  }
   const std::int32_t entry = track_offsets[track_index];
   // 0 marks an absent track; a negative entry lies beyond any offset the
   // reader handles, and one past the image's end is taken as absent too.
-  if (entry <= 0 || entry > disk_size) return false;
-  std::int32_t first_record = 0;
-  if (!AddFileOffset(image_offset, entry, &first_record)) return false;
-  *walk = StartWalk(&window, &directory, first_record);
+  if (entry == 0) {
+    last_walk.stop = WalkStop::kEntryZero;
+    return false;
+  }
+  if (entry < 0 || entry > disk_size) {
+    last_walk.stop = WalkStop::kEntryBeyondDiskSize;
+    return false;
+  }
+  const std::int64_t first_record = std::int64_t{image_offset} + entry;
+  last_walk.first_record = first_record;
+  last_walk.next_position = first_record;
+  // Nothing can be read there: the file ends first, or the offset is
+  // past the largest the reader takes.
+  if (identity.size >= 0 && first_record >= identity.size) {
+    last_walk.stop = WalkStop::kTrackPastEndOfFile;
+    return false;
+  }
+  if (first_record > INT32_MAX) {
+    last_walk.stop = WalkStop::kTrackBeyondOffsetLimit;
+    return false;
+  }
+  *walk = StartWalk(&window, &directory, static_cast<std::int32_t>(first_record));
   return true;
+}
+
+void D88Reader::EndWalkAtRecords(const TrackCursor& walk) {
+  last_walk.stop = walk.end == RecordsEnd::kOffsetLimit ? WalkStop::kOffsetLimit
+                                                        : WalkStop::kFileEnds;
+  last_walk.next_position = walk.next_position;
+}
+
+std::int32_t D88Reader::SearchTrack(std::int32_t track_index, const SectorId& id) {
+  TrackCursor walk;
+  if (!StartTrack(track_index, &walk)) return -1;
+  SectorHeader record;
+  while (NextRecord(&walk, &record)) {
+    last_walk.records = walk.index;
+    last_walk.next_position = std::int64_t{walk.data_position} + record.data_size;
+    // A count of 0 ends the search before the ID is looked at.
+    if (record.sector_count == 0) {
+      last_walk.stop = WalkStop::kCountZero;
+      return -1;
+    }
+    if (IdMatches(record, id)) {
+      last_walk.stop = WalkStop::kFound;
+      last_walk.found = walk.index - 1;
+      return last_walk.found;
+    }
+    // Records of one track may disagree on the count; ending at the first
+    // count reached or passed keeps the walk bounded by 65535 records.
+    if (walk.index >= record.sector_count) {
+      last_walk.stop = WalkStop::kCountReached;
+      return -1;
+    }
+  }
+  EndWalkAtRecords(walk);
+  return -1;
 }
 
 std::int32_t D88Reader::ReadSector(std::int32_t track_index, std::int32_t c,
                                    std::int32_t h, std::int32_t r,
                                    std::int32_t n, std::uint8_t* dest,
                                    std::int32_t max_length) {
-  TrackCursor walk;
-  if (!StartTrack(track_index, &walk)) return 0;
-  SectorHeader record;
-  while (NextRecord(&walk, &record)) {
-    // A count of 0 ends the search before the ID is looked at.
-    if (record.sector_count == 0) return 0;
-    if (IdMatches(record, c, h, r, n)) {
-      const std::int32_t k =
-          record.data_size < max_length ? record.data_size : max_length;
-      if (k <= 0) return 0;
-      // A file that ends inside the data yields what it holds.
-      return ReadAt(&window, walk.data_position, dest, k, ReadAhead::kWindow);
-    }
-    // Records of one track may disagree on the count; ending at the first
-    // count reached or passed keeps the walk bounded by 65535 records.
-    if (walk.index >= record.sector_count) return 0;
-  }
-  return 0;
+  const std::int32_t found = SearchTrack(track_index, SectorId{c, h, r, n});
+  if (found < 0) return 0;
+  // A search from a track's first record is noted in the directory whole,
+  // and ends within a count of records it can hold.
+  const TrackEntry& record = directory.entries[found];
+  const std::int32_t k = record.data_size < max_length ? record.data_size : max_length;
+  if (k <= 0) return 0;
+  // A file that ends inside the data yields what it holds.
+  return ReadAt(&window, record.position + kSectorHeaderSize, dest, k, ReadAhead::kWindow);
 }
 
 std::int32_t D88Reader::ReadSectors(std::int32_t track_index, std::int32_t c,
                                     std::int32_t h, std::int32_t r,
                                     std::int32_t n, std::uint8_t* dest,
                                     std::int32_t length) {
+  last_walk = WalkReport{WalkStop::kNotWalked, track_index, -1, 0, -1, -1};
   // 128 << N must stay a positive signed 32-bit chunk.
   if (n < 0 || n > 23) return 0;
   std::int32_t total = 0;
@@ -248,13 +296,44 @@ std::int32_t D88Reader::ReadTrackIds(std::int32_t track_index,
   SectorHeader record;
   // A count of 0 does not end the listing: only the length, the file's end
   // and a record whose count this one's number reaches exactly do.
-  while (length - count >= 4 && NextRecord(&walk, &record)) {
+  while (length - count >= 4) {
+    if (!NextRecord(&walk, &record)) {
+      EndWalkAtRecords(walk);
+      return count;
+    }
     dest[count + 0] = static_cast<std::uint8_t>(record.c);
     dest[count + 1] = static_cast<std::uint8_t>(record.h);
     dest[count + 2] = static_cast<std::uint8_t>(record.r);
     dest[count + 3] = static_cast<std::uint8_t>(record.n);
     count += 4;
-    if (walk.index == record.sector_count) break;
+    last_walk.records = walk.index;
+    last_walk.next_position = std::int64_t{walk.data_position} + record.data_size;
+    if (walk.index == record.sector_count) {
+      last_walk.stop = WalkStop::kCountReached;
+      return count;
+    }
   }
+  last_walk.stop = WalkStop::kListFull;
   return count;
+}
+
+std::int32_t D88Reader::WalkTrack(std::int32_t track_index) {
+  // No record's C is -1: the search meets every record it can.
+  SearchTrack(track_index, SectorId{-1, -1, -1, -1});
+  return last_walk.records;
+}
+
+const WalkReport& D88Reader::LastWalk() const { return last_walk; }
+
+const TrackEntry& D88Reader::WalkedRecord(std::int32_t i) const {
+  return directory.entries[i];
+}
+
+std::int32_t D88Reader::ReadBytesAt(std::int32_t offset, std::uint8_t* dest,
+                                    std::int32_t count) {
+  return ReadAt(&window, offset, dest, count, ReadAhead::kWindow);
+}
+
+std::int64_t D88Reader::FileSize() const {
+  return stream != nullptr ? identity.size : -1;
 }

@@ -26,6 +26,52 @@ struct RunPosition {
 void StepToNextSector(RunPosition* position, std::int32_t first_sector,
                       std::int32_t last_sector);
 
+// Why the reader's last reading operation on a track ended where it did.
+// Each way has a name of its own, so that whoever explains a result asks
+// the reader rather than walking the track again.
+enum class WalkStop : std::uint8_t {
+  // No track was walked: the reader is closed, or nothing was asked for.
+  kNotWalked,
+  // The track index is not 0 to 163.
+  kNoSuchTrack,
+  // The track is absent: its entry is 0; negative or greater than
+  // disk_size; or it would start at or past the end of the file; or past
+  // 2^31 - 1, the largest offset the reader takes, where the file goes on.
+  kEntryZero,
+  kEntryBeyondDiskSize,
+  kTrackPastEndOfFile,
+  kTrackBeyondOffsetLimit,
+  // The record with the ID sought (a search).
+  kFound,
+  // As many records as a record's sector count says the track holds.
+  kCountReached,
+  // A record says sector count 0, where a search ends.
+  kCountZero,
+  // The file ends before the next record's 16 bytes do.
+  kFileEnds,
+  // The next record's 16 bytes would end past 2^31 - 1.
+  kOffsetLimit,
+  // As many IDs as the destination holds (a listing).
+  kListFull,
+};
+
+// What the reader's last reading operation on a track walked, and why it
+// stopped there.
+struct WalkReport {
+  WalkStop stop;
+  std::int32_t track_index;
+  // Where the track's first record stands in the file; -1 where no track
+  // was found, the offset it would have had where it lies past the file
+  // or the offset limit.
+  std::int64_t first_record;
+  // The records met, in stored order (D88Reader::WalkedRecord).
+  std::int32_t records;
+  // The record found, counted from 0 (kFound); -1 otherwise.
+  std::int32_t found;
+  // Where the record after the last one met would stand.
+  std::int64_t next_position;
+};
+
 class D88Reader {
  public:
   D88Reader();
@@ -78,10 +124,33 @@ class D88Reader {
   std::int32_t ReadTrackIds(std::int32_t track_index, std::uint8_t* dest,
                             std::int32_t length);
 
+  // Walks the track as a search for an ID that no record has walks it,
+  // reading no data: the records a sector search can meet there. Yields
+  // how many it met.
+  std::int32_t WalkTrack(std::int32_t track_index);
+
+  // What the last of ReadSector, ReadSectors (its last sector), ReadTrackIds
+  // and WalkTrack walked, and why it stopped; and record i (0 up) of that
+  // walk, for i below both its count of records and kDirectoryCapacity.
+  const WalkReport& LastWalk() const;
+  const TrackEntry& WalkedRecord(std::int32_t i) const;
+
+  // Copies up to count bytes of the open file at offset into dest, as the
+  // file holds them, through the reader's window; yields the count copied.
+  std::int32_t ReadBytesAt(std::int32_t offset, std::uint8_t* dest, std::int32_t count);
+  // The open file's size in bytes (of a block device too), which may pass
+  // the largest offset the reader takes; -1 when closed.
+  std::int64_t FileSize() const;
+
  private:
   // A walk from a present track's first record, or false when the reader
-  // is closed or the track is absent.
+  // is closed or the track is absent; the report is begun either way.
   bool StartTrack(std::int32_t track_index, TrackCursor* walk);
+  // The search of ReadSector: the index of the first record with the ID,
+  // or -1; the report says why it stopped.
+  std::int32_t SearchTrack(std::int32_t track_index, const SectorId& id);
+  // Ends the report of a walk that met no further record.
+  void EndWalkAtRecords(const TrackCursor& walk);
   // Reads kD88HeaderSize bytes at offset; false when the file ends first.
   bool ReadHeader(std::int32_t offset, std::uint8_t* bytes);
   void DropSelection();
@@ -106,6 +175,7 @@ class D88Reader {
   // storage of the reader, valid while one file stays open.
   ReadWindow window;
   TrackDirectory directory;
+  WalkReport last_walk;
 };
 
 #endif  // D88CUT_DISK_D88_READER_H_

@@ -52,27 +52,29 @@ TrackEntry EntryOf(std::int32_t position, const SectorHeader& record) {
 }
 
 // Notes the step past the record at position: its data begins after the
-// 16 bytes, and the next record after the data, unless that offset would
-// pass 2^31 - 1.
+// 16 bytes (a record read whole ends by 2^31 - 1), and the next record
+// after the data, wherever that is.
 void StepPast(TrackCursor* walk, std::int32_t position, std::int32_t data_size) {
   walk->data_position = position + kSectorHeaderSize;
-  std::int32_t next = 0;
-  walk->next_position = AddFileOffset(walk->data_position, data_size, &next) ? next : -1;
+  walk->next_position = std::int64_t{walk->data_position} + data_size;
   walk->sparse = data_size >= kSparseDataSize;
 }
 
-// Reads the record at position from the file; false when the file ends
-// before its 16 bytes do or they would reach past 2^31 - 1.
-bool ReadRecordAt(ReadWindow* window, std::int32_t position, ReadAhead ahead,
-                  SectorHeader* record) {
-  std::int32_t end = 0;
-  if (position < 0 || !AddFileOffset(position, kSectorHeaderSize, &end)) return false;
+// Reads the record at position from the file; RecordsEnd::kNotYet once
+// read, otherwise why it cannot be. Where the file is known to end before
+// its 16 bytes do, that is the reason, whatever the offset.
+RecordsEnd ReadRecordAt(ReadWindow* window, std::int64_t position, ReadAhead ahead,
+                        SectorHeader* record) {
+  const std::int64_t end = position + kSectorHeaderSize;
+  if (window->file_size >= 0 && end > window->file_size) return RecordsEnd::kFileEnds;
+  if (end > INT32_MAX) return RecordsEnd::kOffsetLimit;
   std::uint8_t bytes[kSectorHeaderSize];
-  if (ReadAt(window, position, bytes, kSectorHeaderSize, ahead) != kSectorHeaderSize) {
-    return false;
+  if (ReadAt(window, static_cast<std::int32_t>(position), bytes, kSectorHeaderSize, ahead) !=
+      kSectorHeaderSize) {
+    return RecordsEnd::kFileEnds;
   }
   *record = DecodeSectorHeader(bytes);
-  return true;
+  return RecordsEnd::kNotYet;
 }
 
 }  // namespace
@@ -104,7 +106,7 @@ std::int32_t ReadAt(ReadWindow* window, std::int32_t position, std::uint8_t* des
 void ClearDirectory(TrackDirectory* directory) {
   directory->first_record = -1;
   directory->count = 0;
-  directory->ended = false;
+  directory->end = RecordsEnd::kNotYet;
 }
 
 TrackCursor StartWalk(ReadWindow* window, TrackDirectory* directory,
@@ -113,7 +115,7 @@ TrackCursor StartWalk(ReadWindow* window, TrackDirectory* directory,
     ClearDirectory(directory);
     directory->first_record = first_record;
   }
-  return TrackCursor{window, directory, 0, 0, first_record, false};
+  return TrackCursor{window, directory, 0, 0, first_record, false, RecordsEnd::kNotYet};
 }
 
 bool ReadNextRecord(TrackCursor* walk, SectorHeader* record) {
@@ -124,19 +126,24 @@ bool ReadNextRecord(TrackCursor* walk, SectorHeader* record) {
     const TrackEntry& last = directory->entries[walk->index - 1];
     StepPast(walk, last.position, last.data_size);
   }
-  if (recordable && directory->ended) return false;
-  const std::int32_t position = walk->next_position;
-  const ReadAhead ahead = walk->sparse ? ReadAhead::kNone : ReadAhead::kWindow;
-  if (!ReadRecordAt(walk->window, position, ahead, record)) {
-    walk->next_position = -1;
-    if (recordable) directory->ended = true;
+  if (recordable && directory->end != RecordsEnd::kNotYet) {
+    walk->end = directory->end;
     return false;
   }
+  const std::int64_t position = walk->next_position;
+  const ReadAhead ahead = walk->sparse ? ReadAhead::kNone : ReadAhead::kWindow;
+  walk->end = ReadRecordAt(walk->window, position, ahead, record);
+  if (walk->end != RecordsEnd::kNotYet) {
+    if (recordable) directory->end = walk->end;
+    return false;
+  }
+  // Read whole, so the record ends by 2^31 - 1.
+  const std::int32_t at = static_cast<std::int32_t>(position);
   if (recordable && directory->count < kDirectoryCapacity) {
-    directory->entries[directory->count] = EntryOf(position, *record);
+    directory->entries[directory->count] = EntryOf(at, *record);
     directory->count += 1;
   }
-  StepPast(walk, position, record->data_size);
+  StepPast(walk, at, record->data_size);
   walk->index += 1;
   return true;
 }

@@ -57,15 +57,26 @@ struct TrackEntry {
   std::uint16_t data_size;
 };
 
+// Why no record follows the last one a walk met.
+enum class RecordsEnd : std::uint8_t {
+  // Not met yet: the walk has not looked past its last record.
+  kNotYet,
+  // The file ends before the next record's 16 bytes do (or could not be
+  // read there).
+  kFileEnds,
+  // The next record's 16 bytes would end past 2^31 - 1, the largest
+  // offset the reader takes, while the file goes on.
+  kOffsetLimit,
+};
+
 // The records met by walks from first_record, in stored order: count of
-// them, and, when ended is set, the knowledge that no record follows the
-// last one (the file ends, or the next offset would pass 2^31 - 1). The
+// them, and, once end is met, why no record follows the last one. The
 // records depend only on the file's bytes from first_record on, so any
 // walk from there, of any track or image, can take them from here.
 struct TrackDirectory {
   std::int32_t first_record;
   std::int32_t count;
-  bool ended;
+  RecordsEnd end;
   TrackEntry entries[kDirectoryCapacity];
 };
 
@@ -80,12 +91,14 @@ struct TrackCursor {
   std::int32_t index;
   // Where the data of the record yielded last begins.
   std::int32_t data_position;
-  // Where the next record read from the file stands (-1 once none can);
+  // Where the next record read from the file stands, past 2^31 - 1 too;
   // kept only while the walk reads the file, the directory knows the rest.
-  std::int32_t next_position;
+  std::int64_t next_position;
   // Whether the step over the last record's data is long enough that the
   // next record is read alone, without the bytes around it.
   bool sparse;
+  // Why the walk found no next record, once NextRecord has said false.
+  RecordsEnd end;
 };
 
 // A walk from the record at first_record (a valid file offset). The
@@ -98,8 +111,8 @@ TrackCursor StartWalk(ReadWindow* window, TrackDirectory* directory,
 bool ReadNextRecord(TrackCursor* walk, SectorHeader* record);
 
 // The next record in stored order, or false when the walk has met the end
-// of the file or an offset past 2^31 - 1. The record's data is passed
-// over by position alone. Records the directory holds cost no read: this
+// of the file or an offset past 2^31 - 1 (walk->end says which). The
+// record's data is passed over by position alone. Records the directory holds cost no read: this
 // is the inner loop of every lookup, so it stays inline.
 inline bool NextRecord(TrackCursor* walk, SectorHeader* record) {
   const TrackDirectory& directory = *walk->directory;
