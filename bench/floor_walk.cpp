@@ -131,21 +131,6 @@ bool Cut(const Image& image, const CutRun& run) {
   return true;
 }
 
-const char* DiskMessage(std::int32_t disk_number) {
-  switch (disk_number) {
-    case 0:
-      return kDisk1Message;
-    case 1:
-      return kDisk2Message;
-    case 2:
-      return kDisk3Message;
-    case 3:
-      return kDisk4Message;
-    default:
-      return kUnrecognisedMessage;
-  }
-}
-
 }  // namespace
 
 void SyncEveryFile(bool sync) { g_sync = sync; }
@@ -158,15 +143,13 @@ int RunFloorWalk(const std::uint8_t* file, std::int64_t size) {
     const Image image{file, size, offset,
                       DecodeLe32(file + offset + kHeaderDiskSizeOffset), file + offset};
     std::uint8_t id[kIdSectorSize];
-    const std::int32_t got = ReadSector(image, kIdTrackIndex, 0, 0, 1, 1, id, kIdSectorSize);
+    const std::int32_t got = ReadSector(image, kIdTrackIndex, kIdSector.c, kIdSector.h,
+                                        kIdSector.r, kIdSector.n, id, kIdSectorSize);
     const std::int32_t disk_number =
         got > kDiskNumberByte ? id[kDiskNumberByte] : kUnrecognisedDisk;
     std::fputs(DiskMessage(disk_number), stdout);
-    if (disk_number == 0) {
-      CutRun run{};
-      for (std::int32_t k = 0; Disk1Cut(k, &run); ++k) {
-        all_written = Cut(image, run) && all_written;
-      }
+    if (DiskOfSet(disk_number) == 1) {
+      for (const CutRun& run : kDisk1Cuts) all_written = Cut(image, run) && all_written;
     }
     // A negative disk_size steps back; leaving 0 to 2^31 - 1 ends the scan.
     const std::int64_t next = offset + image.disk_size;

@@ -55,8 +55,7 @@ bool CutFile(const char* name, std::int32_t track_index, std::int32_t c,
 }
 
 void CutDisk1() {
-  CutRun run{};
-  for (std::int32_t k = 0; Disk1Cut(k, &run); ++k) {
+  for (const CutRun& run : kDisk1Cuts) {
     CutFile(run.name, run.track_index, run.c, run.h, run.r, run.n, run.skip,
             run.length);
   }

@@ -12,6 +12,7 @@
 #include "d88info/json_writer.h"
 #include "d88info/model.h"
 #include "d88info/text_view.h"
+#include "d88info/words.h"
 #include "platform/platform.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "d88info/json_writer.h"
 #include "d88info/model.h"
+#include "d88info/words.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ std::string MessageText(const char* message) {
 
 void VerdictJson(JsonWriter* writer, const VerdictInfo& verdict) {
   JsonBeginObject(writer);
-  IntOrNullMember(writer, "disk", verdict.disk > 0, verdict.disk);
+  IntOrNullMember(writer, "disk", verdict.disk_of_set > 0, verdict.disk_of_set);
   IntOrNullMember(writer, "identification_byte", verdict.identification_byte >= 0,
                   verdict.identification_byte);
   StringMember(writer, "message", MessageText(verdict.message));
@@ -97,10 +98,10 @@ void TrackJson(JsonWriter* writer, const TrackInfo& track) {
   IntMember(writer, "cylinder", track.index / 2);
   IntMember(writer, "head", track.index % 2);
   IntMember(writer, "entry", track.entry);
-  StringMember(writer, "state", TrackStateName(track.state));
+  StringMember(writer, "state", WordsOf(track.state).key);
   JsonKey(writer, "absent_reason");
   if (track.state == TrackState::kAbsent) {
-    JsonString(writer, AbsentRuleName(track.absent_rule));
+    JsonString(writer, WordsOf(track.absent_rule).key);
   } else {
     JsonNull(writer);
   }
@@ -121,7 +122,7 @@ void CutJson(JsonWriter* writer, const CutInfo& cut) {
   IntMember(writer, "r", cut.run.r);
   IntMember(writer, "n", cut.run.n);
   IntMember(writer, "length", cut.run.length);
-  StringMember(writer, "outcome", CutOutcomeName(cut.outcome));
+  StringMember(writer, "outcome", WordsOf(cut.outcome).key);
   IntMember(writer, "bytes_read", cut.bytes_read);
   IntMember(writer, "sectors_read", cut.sectors_read);
   IntMember(writer, "sectors_wanted", static_cast<std::int64_t>(cut.sectors.size()));

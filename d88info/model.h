@@ -1,10 +1,11 @@
-// What d88info knows of one D88 file, gathered once and then rendered as
-// text, as a track map or as JSON: the file's own structure (header
-// fields as stored, track records, where the file ends), what d88cut
-// makes of every image (its verdict, the outcome of every cut) and why.
-// Plain data and free functions of standard C++ only, so that any build of
-// the project (the console tool, a browser build) gathers and renders the
-// same facts.
+// What d88info knows of one D88 file, gathered once from the reader
+// (gather.cpp) and then rendered as text, as a track map or as JSON: the
+// file's own structure (header fields as stored, track records, where the
+// file ends), what d88cut makes of every image (its verdict, the outcome
+// of every cut) and why (explain.h). Plain data and free functions of
+// standard C++ only, so that any build of the project (the console tool, a
+// browser build) gathers and renders the same facts. The words every view
+// shows of its enumerations are in words.h.
 #ifndef D88CUT_D88INFO_MODEL_H_
 #define D88CUT_D88INFO_MODEL_H_
 
@@ -106,8 +107,8 @@ struct CutInfo {
 };
 
 struct VerdictInfo {
-  // 1 to 4, or 0 when the image is not a disk of the set.
-  std::int32_t disk;
+  // The disk of the set, 1 to 4, or 0 when the image is not one of them.
+  std::int32_t disk_of_set;
   // Byte 2 of the identification sector, or -1 when fewer than 3 bytes
   // were read.
   std::int32_t identification_byte;
@@ -160,48 +161,5 @@ struct FileInfo {
 // allocation that fails throws std::bad_alloc out of it with the file
 // closed and nothing kept of it but what info holds.
 bool GatherFileInfo(const char* path, FileInfo* info);
-
-// The records of a track that the reader takes a sector from: the first
-// with this C H R N, before any record of count 0. -1 when none.
-std::int32_t FindRecordAsReader(const TrackInfo& track, std::int32_t c,
-                                std::int32_t h, std::int32_t r,
-                                std::int32_t n);
-
-// A title or other Shift_JIS text as UTF-8: each valid character decoded,
-// control bytes, the backslash and every byte that starts no valid
-// character written as \xNN, so that nothing is dropped or mistaken.
-std::string ShiftJisAsUtf8(const std::uint8_t* bytes, std::int32_t count);
-// The same as plain ASCII: bytes 0x20 to 0x7E as they are (the backslash
-// as \x5C), every other byte as \xNN.
-std::string ShiftJisAsAscii(const std::uint8_t* bytes, std::int32_t count);
-
-// A path as every view shows it (the text, the JSON, the error line):
-// valid UTF-8 as it is, every control byte (C0, DEL, and the C1 controls
-// U+0080 to U+009F) and every byte of no valid UTF-8 sequence as \xNN,
-// and a backslash as \x5C where an x follows it. So \x always starts an
-// escape, the path reads back byte for byte, and a Windows path such as
-// C:\images\a.d88 shows as it is.
-std::string PathText(const std::string& path);
-
-// The words and numbers the text and the facts are made of.
-std::string Number(std::int64_t value);
-// "1 byte", "2 bytes".
-std::string Plural(std::int64_t count, const char* word);
-// "0x0A": the low byte of value.
-std::string Hex2(std::int32_t value);
-// A stored 32-bit value as the unsigned number it is, and how the reader
-// takes it where that is negative: "4294967295 (read as -1)".
-std::string MaybeNegativeText(std::uint32_t value);
-// 128 << N, the bytes a record of size code N stands for; N above 16
-// stands for more than any record can hold.
-std::int64_t SizeOfN(std::int32_t n);
-
-// "0-79" style ranges of the track indexes whose flag is set, ", "
-// between them.
-std::string TrackRanges(const bool* flags, std::int32_t count);
-
-const char* TrackStateName(TrackState state);
-const char* AbsentRuleName(AbsentRule rule);
-const char* CutOutcomeName(CutOutcome outcome);
 
 #endif  // D88CUT_D88INFO_MODEL_H_

@@ -6,7 +6,9 @@
 #include <map>
 #include <string>
 
+#include "d88info/explain.h"
 #include "d88info/model.h"
+#include "d88info/words.h"
 #include "disk/d88_format.h"
 
 namespace {
@@ -120,55 +122,52 @@ void AppendTrackLines(const ImageInfo& image, RecordTexts* texts, std::string* o
     }
     *out += "\n";
     if (track.state != TrackState::kRegular) {
-      *out += "    " + std::string(TrackStateName(track.state)) + ": " + track.note + "\n";
+      *out += "    " + std::string(WordsOf(track.state).key) + ": " + track.note + "\n";
     }
   }
 }
 
+// A summary line of the tracks that match, when any do.
+template <typename Matches>
+void AppendTracksWhere(const ImageInfo& image, const char* label, Matches matches,
+                       std::string* out) {
+  bool flags[kTrackCount];
+  for (std::int32_t t = 0; t < kTrackCount; ++t) {
+    flags[t] = matches(image.tracks[static_cast<std::size_t>(t)]);
+  }
+  const std::string ranges = TrackRanges(flags, kTrackCount);
+  if (!ranges.empty()) *out += "  " + std::string(label) + ": " + ranges + "\n";
+}
+
 // One line of track indexes for each state that is worth a look: present
-// ones, then the irregular and short ones, then those absent by a rule
-// other than an entry of 0.
+// ones, then those of each state and each absent rule that has a summary.
 void AppendTrackSummary(const ImageInfo& image, std::string* out) {
   bool present[kTrackCount];
-  bool irregular[kTrackCount];
-  bool short_data[kTrackCount];
-  bool beyond[kTrackCount];
-  bool past_end[kTrackCount];
-  bool beyond_limit[kTrackCount];
   std::int32_t count = 0;
   for (std::int32_t t = 0; t < kTrackCount; ++t) {
-    const TrackInfo& track = image.tracks[static_cast<std::size_t>(t)];
-    present[t] = track.state != TrackState::kAbsent;
-    irregular[t] = track.state == TrackState::kIrregular;
-    short_data[t] = track.state == TrackState::kShort;
-    beyond[t] = track.absent_rule == AbsentRule::kBeyondDiskSize;
-    past_end[t] = track.absent_rule == AbsentRule::kPastEndOfFile;
-    beyond_limit[t] = track.absent_rule == AbsentRule::kBeyondOffsetLimit;
+    present[t] = image.tracks[static_cast<std::size_t>(t)].state != TrackState::kAbsent;
     if (present[t]) ++count;
   }
   *out += "  tracks: " + Number(count) + " present";
   if (count > 0) *out += ", " + TrackRanges(present, kTrackCount);
   *out += "\n";
-  const struct {
-    const bool* flags;
-    const char* label;
-  } lines[] = {
-      {irregular, "irregular"},
-      {short_data, "short data"},
-      {beyond, "absent, entry beyond disk_size"},
-      {past_end, "absent, entry past the end of the file"},
-      {beyond_limit, "absent, entry beyond the reader's offset limit"},
-  };
-  for (const auto& line : lines) {
-    const std::string ranges = TrackRanges(line.flags, kTrackCount);
-    if (!ranges.empty()) *out += "  " + std::string(line.label) + ": " + ranges + "\n";
+  for (const TrackStateWords& words : kTrackStateWords) {
+    if (words.summary == nullptr) continue;
+    AppendTracksWhere(image, words.summary,
+                      [&](const TrackInfo& track) { return track.state == words.state; }, out);
+  }
+  for (const AbsentRuleWords& words : kAbsentRuleWords) {
+    if (words.summary == nullptr) continue;
+    AppendTracksWhere(image, words.summary,
+                      [&](const TrackInfo& track) { return track.absent_rule == words.rule; },
+                      out);
   }
 }
 
 void AppendVerdict(const VerdictInfo& verdict, std::string* out) {
   *out += "  d88cut: ";
-  if (verdict.disk > 0) {
-    *out += "disk " + Number(verdict.disk) + " (identification byte " +
+  if (verdict.disk_of_set > 0) {
+    *out += "disk " + Number(verdict.disk_of_set) + " (identification byte " +
             Hex2(verdict.identification_byte) + ")\n";
   } else {
     *out += "not recognised: " + verdict.reason + "\n";
@@ -183,12 +182,8 @@ void AppendCuts(const ImageInfo& image, std::string* out) {
   *out += "  cuts: " + Number(whole) + " of " + Number(static_cast<std::int64_t>(image.cuts.size())) +
           " files whole\n";
   for (const CutInfo& cut : image.cuts) {
-    if (cut.outcome == CutOutcome::kUnreadable) {
-      *out += "  " + std::string(cut.run.name) + ": unreadable: " + cut.reason + "\n";
-    } else if (cut.outcome == CutOutcome::kPart) {
-      *out += "  " + std::string(cut.run.name) + ": read in part: " +
-              Number(cut.sectors_read) + " of " + Plural(static_cast<std::int64_t>(cut.sectors.size()), "sector") +
-              "; stopped at " + cut.reason + "\n";
+    if (cut.outcome != CutOutcome::kWhole) {
+      *out += "  " + std::string(cut.run.name) + ": " + CutReasonText(cut) + "\n";
     }
   }
 }
@@ -213,40 +208,51 @@ void AppendImage(const ImageInfo& image, const TextOptions& options, RecordTexts
   for (const std::string& fact : image.facts) *out += "  " + fact + "\n";
   AppendVerdict(image.verdict, out);
   AppendTrackSummary(image, out);
-  if (image.verdict.disk == 1) AppendCuts(image, out);
+  if (image.verdict.disk_of_set == 1) AppendCuts(image, out);
   if (options.tracks) AppendTrackLines(image, texts, out);
   if (options.map) AppendTrackMap(image, out);
 }
 
-char TrackMark(TrackState state) {
-  switch (state) {
-    case TrackState::kRegular:
-      return '#';
-    case TrackState::kIrregular:
-      return '?';
-    case TrackState::kShort:
-      return '!';
-    case TrackState::kAbsent:
-      break;
-  }
-  return '.';
-}
-
-// The cut row under one head: + where only whole cuts run, X where a cut
-// that is not whole runs, blank elsewhere.
+// The cut row under one head: the mark of a whole cut where only whole
+// cuts run, the mark of a cut not whole where one runs, blank elsewhere.
 std::string CutRow(const ImageInfo& image, std::int32_t head, std::int32_t cylinders) {
+  const char not_whole = WordsOf(CutOutcome::kPart).mark;
   std::string row(static_cast<std::size_t>(cylinders), ' ');
   for (const CutInfo& cut : image.cuts) {
-    const char mark = cut.outcome == CutOutcome::kWhole ? '+' : 'X';
+    const char mark = WordsOf(cut.outcome).mark;
     for (const RunPosition& sector : cut.sectors) {
       const std::int32_t t = sector.track_index;
       if (t % 2 != head || t / 2 >= cylinders) continue;
       char& at = row[static_cast<std::size_t>(t / 2)];
-      if (at != 'X') at = mark;
+      if (at != not_whole) at = mark;
     }
   }
   while (!row.empty() && row.back() == ' ') row.pop_back();
   return row;
+}
+
+// "# regular ...  ? irregular", each mark with its words: the states on
+// two lines, the cut marks after the second where a map has cut runs.
+void AppendLegend(bool with_cuts, std::string* out) {
+  for (std::int32_t line = 1; line <= 2; ++line) {
+    *out += line == 1 ? "  legend: " : "          ";
+    bool first = true;
+    for (const TrackStateWords& words : kTrackStateWords) {
+      if (words.legend_line != line) continue;
+      if (!first) *out += "  ";
+      first = false;
+      *out += std::string(1, words.mark) + " " + words.legend;
+    }
+    if (line == 2 && with_cuts) {
+      char shown = ' ';
+      for (const CutOutcomeWords& words : kCutOutcomeWords) {
+        if (words.mark == shown) continue;
+        shown = words.mark;
+        *out += "  " + std::string(1, words.mark) + " " + words.legend;
+      }
+    }
+    *out += "\n";
+  }
 }
 
 }  // namespace
@@ -272,7 +278,7 @@ void AppendTrackMap(const ImageInfo& image, std::string* out) {
   for (std::int32_t head = 0; head < 2; ++head) {
     std::string row = "    head " + Number(head) + " ";
     for (std::int32_t c = 0; c < cylinders; ++c) {
-      row += TrackMark(image.tracks[static_cast<std::size_t>(c * 2 + head)].state);
+      row += WordsOf(image.tracks[static_cast<std::size_t>(c * 2 + head)].state).mark;
     }
     *out += row + "\n";
     if (!image.cuts.empty()) {
@@ -280,10 +286,7 @@ void AppendTrackMap(const ImageInfo& image, std::string* out) {
       if (!cuts.empty()) *out += "      cuts " + cuts + "\n";
     }
   }
-  *out += "  legend: # regular (R1-16 N1, 256 bytes each)  ? irregular  ! short data\n";
-  *out += "          . absent";
-  if (!image.cuts.empty()) *out += "  + run of a whole cut  X run of a cut not whole";
-  *out += "\n";
+  AppendLegend(!image.cuts.empty(), out);
 }
 
 void AppendFileText(const FileInfo& file, const TextOptions& options, std::string* out) {

@@ -179,23 +179,23 @@ bool D88Reader::ReadHeader(std::int32_t offset, std::uint8_t* bytes) {
          kD88HeaderSize;
 }
 
-bool D88Reader::StartTrack(std::int32_t track_index, TrackCursor* walk) {
+std::int64_t D88Reader::LocateTrack(std::int32_t track_index) {
   last_walk = WalkReport{WalkStop::kNotWalked, track_index, -1, 0, -1, -1};
-  if (stream == nullptr) return false;
+  if (stream == nullptr) return -1;
   if (track_index < 0 || track_index >= kTrackCount) {
     last_walk.stop = WalkStop::kNoSuchTrack;
-    return false;
+    return -1;
   }
   const std::int32_t entry = track_offsets[track_index];
   // 0 marks an absent track; a negative entry lies beyond any offset the
   // reader handles, and one past the image's end is taken as absent too.
   if (entry == 0) {
     last_walk.stop = WalkStop::kEntryZero;
-    return false;
+    return -1;
   }
   if (entry < 0 || entry > disk_size) {
     last_walk.stop = WalkStop::kEntryBeyondDiskSize;
-    return false;
+    return -1;
   }
   const std::int64_t first_record = std::int64_t{image_offset} + entry;
   last_walk.first_record = first_record;
@@ -204,12 +204,18 @@ bool D88Reader::StartTrack(std::int32_t track_index, TrackCursor* walk) {
   // past the largest the reader takes.
   if (identity.size >= 0 && first_record >= identity.size) {
     last_walk.stop = WalkStop::kTrackPastEndOfFile;
-    return false;
+    return -1;
   }
   if (first_record > INT32_MAX) {
     last_walk.stop = WalkStop::kTrackBeyondOffsetLimit;
-    return false;
+    return -1;
   }
+  return first_record;
+}
+
+bool D88Reader::StartTrack(std::int32_t track_index, TrackCursor* walk) {
+  const std::int64_t first_record = LocateTrack(track_index);
+  if (first_record < 0) return false;
   *walk = StartWalk(&window, &directory, static_cast<std::int32_t>(first_record));
   return true;
 }

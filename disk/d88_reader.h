@@ -124,6 +124,11 @@ class D88Reader {
   std::int32_t ReadTrackIds(std::int32_t track_index, std::uint8_t* dest,
                             std::int32_t length);
 
+  // Where the track's first record stands in the file, as every walk of
+  // it starts; -1 when it is absent, LastWalk() saying by which rule.
+  // Walks nothing.
+  std::int64_t LocateTrack(std::int32_t track_index);
+
   // Walks the track as a search for an ID that no record has walks it,
   // reading no data: the records a sector search can meet there. Yields
   // how many it met.

@@ -1,8 +1,11 @@
 #include "diskset/cut_list.h"
 
-#include <cstdio>
+#include <cstdint>
 
 namespace {
+
+// The rows of the music cut list: 35 music rows, then the end row.
+constexpr std::int32_t kMusicCutRows = 36;
 
 // One music file: the run of 256-byte sectors that starts at sector R
 // start_sector of track index track_index and holds length bytes.
@@ -13,7 +16,7 @@ struct CutEntry {
 };
 
 // Row i becomes the file "MUS%02d" of i; the end row's start_sector is 0.
-const CutEntry kMusicCutList[kMusicCutRows] = {
+constexpr CutEntry kMusicCutList[kMusicCutRows] = {
     {9, 1, 1280},   {9, 6, 1280},   {9, 11, 1280},  {10, 1, 1536},
     {10, 7, 768},   {10, 10, 1280}, {10, 15, 768},  {11, 2, 2048},
     {11, 10, 512},  {11, 12, 512},  {11, 14, 1024}, {12, 2, 1024},
@@ -26,14 +29,16 @@ const CutEntry kMusicCutList[kMusicCutRows] = {
 };
 
 // "PROG": 30 sectors from track index 1, C 0 H 1 R 1 N 1.
-CutRun ProgramCut() { return CutRun{"PROG", 1, 0, 1, 1, 1, 0, 7680}; }
+constexpr CutRun ProgramCut() { return CutRun{"PROG", 1, 0, 1, 1, 1, 0, 7680, -1}; }
 
-// The music cut of a row before the end row; C and H follow from the
-// track index.
-CutRun MusicCut(std::int32_t row) {
+// The music cut of a row before the end row, named "MUS%02d" of the row;
+// C and H follow from the track index.
+constexpr CutRun MusicCut(std::int32_t row) {
   const CutEntry& entry = kMusicCutList[row];
   CutRun run{};
-  std::snprintf(run.name, sizeof run.name, "MUS%02d", static_cast<int>(row));
+  const char name[] = {'M', 'U', 'S', static_cast<char>('0' + row / 10),
+                       static_cast<char>('0' + row % 10)};
+  for (std::int32_t i = 0; i < 5; ++i) run.name[i] = name[i];
   run.track_index = entry.track_index;
   // Track index = C * 2 + H.
   run.c = entry.track_index >> 1;
@@ -42,21 +47,25 @@ CutRun MusicCut(std::int32_t row) {
   run.n = 1;
   run.skip = 0;
   run.length = entry.length;
+  run.music_row = row;
   return run;
 }
 
+// The program cut, then the music rows up to the end row: the end row is
+// found by its start_sector alone, and no row after it counts.
+constexpr Disk1CutList BuildDisk1Cuts() {
+  Disk1CutList list{};
+  list.runs[0] = ProgramCut();
+  std::int32_t count = 1;
+  for (std::int32_t row = 0; kMusicCutList[row].start_sector != 0; ++row) {
+    list.runs[count++] = MusicCut(row);
+  }
+  return list;
+}
+
+static_assert(BuildDisk1Cuts().runs[kDisk1CutCount - 1].music_row == 34,
+              "the list ends with MUS34, its end row after");
+
 }  // namespace
 
-bool Disk1Cut(std::int32_t k, CutRun* run) {
-  if (k < 0 || k >= kMusicCutRows) return false;
-  if (k == 0) {
-    *run = ProgramCut();
-    return true;
-  }
-  // The end row is found by its start_sector alone; no row after it counts.
-  for (std::int32_t row = 0; row < k; ++row) {
-    if (kMusicCutList[row].start_sector == 0) return false;
-  }
-  *run = MusicCut(k - 1);
-  return true;
-}
+constexpr Disk1CutList kDisk1Cuts = BuildDisk1Cuts();

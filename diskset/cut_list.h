@@ -1,17 +1,15 @@
-// Where the program file and the music files lie on disk 1: the one
-// sequence of the disk-1 cuts, which every walk over them takes from here.
+// Where the program file and the music files lie on disk 1: the one list
+// of the disk-1 cuts, in cut order, which every walk over them takes.
 #ifndef D88CUT_DISKSET_CUT_LIST_H_
 #define D88CUT_DISKSET_CUT_LIST_H_
 
 #include <cstdint>
 
-// The rows of the music cut list: 35 music rows, then the end row. As
-// PROG comes before the music rows, this is also the most cuts there are.
-constexpr std::int32_t kMusicCutRows = 36;
-
 // One cut as CutFile takes it: the file name, the run's first sector (track
 // index and C H R N), the bytes to skip at the run's start and the file's
 // length. The run goes on from sector to sector with the range 1 to 16.
+// music_row is the row of the music cut list the file comes from, -1 for
+// the program file.
 struct CutRun {
   char name[8];
   std::int32_t track_index;
@@ -21,11 +19,20 @@ struct CutRun {
   std::int32_t n;
   std::int32_t skip;
   std::int32_t length;
+  std::int32_t music_row;
 };
 
-// The k-th cut of disk 1 in cut order: "PROG" (k 0), then "MUS%02d" of
-// every music row up to the end row. False for k below 0 and past the last
-// cut; callers walk k from 0 until it is false.
-bool Disk1Cut(std::int32_t k, CutRun* run);
+// "PROG", then "MUS00" to "MUS34".
+constexpr std::int32_t kDisk1CutCount = 36;
+
+struct Disk1CutList {
+  CutRun runs[kDisk1CutCount];
+  const CutRun* begin() const { return runs; }
+  const CutRun* end() const { return runs + kDisk1CutCount; }
+};
+
+// The cuts of disk 1 in cut order: "PROG" first, then one for every row
+// of the music cut list before its end row.
+extern const Disk1CutList kDisk1Cuts;
 
 #endif  // D88CUT_DISKSET_CUT_LIST_H_

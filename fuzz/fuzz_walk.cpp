@@ -23,8 +23,7 @@ std::string g_input_path;
 // The length a cut file of this name must have, or -1 for a name the tool
 // never writes.
 long ExpectedLength(const char* name) {
-  CutRun run{};
-  for (std::int32_t k = 0; Disk1Cut(k, &run); ++k) {
+  for (const CutRun& run : kDisk1Cuts) {
     if (std::strcmp(name, run.name) == 0) return run.length;
   }
   return -1;

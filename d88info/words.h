@@ -1,0 +1,103 @@
+// d88info's words: the one table of each enumeration of its model (the
+// name every view shows, the mark on the map, the legend's text, the JSON
+// key), and the numbers and escaped texts its facts are made of. The text
+// view, the JSON view and, through the JSON, the browser page take their
+// words from here.
+#ifndef D88CUT_D88INFO_WORDS_H_
+#define D88CUT_D88INFO_WORDS_H_
+
+#include <cstdint>
+#include <string>
+
+#include "d88info/model.h"
+#include "disk/d88_format.h"
+
+// --- The enumerations ------------------------------------------------
+
+struct TrackStateWords {
+  TrackState state;
+  // The JSON key, and the word of a track's line in the track listing.
+  const char* key;
+  // The track's character on the map.
+  char mark;
+  // What the map's legend says of the mark, and the legend's line it
+  // stands on (1 or 2).
+  const char* legend;
+  std::int32_t legend_line;
+  // The label of the summary's line of the tracks in the state; null where
+  // none is shown (the present tracks have a line of their own).
+  const char* summary;
+};
+
+// In the order the legend lists them.
+constexpr std::int32_t kTrackStates = 4;
+extern const TrackStateWords kTrackStateWords[kTrackStates];
+const TrackStateWords& WordsOf(TrackState state);
+
+struct AbsentRuleWords {
+  AbsentRule rule;
+  const char* key;
+  // The label of the summary's line of tracks absent by the rule; null
+  // where none is shown (an entry of 0 is what absent means).
+  const char* summary;
+};
+
+constexpr std::int32_t kAbsentRules = 5;
+extern const AbsentRuleWords kAbsentRuleWords[kAbsentRules];
+const AbsentRuleWords& WordsOf(AbsentRule rule);
+
+struct CutOutcomeWords {
+  CutOutcome outcome;
+  const char* key;
+  // The mark of the cut's run under the map, and what the legend says of
+  // it; a run not whole is one mark, however far it was read.
+  char mark;
+  const char* legend;
+  // The cut's line in the text: "" for a whole one, which is not listed.
+  const char* line_word;
+};
+
+constexpr std::int32_t kCutOutcomes = 3;
+extern const CutOutcomeWords kCutOutcomeWords[kCutOutcomes];
+const CutOutcomeWords& WordsOf(CutOutcome outcome);
+
+// --- Numbers ---------------------------------------------------------
+
+std::string Number(std::int64_t value);
+// "1 byte", "2 bytes".
+std::string Plural(std::int64_t count, const char* word);
+// "0x0A": the low byte of value.
+std::string Hex2(std::int32_t value);
+// A stored 32-bit value as the reader takes it.
+std::int32_t AsSigned(std::uint32_t value);
+// A stored 32-bit value as the unsigned number it is, and how the reader
+// takes it where that is negative: "4294967295 (read as -1)".
+std::string MaybeNegativeText(std::uint32_t value);
+// 128 << N, the bytes a record of size code N stands for; N above 16
+// stands for more than any record can hold.
+std::int64_t SizeOfN(std::int32_t n);
+// "C5 H0 R7 N1".
+std::string IdText(const SectorId& id);
+// "0-79" style ranges of the track indexes whose flag is set, ", "
+// between them.
+std::string TrackRanges(const bool* flags, std::int32_t count);
+
+// --- Texts from the file -----------------------------------------------
+
+// A title or other Shift_JIS text as UTF-8: each valid character decoded,
+// control bytes, the backslash and every byte that starts no valid
+// character written as \xNN, so that nothing is dropped or mistaken.
+std::string ShiftJisAsUtf8(const std::uint8_t* bytes, std::int32_t count);
+// The same as plain ASCII: bytes 0x20 to 0x7E as they are (the backslash
+// as \x5C), every other byte as \xNN.
+std::string ShiftJisAsAscii(const std::uint8_t* bytes, std::int32_t count);
+
+// A path as every view shows it (the text, the JSON, the error line):
+// valid UTF-8 as it is, every control byte (C0, DEL, and the C1 controls
+// U+0080 to U+009F) and every byte of no valid UTF-8 sequence as \xNN,
+// and a backslash as \x5C where an x follows it. So \x always starts an
+// escape, the path reads back byte for byte, and a Windows path such as
+// C:\images\a.d88 shows as it is.
+std::string PathText(const std::string& path);
+
+#endif  // D88CUT_D88INFO_WORDS_H_
