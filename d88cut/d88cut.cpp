@@ -11,30 +11,6 @@
 D88Reader g_disk;
 std::uint8_t g_buffer[kSectorBufferSize];
 
-namespace {
-
-void ReportDisk(std::int32_t disk_number) {
-  switch (disk_number) {
-    case 0:
-      std::fputs(kDisk1Message, stdout);
-      break;
-    case 1:
-      std::fputs(kDisk2Message, stdout);
-      break;
-    case 2:
-      std::fputs(kDisk3Message, stdout);
-      break;
-    case 3:
-      std::fputs(kDisk4Message, stdout);
-      break;
-    default:
-      std::fputs(kUnrecognisedMessage, stdout);
-      break;
-  }
-}
-
-}  // namespace
-
 int RunD88Cut(int argc, char** argv) {
   if (argc != 2) {
     // A program started with an empty argument vector has no name to show.
@@ -52,8 +28,8 @@ int RunD88Cut(int argc, char** argv) {
     g_disk.SetSectorRange(kFirstSector, kLastSector);
     std::int32_t id_bytes = 0;
     const std::int32_t disk_number = ReadDiskNumber(&g_disk, g_buffer, &id_bytes);
-    ReportDisk(disk_number);
-    if (disk_number == 0) CutDisk1();
+    std::fputs(DiskMessage(disk_number), stdout);
+    if (DiskOfSet(disk_number) == 1) CutDisk1();
   }
   // A file that was announced but could not be written is the tool's own
   // failure, and so are messages that standard output could not take (a
