@@ -227,9 +227,13 @@ struct FatVolume {
   }
   ~FatVolume() {
     if (!mount.empty()) {
-      std::system(("fusermount3 -u '" + mount + "' >/dev/null 2>&1 || fusermount -u '" + mount +
-                   "' >/dev/null 2>&1")
-                      .c_str());
+      // A volume that will not unmount stays mounted: a destructor has no
+      // one to tell.
+      const int unmounted =
+          std::system(("fusermount3 -u '" + mount + "' >/dev/null 2>&1 || fusermount -u '" +
+                       mount + "' >/dev/null 2>&1")
+                          .c_str());
+      static_cast<void>(unmounted);
     }
     RemoveTree(scratch);
   }
