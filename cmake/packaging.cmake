@@ -8,6 +8,14 @@
 # it from cmake/programs.cmake.)
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/version.txt CONTENT "@PROJECT_VERSION@\n" @ONLY)
 
+# The files that spell the version where CMake does not run, checked
+# against it.
+if(D88CUT_TESTS)
+  add_test(NAME version_in_manual_pages_and_npm
+    COMMAND ${CMAKE_COMMAND} -DVERSION=${PROJECT_VERSION} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+      -P ${PROJECT_SOURCE_DIR}/cmake/check-version.cmake)
+endif()
+
 # The single-file browser page, which web/build writes: the packages carry
 # it beside the documents when it is named here.
 set(D88CUT_PAGE "" CACHE FILEPATH
