@@ -171,6 +171,7 @@ void FillVerdict(ImageInfo* image) {
   verdict.identification_byte = disk_number >= 0 ? disk_number : -1;
   verdict.disk_of_set = DiskOfSet(disk_number);
   verdict.message = DiskMessage(disk_number);
+  verdict.meaning = DiskMessageMeaning(disk_number);
   if (verdict.disk_of_set > 0) return;
   if (disk_number > 3) {
     verdict.reason = "identification byte " + Hex2(disk_number) +
@@ -258,12 +259,14 @@ void FillImage(Gathering* gathering, std::int32_t index, bool selected, ImageInf
   // In the order of the file: the offset limit comes before the end of a
   // file that goes on past it.
   if (beyond_limit > 0) {
-    image->facts.push_back("disk_size runs " + Number(beyond_limit) + " bytes " +
-                           BeyondOffsetLimit());
+    image->facts.push_back({FactKind::kDiskSizeBeyondOffsetLimit,
+                            "disk_size runs " + Number(beyond_limit) + " bytes " +
+                                BeyondOffsetLimit()});
   }
   if (image->missing_bytes > 0) {
-    image->facts.push_back("disk_size runs " + Number(image->missing_bytes) +
-                           " bytes past the end of the file");
+    image->facts.push_back({FactKind::kDiskSizePastEnd,
+                            "disk_size runs " + Number(image->missing_bytes) +
+                                " bytes past the end of the file"});
   }
 }
 
@@ -297,7 +300,7 @@ void NoteImagesBeyondLimit(Gathering* gathering, const ImageInfo& last, FileInfo
     fact += Plural(more, "more image header") + (more == 1 ? " follows" : " follow") +
             " from offset " + Number(first) + ", not read";
   }
-  info->facts.push_back(fact);
+  info->facts.push_back({FactKind::kImagesBeyondLimit, fact});
 }
 
 // Where and why the scan of images ended, when not at the file's end.
@@ -312,14 +315,16 @@ void NoteScanEnd(Gathering* gathering, FileInfo* info) {
   const std::int64_t next = std::int64_t{last.offset} + last.disk_size_signed;
   const std::string image = "image " + Number(info->images_read - 1);
   if (next < 0 || next > INT32_MAX) {
-    info->facts.push_back("the scan ends after " + image + ": disk_size " +
-                          MaybeNegativeText(last.disk_size) + " leads to offset " + Number(next) +
-                          ", outside 0 to 2147483647");
+    info->facts.push_back({FactKind::kScanOutOfRange,
+                           "the scan ends after " + image + ": disk_size " +
+                               MaybeNegativeText(last.disk_size) + " leads to offset " +
+                               Number(next) + ", outside 0 to 2147483647"});
     return;
   }
   if (next < info->size) {
-    info->facts.push_back(Number(info->size - next) + " bytes after the last image, at offset " +
-                          Number(next) + ", fewer than the 688 of an image header");
+    info->facts.push_back({FactKind::kBytesAfterLastImage,
+                           Number(info->size - next) + " bytes after the last image, at offset " +
+                               Number(next) + ", fewer than the 688 of an image header"});
   }
 }
 
@@ -342,9 +347,11 @@ void GatherImages(Gathering* gathering, FileInfo* info) {
       // What is gathered of this image is not all it holds: it and the
       // images after it are not shown rather than shown wrongly.
       info->images.pop_back();
-      info->facts.push_back("images " + Number(i) + " to " + Number(count - 1) +
-                            " are not shown: the tracks name more than " +
-                            Number(kMaxRecordsKept) + " records in all, more than d88info keeps");
+      info->facts.push_back({FactKind::kRecordsBeyondKept,
+                             "images " + Number(i) + " to " + Number(count - 1) +
+                                 " are not shown: the tracks name more than " +
+                                 Number(kMaxRecordsKept) +
+                                 " records in all, more than d88info keeps"});
       info->error = "more records than d88info keeps";
       break;
     }
@@ -354,11 +361,32 @@ void GatherImages(Gathering* gathering, FileInfo* info) {
   }
   for (ImageInfo& image : info->images) {
     if (image.repeats > 1) {
-      image.facts.push_back("images " + Number(image.index) + " to " +
-                            Number(image.index + image.repeats - 1) +
-                            " are this one: disk_size 0 keeps the scan at offset " +
-                            Number(image.offset));
+      image.facts.push_back({FactKind::kImageRepeated,
+                             "images " + Number(image.index) + " to " +
+                                 Number(image.index + image.repeats - 1) +
+                                 " are this one: disk_size 0 keeps the scan at offset " +
+                                 Number(image.offset)});
     }
+  }
+}
+
+// A file of another kind read as D88 names its tracks at random: none of
+// them lies where the reader finds a record.
+void NoteWhetherD88(FileInfo* info) {
+  for (const Fact& fact : info->facts) {
+    // Records beyond what is kept are records all the same.
+    if (fact.kind == FactKind::kRecordsBeyondKept) return;
+  }
+  for (const ImageInfo& image : info->images) {
+    for (const TrackInfo& track : image.tracks) {
+      if (track.state != TrackState::kAbsent && !track.walk->records.empty()) return;
+    }
+  }
+  if (info->images_read == 0) {
+    info->not_d88_reason = Number(info->size) + " bytes, fewer than the 688 of an image header";
+  } else {
+    info->not_d88_reason = "no track of its " + Plural(info->images_read, "image") +
+                           " holds a record the reader can find";
   }
 }
 
@@ -381,10 +409,12 @@ bool GatherFileInfo(const char* path, FileInfo* info) {
   info->opened = true;
   info->size = g_info_reader.FileSize();
   if (info->size < kD88HeaderSize) {
-    info->facts.push_back("no image: " + Number(info->size) + " bytes, fewer than 688");
+    info->facts.push_back(
+        {FactKind::kNoImage, "no image: " + Number(info->size) + " bytes, fewer than 688"});
   }
   GatherImages(&gathering, info);
   NoteScanEnd(&gathering, info);
+  NoteWhetherD88(info);
   if (gathering.read_failed && info->error.empty()) info->error = "a read of the file failed";
   return info->error.empty();
 }

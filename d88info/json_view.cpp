@@ -5,8 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "d88info/explain.h"
 #include "d88info/json_writer.h"
 #include "d88info/model.h"
+#include "d88info/text_view.h"
 #include "d88info/words.h"
 
 namespace {
@@ -47,9 +49,32 @@ void StringOrNullMember(JsonWriter* writer, const char* key, const std::string& 
   }
 }
 
-void Strings(JsonWriter* writer, const std::vector<std::string>& values) {
+// The facts' texts under "facts"; their keys, in the same order, under
+// "fact_keys".
+void FactsMembers(JsonWriter* writer, const std::vector<Fact>& facts) {
+  JsonKey(writer, "facts");
   JsonBeginArray(writer);
-  for (const std::string& value : values) JsonString(writer, value);
+  for (const Fact& fact : facts) JsonString(writer, fact.text);
+  JsonEndArray(writer);
+}
+
+void FactKeysMember(JsonWriter* writer, const std::vector<Fact>& facts) {
+  JsonKey(writer, "fact_keys");
+  JsonBeginArray(writer);
+  for (const Fact& fact : facts) JsonString(writer, WordsOf(fact.kind).key);
+  JsonEndArray(writer);
+}
+
+// The text's lines, without their newlines.
+void LinesMember(JsonWriter* writer, const char* key, const std::string& text) {
+  JsonKey(writer, key);
+  JsonBeginArray(writer);
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    const std::size_t stop = end == std::string::npos ? text.size() : end;
+    JsonString(writer, text.substr(at, stop - at));
+    at = stop + 1;
+  }
   JsonEndArray(writer);
 }
 
@@ -77,6 +102,7 @@ void VerdictJson(JsonWriter* writer, const VerdictInfo& verdict) {
                   verdict.identification_byte);
   StringMember(writer, "message", MessageText(verdict.message));
   StringOrNullMember(writer, "reason", verdict.reason);
+  StringMember(writer, "meaning", verdict.meaning);
   JsonEndObject(writer);
 }
 
@@ -92,7 +118,18 @@ void RecordJson(JsonWriter* writer, const RecordInfo& record) {
   JsonEndObject(writer);
 }
 
-void TrackJson(JsonWriter* writer, const TrackInfo& track) {
+}  // namespace
+
+void AppendTrackRecordsJson(JsonWriter* writer, const TrackInfo& track) {
+  JsonBeginArray(writer);
+  for (const RecordInfo& record : track.walk->records) RecordJson(writer, record);
+  JsonEndArray(writer);
+}
+
+namespace {
+
+void TrackJson(JsonWriter* writer, const TrackInfo& track, const InfoJsonOptions& options,
+               RecordTexts* texts) {
   JsonBeginObject(writer);
   IntMember(writer, "index", track.index);
   IntMember(writer, "cylinder", track.index / 2);
@@ -106,10 +143,17 @@ void TrackJson(JsonWriter* writer, const TrackInfo& track) {
     JsonNull(writer);
   }
   StringOrNullMember(writer, "note", track.note);
-  JsonKey(writer, "records");
-  JsonBeginArray(writer);
-  for (const RecordInfo& record : track.walk->records) RecordJson(writer, record);
-  JsonEndArray(writer);
+  if (options.records) {
+    JsonKey(writer, "records");
+    AppendTrackRecordsJson(writer, track);
+  }
+  IntMember(writer, "record_count", static_cast<std::int64_t>(track.walk->records.size()));
+  JsonKey(writer, "records_text");
+  if (track.state == TrackState::kAbsent) {
+    JsonNull(writer);
+  } else {
+    JsonString(writer, RecordsText(track, texts).substr(1));
+  }
   JsonEndObject(writer);
 }
 
@@ -136,10 +180,14 @@ void CutJson(JsonWriter* writer, const CutInfo& cut) {
   }
   JsonEndArray(writer);
   StringOrNullMember(writer, "reason", cut.reason);
+  StringMember(writer, "meaning", CutMeaning(cut.run));
+  StringOrNullMember(writer, "reason_text",
+                     cut.outcome == CutOutcome::kWhole ? std::string() : CutReasonText(cut));
   JsonEndObject(writer);
 }
 
-void ImageJson(JsonWriter* writer, const ImageInfo& image) {
+void ImageJson(JsonWriter* writer, const ImageInfo& image, const InfoJsonOptions& options,
+               RecordTexts* texts) {
   JsonBeginObject(writer);
   IntMember(writer, "index", image.index);
   BoolMember(writer, "header_read", image.header_read);
@@ -156,18 +204,22 @@ void ImageJson(JsonWriter* writer, const ImageInfo& image) {
   StringMember(writer, "title", ShiftJisAsUtf8(image.title, image.title_length));
   StringMember(writer, "title_hex", HexBytes(image.title, image.title_length));
   IntMember(writer, "repeats", image.repeats);
-  JsonKey(writer, "facts");
-  Strings(writer, image.facts);
+  FactsMembers(writer, image.facts);
   JsonKey(writer, "verdict");
   VerdictJson(writer, image.verdict);
   JsonKey(writer, "tracks");
   JsonBeginArray(writer);
-  for (const TrackInfo& track : image.tracks) TrackJson(writer, track);
+  for (const TrackInfo& track : image.tracks) TrackJson(writer, track, options, texts);
   JsonEndArray(writer);
   JsonKey(writer, "cuts");
   JsonBeginArray(writer);
   for (const CutInfo& cut : image.cuts) CutJson(writer, cut);
   JsonEndArray(writer);
+  FactKeysMember(writer, image.facts);
+  std::string text;
+  AppendImageText(image, TextOptions{false, false, true}, &text);
+  LinesMember(writer, "text", text);
+  IntMember(writer, "map_cylinders", MapCylinders(image));
   JsonEndObject(writer);
 }
 
@@ -177,26 +229,59 @@ void BeginInfoJson(JsonWriter* writer) {
   JsonBeginObject(writer);
   JsonKey(writer, "d88info_version");
   JsonInt(writer, kInfoJsonVersion);
+  JsonKey(writer, "schema_revision");
+  JsonInt(writer, kInfoJsonRevision);
   JsonKey(writer, "files");
   JsonBeginArray(writer);
 }
 
-void AppendFileJson(JsonWriter* writer, const FileInfo& file) {
+void AppendFileJson(JsonWriter* writer, const FileInfo& file, const InfoJsonOptions& options) {
+  RecordTexts texts;
   JsonBeginObject(writer);
   StringMember(writer, "path", PathText(file.path));
   IntOrNullMember(writer, "size", file.opened, file.size);
   StringOrNullMember(writer, "error", file.error);
   IntMember(writer, "images_read", file.images_read);
-  JsonKey(writer, "facts");
-  Strings(writer, file.facts);
+  FactsMembers(writer, file.facts);
   JsonKey(writer, "images");
   JsonBeginArray(writer);
-  for (const ImageInfo& image : file.images) ImageJson(writer, image);
+  for (const ImageInfo& image : file.images) ImageJson(writer, image, options, &texts);
   JsonEndArray(writer);
+  FactKeysMember(writer, file.facts);
+  StringOrNullMember(writer, "not_d88_reason", file.opened ? file.not_d88_reason : "");
   JsonEndObject(writer);
 }
 
+namespace {
+
+// The rows of one table of words: each row's key, and its mark and
+// legend where it has them.
+template <typename Row, std::int32_t Count>
+void WordsMember(JsonWriter* writer, const char* key, const Row (&table)[Count]) {
+  JsonKey(writer, key);
+  JsonBeginArray(writer);
+  for (const Row& row : table) {
+    JsonBeginObject(writer);
+    StringMember(writer, "key", row.key);
+    StringMember(writer, "mark", std::string(1, row.mark));
+    StringMember(writer, "legend", row.legend);
+    JsonEndObject(writer);
+  }
+  JsonEndArray(writer);
+}
+
+}  // namespace
+
 void EndInfoJson(JsonWriter* writer) {
   JsonEndArray(writer);
+  JsonKey(writer, "vocabulary");
+  JsonBeginObject(writer);
+  WordsMember(writer, "track_states", kTrackStateWords);
+  WordsMember(writer, "cut_outcomes", kCutOutcomeWords);
+  JsonKey(writer, "fact_keys");
+  JsonBeginArray(writer);
+  for (const FactKindWords& row : kFactKindWords) JsonString(writer, row.key);
+  JsonEndArray(writer);
+  JsonEndObject(writer);
   JsonEndObject(writer);
 }

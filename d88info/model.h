@@ -44,6 +44,31 @@ enum class AbsentRule {
   kBeyondOffsetLimit,
 };
 
+// The kinds of fact the model states of a file or an image's place in it.
+enum class FactKind {
+  // The file is shorter than one image header.
+  kNoImage,
+  // Fewer than 688 bytes after the last image.
+  kBytesAfterLastImage,
+  // Image headers follow the 64 the reader takes.
+  kImagesBeyondLimit,
+  // The scan's next step leaves 0 to 2^31 - 1.
+  kScanOutOfRange,
+  // The file's tracks name more records than are kept: images not shown.
+  kRecordsBeyondKept,
+  // An image's disk_size runs beyond the offset limit, or past the end.
+  kDiskSizeBeyondOffsetLimit,
+  kDiskSizePastEnd,
+  // disk_size 0 keeps the scan at one image.
+  kImageRepeated,
+};
+
+// One fact, in the words of the text output.
+struct Fact {
+  FactKind kind;
+  std::string text;
+};
+
 // One sector record of a track as stored.
 struct RecordInfo {
   std::uint8_t c;
@@ -117,6 +142,8 @@ struct VerdictInfo {
   const char* message;
   // Why it is not recognised; empty when it is.
   std::string reason;
+  // What the message means, in English.
+  const char* meaning;
 };
 
 struct ImageInfo {
@@ -140,7 +167,7 @@ struct ImageInfo {
   std::vector<TrackInfo> tracks;
   std::vector<CutInfo> cuts;
   // Facts about this image's place in the file, one line each.
-  std::vector<std::string> facts;
+  std::vector<Fact> facts;
 };
 
 struct FileInfo {
@@ -153,7 +180,11 @@ struct FileInfo {
   std::int32_t images_read;
   std::vector<ImageInfo> images;
   // Facts about the file as a whole, in the order of the file.
-  std::vector<std::string> facts;
+  std::vector<Fact> facts;
+  // Why nothing in the file reads as a D88 image: no image at all, or no
+  // image with a track the reader finds records on; empty when something
+  // does.
+  std::string not_d88_reason;
 };
 
 // Reads the file at path and fills in everything above; false (with

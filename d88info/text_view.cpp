@@ -67,10 +67,6 @@ std::string RecordText(const RecordInfo& record, std::int32_t records) {
   return text;
 }
 
-// The records of each walk as listed, by walk: tracks that share a walk
-// share its text, which for a walk of 65,535 records is costly to make.
-using RecordTexts = std::map<const TrackWalk*, std::string>;
-
 // Records equal in every field read the same: a run of them is written
 // once, with its length.
 bool SameRecord(const RecordInfo& a, const RecordInfo& b) {
@@ -96,11 +92,20 @@ std::string EachRecordText(const TrackInfo& track) {
   return text_of_all;
 }
 
-void AppendEachRecord(const TrackInfo& track, RecordTexts* texts, std::string* out) {
-  std::string& text = (*texts)[track.walk.get()];
+}  // namespace
+
+std::string RecordsText(const TrackInfo& track, RecordTexts* texts) {
+  if (IsCompact(track)) {
+    std::string text;
+    AppendCompact(track, &text);
+    return text;
+  }
+  std::string& text = texts->of_walk[track.walk.get()];
   if (text.empty()) text = EachRecordText(track);
-  *out += text;
+  return text;
 }
+
+namespace {
 
 void AppendTrackLines(const ImageInfo& image, RecordTexts* texts, std::string* out) {
   for (const TrackInfo& track : image.tracks) {
@@ -114,13 +119,7 @@ void AppendTrackLines(const ImageInfo& image, RecordTexts* texts, std::string* o
       continue;
     }
     const std::int32_t count = static_cast<std::int32_t>(track.walk->records.size());
-    *out += ", " + Plural(count, "sector") + ":";
-    if (IsCompact(track)) {
-      AppendCompact(track, out);
-    } else {
-      AppendEachRecord(track, texts, out);
-    }
-    *out += "\n";
+    *out += ", " + Plural(count, "sector") + ":" + RecordsText(track, texts) + "\n";
     if (track.state != TrackState::kRegular) {
       *out += "    " + std::string(WordsOf(track.state).key) + ": " + track.note + "\n";
     }
@@ -188,8 +187,8 @@ void AppendCuts(const ImageInfo& image, std::string* out) {
   }
 }
 
-void AppendImage(const ImageInfo& image, const TextOptions& options, RecordTexts* texts,
-                 std::string* out) {
+void AppendImageWith(const ImageInfo& image, const TextOptions& options, RecordTexts* texts,
+                     std::string* out) {
   *out += "image " + Number(image.index) + ": ";
   if (!image.header_read) {
     *out += "its header cannot be read\n";
@@ -205,7 +204,7 @@ void AppendImage(const ImageInfo& image, const TextOptions& options, RecordTexts
     *out += ShiftJisAsAscii(image.title, image.title_length);
   }
   *out += "\n";
-  for (const std::string& fact : image.facts) *out += "  " + fact + "\n";
+  for (const Fact& fact : image.facts) *out += "  " + fact.text + "\n";
   AppendVerdict(image.verdict, out);
   AppendTrackSummary(image, out);
   if (image.verdict.disk_of_set == 1) AppendCuts(image, out);
@@ -257,13 +256,23 @@ void AppendLegend(bool with_cuts, std::string* out) {
 
 }  // namespace
 
-void AppendTrackMap(const ImageInfo& image, std::string* out) {
+std::int32_t MapCylinders(const ImageInfo& image) {
   std::int32_t cylinders = kMapMinCylinders;
   for (const TrackInfo& track : image.tracks) {
     if (track.state != TrackState::kAbsent || track.absent_rule != AbsentRule::kEntryZero) {
       if (track.index / 2 + 1 > cylinders) cylinders = track.index / 2 + 1;
     }
   }
+  return cylinders;
+}
+
+void AppendImageText(const ImageInfo& image, const TextOptions& options, std::string* out) {
+  RecordTexts texts;
+  AppendImageWith(image, options, &texts, out);
+}
+
+void AppendTrackMap(const ImageInfo& image, std::string* out) {
+  const std::int32_t cylinders = MapCylinders(image);
   // As wide as "    head 0 ", so that every row's columns line up.
   const std::string margin = "           ";
   *out += "  map: cylinders 0-" + Number(cylinders - 1) + " across, heads 0 and 1 down\n";
@@ -293,6 +302,6 @@ void AppendFileText(const FileInfo& file, const TextOptions& options, std::strin
   *out += "file " + PathText(file.path) + ": " + Plural(file.size, "byte") + ", " +
           Plural(file.images_read, "image") + "\n";
   RecordTexts texts;
-  for (const ImageInfo& image : file.images) AppendImage(image, options, &texts, out);
-  for (const std::string& fact : file.facts) *out += "  " + fact + "\n";
+  for (const ImageInfo& image : file.images) AppendImageWith(image, options, &texts, out);
+  for (const Fact& fact : file.facts) *out += "  " + fact.text + "\n";
 }

@@ -33,6 +33,17 @@ const CutOutcomeWords kCutOutcomeWords[kCutOutcomes] = {
     {CutOutcome::kUnreadable, "unreadable", 'X', "run of a cut not whole", "unreadable"},
 };
 
+const FactKindWords kFactKindWords[kFactKinds] = {
+    {FactKind::kNoImage, "no_image"},
+    {FactKind::kBytesAfterLastImage, "bytes_after_last_image"},
+    {FactKind::kImagesBeyondLimit, "images_beyond_limit"},
+    {FactKind::kScanOutOfRange, "scan_out_of_range"},
+    {FactKind::kRecordsBeyondKept, "records_beyond_kept"},
+    {FactKind::kDiskSizeBeyondOffsetLimit, "disk_size_beyond_offset_limit"},
+    {FactKind::kDiskSizePastEnd, "disk_size_past_end"},
+    {FactKind::kImageRepeated, "image_repeated"},
+};
+
 namespace {
 
 // The row of value in a table of Count rows whose key field is member.
@@ -56,6 +67,17 @@ const AbsentRuleWords& WordsOf(AbsentRule rule) {
 
 const CutOutcomeWords& WordsOf(CutOutcome outcome) {
   return RowOf(kCutOutcomeWords, &CutOutcomeWords::outcome, outcome);
+}
+
+const FactKindWords& WordsOf(FactKind kind) {
+  return RowOf(kFactKindWords, &FactKindWords::kind, kind);
+}
+
+std::string CutMeaning(const CutRun& run) {
+  if (run.music_row < 0) return "the program file";
+  char text[24];
+  std::snprintf(text, sizeof text, "music file %02d", static_cast<int>(run.music_row));
+  return text;
 }
 
 // --- Numbers ---------------------------------------------------------

@@ -61,6 +61,18 @@ constexpr std::int32_t kCutOutcomes = 3;
 extern const CutOutcomeWords kCutOutcomeWords[kCutOutcomes];
 const CutOutcomeWords& WordsOf(CutOutcome outcome);
 
+struct FactKindWords {
+  FactKind kind;
+  const char* key;
+};
+
+constexpr std::int32_t kFactKinds = 8;
+extern const FactKindWords kFactKindWords[kFactKinds];
+const FactKindWords& WordsOf(FactKind kind);
+
+// What each file of the cut list is: "the program file", "music file 07".
+std::string CutMeaning(const CutRun& run);
+
 // --- Numbers ---------------------------------------------------------
 
 std::string Number(std::int64_t value);

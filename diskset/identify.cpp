@@ -18,9 +18,32 @@ std::int32_t DiskOfSet(std::int32_t disk_number) {
   return place >= 0 && place < kDisksInSet ? place + 1 : 0;
 }
 
-const char* DiskMessage(std::int32_t disk_number) {
-  static const char* const kMessages[kDisksInSet] = {kDisk1Message, kDisk2Message,
-                                                      kDisk3Message, kDisk4Message};
+namespace {
+
+// Each disk of the set's message and its meaning, then the unrecognised
+// disk's.
+struct DiskWords {
+  const char* message;
+  const char* meaning;
+};
+
+constexpr DiskWords kDiskWords[kDisksInSet + 1] = {
+    {kDisk1Message, "disk 1 of the set recognised"},
+    {kDisk2Message, "disk 2 of the set recognised"},
+    {kDisk3Message, "disk 3 of the set recognised"},
+    {kDisk4Message, "disk 4 of the set recognised"},
+    {kUnrecognisedMessage, "not a disk of the set, or no readable identification sector"},
+};
+
+const DiskWords& WordsOfDisk(std::int32_t disk_number) {
   const std::int32_t disk = DiskOfSet(disk_number);
-  return disk > 0 ? kMessages[disk - 1] : kUnrecognisedMessage;
+  return kDiskWords[disk > 0 ? disk - 1 : kDisksInSet];
+}
+
+}  // namespace
+
+const char* DiskMessage(std::int32_t disk_number) { return WordsOfDisk(disk_number).message; }
+
+const char* DiskMessageMeaning(std::int32_t disk_number) {
+  return WordsOfDisk(disk_number).meaning;
 }

@@ -41,5 +41,7 @@ std::int32_t DiskOfSet(std::int32_t disk_number);
 // d88cut's line for an image of that disk number: the message of its disk
 // of the set, or the unrecognised-disk message (Shift_JIS, newline ended).
 const char* DiskMessage(std::int32_t disk_number);
+// What that message means, in English: "disk 1 of the set recognised".
+const char* DiskMessageMeaning(std::int32_t disk_number);
 
 #endif  // D88CUT_DISKSET_IDENTIFY_H_

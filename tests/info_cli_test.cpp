@@ -945,7 +945,53 @@ INSTANTIATE_TEST_SUITE_P(
                     " and d['files'][0]['images'][0]['repeats'] == 64"
                     " and d['files'][0]['images_read'] == 64"
                     " and d['files'][1]['images'] == []"
-                    " and d['files'][1]['facts'] == ['no image: 10 bytes, fewer than 688']"}),
+                    " and d['files'][1]['facts'] == ['no image: 10 bytes, fewer than 688']"},
+        // What the second revision added: each view's words from the
+        // tool's own tables and texts, so that no reader of the document
+        // makes them again.
+        InfoJsonRow{"revision_2_words_of_a_damaged_disk_1",
+                    {BuildImage(DamagedDisk1())},
+                    {},
+                    0,
+                    "d['d88info_version'] == 1 and d['schema_revision'] == 2"
+                    " and [(s['key'], s['mark']) for s in d['vocabulary']['track_states']] =="
+                    " [('regular', '#'), ('irregular', '?'), ('short', '!'), ('absent', '.')]"
+                    " and [c['mark'] for c in d['vocabulary']['cut_outcomes']] == ['+', 'X', 'X']"
+                    " and d['files'][0]['images'][0]['verdict']['meaning'] =="
+                    " 'disk 1 of the set recognised'"
+                    " and [(c['name'], c['meaning']) for c in d['files'][0]['images'][0]['cuts']"
+                    "[:2]] == [('PROG', 'the program file'), ('MUS00', 'music file 00')]"
+                    " and d['files'][0]['images'][0]['cuts'][7]['reason_text'] =="
+                    " 'read in part: 2 of 3 sectors; stopped at track 11 C5 H1 R1 N1: its record"
+                    " holds 200 data bytes, fewer than 256'"
+                    " and d['files'][0]['images'][0]['cuts'][8]['reason_text'] is None"
+                    " and 'MUS06: ' + d['files'][0]['images'][0]['cuts'][7]['reason_text'] in"
+                    " [l.strip() for l in d['files'][0]['images'][0]['text']]"
+                    " and d['files'][0]['images'][0]['text'][0] =="
+                    " 'image 0: offset 0, disk_size 348520, media 0x00, title SAMPLE DISK 1'"
+                    " and d['files'][0]['images'][0]['map_cylinders'] == 40"
+                    " and d['files'][0]['images'][0]['tracks'][9]['records_text'] == 'R1-16 N1'"
+                    " and d['files'][0]['images'][0]['tracks'][11]['record_count'] == 16"
+                    " and d['files'][0]['images'][0]['tracks'][11]['records_text'].startswith("
+                    "'5/1/1/1 [200 bytes] 5/1/2/1 ')"
+                    " and d['files'][0]['images'][0]['tracks'][100]['records_text'] is None"
+                    " and d['files'][0]['not_d88_reason'] is None"},
+        InfoJsonRow{"revision_2_what_is_no_d88_file",
+                    {Repeat(Text("This is a text file, not a disk image. "), 40), Bytes(10, 0),
+                     BuildImage(WithDiskSize(IdImage(0), 0)), BuildImage(SampleDisk(2))},
+                    {},
+                    0,
+                    "d['files'][0]['not_d88_reason'] =="
+                    " 'no track of its 1 image holds a record the reader can find'"
+                    " and d['files'][1]['not_d88_reason'] =="
+                    " '10 bytes, fewer than the 688 of an image header'"
+                    " and d['files'][1]['fact_keys'] == ['no_image']"
+                    " and d['files'][2]['not_d88_reason'] =="
+                    " 'no track of its 64 images holds a record the reader can find'"
+                    " and d['files'][2]['images'][0]['fact_keys'] == ['image_repeated']"
+                    " and d['files'][3]['not_d88_reason'] is None"
+                    " and d['files'][3]['fact_keys'] == []"
+                    " and 'records_beyond_kept' in d['vocabulary']['fact_keys']"}),
     [](const ::testing::TestParamInfo<InfoJsonRow>& info) { return std::string(info.param.name); });
 
 // --- The track map ----------------------------------------------------
