@@ -1,3 +1,6 @@
+// d88info's JSON document, in the order it is written: members by type,
+// then a record, a track, a cut, an image, a file, and at the end the
+// vocabulary of the document's enumerations.
 #include "d88info/json_view.h"
 
 #include <cstdint>

@@ -1,3 +1,12 @@
+// d88info's text, in the order it is written for each image:
+//   the records   a track's records as the listing gives them (compact, or
+//                 each record with what differs; made once per walk)
+//   the summary   the present tracks, then one line per state and absent
+//                 rule that has a summary label
+//   the verdict   and, for disk 1, the cuts that are not whole
+//   the listing   one line per track not absent by an entry of 0 (--tracks)
+//   the map       cylinders across, heads down, the cut runs, the legend
+//                 (--map)
 #include "d88info/text_view.h"
 
 #include <cstdint>

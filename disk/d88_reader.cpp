@@ -1,3 +1,22 @@
+// The reader's operations. The scan and the selection read headers; every
+// reading operation on a track goes the same way:
+//
+//   locate   LocateTrack checks the track index and its entry against the
+//            format's rules (entry 0; negative or past disk_size; at or
+//            past the file's end; past the offset limit) and says where
+//            the track's first record stands, or by which rule it is
+//            absent
+//   start    StartWalk keeps the directory when it holds the records from
+//            that first record, and starts it afresh when not
+//   walk     NextRecord yields each record in stored order, from the
+//            directory or read from the file through the window (and noted
+//            in the directory), until the file or the offset limit ends it
+//   stop     each operation stops by its own rule (SearchTrack: a count of
+//            0, the ID found, the count reached; ReadTrackIds: the count
+//            reached exactly, the destination full), and the report
+//            (last_walk) says which rule and where
+//
+// ReadSectors is ReadSector once per sector of the run.
 #include "disk/d88_reader.h"
 
 #include <cstdint>
