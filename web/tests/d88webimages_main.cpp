@@ -1,6 +1,9 @@
-// Writes the D88 files the browser tests drop on the page into the
-// directory given: the sample set, a damaged disk 1, an image that is
-// none of the set's disks and the benchmark's costly disk 1.
+// Writes the D88 files the browser tests and the browser benchmark drop
+// on the page into the directory given: the sample set, a damaged disk 1,
+// an image that is none of the set's disks, the costly disk 1, an image
+// whose tracks name as many records as d88info keeps, one that names
+// more, a title in Shift_JIS, and files that are no D88 image at all.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -33,6 +36,64 @@ Bytes UnrecognisedImages() {
   return BuildD88({other_byte, no_track_0});
 }
 
+// The track table's entry of a track index, as stored.
+std::uint32_t EntryOf(const Bytes& bytes, std::int32_t track_index) {
+  const std::size_t at = 0x20 + 4 * static_cast<std::size_t>(track_index);
+  return static_cast<std::uint32_t>(bytes[at]) | (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
+         (static_cast<std::uint32_t>(bytes[at + 2]) << 16) |
+         (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+}
+
+// Disk 1's identification track, then one block of filler records that
+// tracks 1 to tracks name, each starting one record later than the one
+// before: every track's walk is a walk of its own, 65,535 records long.
+// With 64 tracks that is 4,194,240 records, just within the 2^22 d88info
+// keeps of a file; with more, the file names more than it keeps.
+Bytes RecordBlockImage(std::int32_t tracks) {
+  constexpr std::int32_t kRecordsPerWalk = 65535;
+  const Bytes filler = FillerRecord(0);
+  Bytes bytes = BuildImage(IdImage(0));
+  const std::uint32_t block_at = static_cast<std::uint32_t>(bytes.size());
+  for (std::int32_t i = 0; i < kRecordsPerWalk + tracks - 1; ++i) {
+    bytes.insert(bytes.end(), filler.begin(), filler.end());
+  }
+  for (std::int32_t t = 1; t <= tracks; ++t) {
+    PutLe32(&bytes, 0x20 + 4 * static_cast<std::size_t>(t),
+            block_at + static_cast<std::uint32_t>((t - 1) * filler.size()));
+  }
+  PutLe32(&bytes, 0x1C, static_cast<std::uint32_t>(bytes.size()));
+  return bytes;
+}
+
+// The costly disk 1, whose 36 files d88cut writes, with tracks 18 to 83
+// naming the same block one record further in each: more records than
+// d88info keeps, so that it shows no image of the file.
+Bytes BeyondRecordCap() {
+  Bytes bytes = BuildCostlyDisk1();
+  const std::uint32_t block_at = EntryOf(bytes, 1);
+  const std::uint32_t filler_size = static_cast<std::uint32_t>(FillerRecord(0).size());
+  for (std::uint32_t t = 18; t <= 83; ++t) {
+    PutLe32(&bytes, 0x20 + 4 * t, block_at + (t - 17) * filler_size);
+  }
+  return bytes;
+}
+
+// Disk 2 of the set titled in Shift_JIS: katakana, a kanji, then a lead
+// byte with no valid second byte and a backslash, which the tools show
+// escaped.
+Bytes ShiftJisTitle() {
+  BuiltImage image = SampleDisk(2);
+  image.title = "\x83\x66\x83\x42\x83\x58\x83\x4e 2 \x8e\x9a\x81\x20\\";
+  return BuildImage(image);
+}
+
+// Text that is no D88 file, long enough to read as one image header.
+Bytes TextFile() {
+  std::string text;
+  while (text.size() < 2000) text += "This is a text file, not a floppy-disk image. ";
+  return Bytes(text.begin(), text.end());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,6 +111,11 @@ int main(int argc, char** argv) {
       {"unrecognised.d88", UnrecognisedImages()},
       {"costly.d88", BuildCostlyDisk1()},
       {"empty.d88", Bytes()},
+      {"records64.d88", RecordBlockImage(64)},
+      {"beyond-cap.d88", BeyondRecordCap()},
+      {"title.d88", ShiftJisTitle()},
+      {"notes.txt", TextFile()},
+      {"tiny.bin", Bytes(100, 0x41)},
   };
   for (const auto& file : files) {
     if (!WriteBytes(dir + file.name, file.bytes)) {
