@@ -1,46 +1,161 @@
-// The browser build's entry: runs the console tools' own entry routines on
-// files of the in-memory file system. The page starts a fresh instance of
-// the module for every run, so each call is one run of a tool as a process
-// would make it, with its own globals; what the tool writes on standard
-// output and standard error reaches the page as bytes, unchanged.
+// The browser build's entry: runs d88cut's own entry routine on a file of
+// the in-memory file system, and gives what d88info gathers of the file as
+// its JSON document, every track's records left out: a file whose tracks
+// name millions of records is summed up in a few kilobytes. The gathered
+// file stays in the instance, so that one track's records are given when
+// the page asks for them. The page makes one instance per file: each
+// instance cuts once, as a process would, and holds one file's gathering.
+// What d88cut writes on standard output and standard error reaches the
+// page as bytes, unchanged.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "d88cut/d88cut.h"
-#include "d88info/d88info.h"
+#include "d88info/json_view.h"
+#include "d88info/json_writer.h"
+#include "d88info/model.h"
+#include "d88info/words.h"
+#include "diskset/cut_list.h"
+#include "diskset/identify.h"
 #include "platform/platform.h"
 
 namespace {
 
-// Which entry routine a run calls.
-constexpr int kToolCut = 0;
-constexpr int kToolInfo = 1;
+// The file d88info gathered last, and the text the last call gave: the
+// page reads it from the instance's memory (D88WebText, D88WebTextLength)
+// before its next call.
+FileInfo g_file;
+std::string g_text;
+
+const char* TextOf(std::string* text) {
+  g_text.swap(*text);
+  return g_text.c_str();
+}
+
+std::string HexOf(const char* bytes) {
+  std::string hex;
+  for (const char* at = bytes; *at != '\0'; ++at) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned>(static_cast<unsigned char>(*at)));
+    hex += pair;
+  }
+  return hex;
+}
+
+// One of d88cut's lines for an image: the disk of the set (null for none),
+// the line's Shift_JIS bytes in hexadecimal without the newline, and what
+// it means.
+void VerdictWordsJson(JsonWriter* writer, std::int32_t disk_number) {
+  std::string message = DiskMessage(disk_number);
+  if (!message.empty() && message.back() == '\n') message.pop_back();
+  JsonBeginObject(writer);
+  JsonKey(writer, "disk");
+  if (DiskOfSet(disk_number) > 0) {
+    JsonInt(writer, DiskOfSet(disk_number));
+  } else {
+    JsonNull(writer);
+  }
+  JsonKey(writer, "message_hex");
+  JsonString(writer, HexOf(message.c_str()));
+  JsonKey(writer, "meaning");
+  JsonString(writer, DiskMessageMeaning(disk_number));
+  JsonEndObject(writer);
+}
+
+// The largest file the browser build takes: the reader's offsets end at
+// 2^31 - 1, and the page hands the whole file to the instance.
+constexpr std::int64_t kLargestFile = INT32_MAX;
 
 }  // namespace
 
 extern "C" {
 
-// Runs d88cut (tool 0) or d88info (tool 1) with argc and argv as main()
-// would receive them, in work_dir as the current directory, and yields the
-// exit status; -1 when work_dir or stdout_path cannot be used. A non-empty
-// stdout_path sends standard output to that file: d88info's track lists run
-// to megabytes, which the page reads back in one piece instead of byte by
-// byte. Both streams are flushed before it returns, so the page has every
-// byte.
-int D88WebRun(int tool, const char* work_dir, const char* stdout_path,
-              int argc, char** argv) {
+// Runs d88cut with argc and argv as main() would receive them, in
+// work_dir as the current directory, and yields the exit status; -1 when
+// work_dir cannot be used. Both streams are flushed before it returns, so
+// the page has every byte.
+int D88WebCut(const char* work_dir, int argc, char** argv) {
   if (chdir(work_dir) != 0) return -1;
-  if (stdout_path[0] != '\0' && std::freopen(stdout_path, "wb", stdout) == nullptr) {
-    return -1;
-  }
-  int (*entry)(int, char**) =
-      tool == kToolCut ? RunD88Cut : tool == kToolInfo ? RunD88Info : nullptr;
-  if (entry == nullptr) return -1;
-  const int status = platform::RunMain(argc, argv, entry);
+  const int status = platform::RunMain(argc, argv, RunD88Cut);
   std::fflush(stdout);
   std::fflush(stderr);
   return status;
 }
+
+// What the page can know before d88info has read the file: d88cut's line
+// for each kind of image with its meaning, the files of a disk 1 in cut
+// order with what each is, and the largest file the build takes.
+const char* D88WebWords() {
+  std::string out;
+  JsonWriter writer = MakeJsonWriter(&out);
+  JsonBeginObject(&writer);
+  JsonKey(&writer, "verdicts");
+  JsonBeginArray(&writer);
+  for (std::int32_t disk = 0; disk < kDisksInSet; ++disk) {
+    VerdictWordsJson(&writer, kFirstDiskNumber + disk);
+  }
+  VerdictWordsJson(&writer, kUnrecognisedDisk);
+  JsonEndArray(&writer);
+  JsonKey(&writer, "cuts");
+  JsonBeginArray(&writer);
+  for (const CutRun& run : kDisk1Cuts) {
+    JsonBeginObject(&writer);
+    JsonKey(&writer, "name");
+    JsonString(&writer, run.name);
+    JsonKey(&writer, "meaning");
+    JsonString(&writer, CutMeaning(run));
+    JsonEndObject(&writer);
+  }
+  JsonEndArray(&writer);
+  JsonKey(&writer, "largest_file");
+  JsonInt(&writer, kLargestFile);
+  JsonEndObject(&writer);
+  return TextOf(&out);
+}
+
+// Gathers the file at path as d88info does and gives its JSON document,
+// each track with its count of records and their text but without the
+// records themselves; the gathering is kept for D88WebTrackRecords.
+const char* D88WebInspect(const char* path) {
+  GatherFileInfo(path, &g_file);
+  std::string out;
+  JsonWriter writer = MakeJsonWriter(&out);
+  BeginInfoJson(&writer);
+  AppendFileJson(&writer, g_file, InfoJsonOptions{false});
+  EndInfoJson(&writer);
+  return TextOf(&out);
+}
+
+// The records first to first + count - 1 of one track of the gathered
+// file's image at position (its place in "images"), as "records" of the
+// document lists them; [] where there is no such image, track or record.
+const char* D88WebTrackRecords(int position, int track_index, int first, int count) {
+  TrackInfo part{};
+  if (position >= 0 && static_cast<std::size_t>(position) < g_file.images.size() && first >= 0 &&
+      count > 0) {
+    const std::vector<TrackInfo>& tracks = g_file.images[position].tracks;
+    if (track_index >= 0 && static_cast<std::size_t>(track_index) < tracks.size()) {
+      const std::vector<RecordInfo>& records = tracks[track_index].walk->records;
+      const std::size_t begin = std::min(records.size(), static_cast<std::size_t>(first));
+      const std::size_t end = std::min(records.size(), begin + static_cast<std::size_t>(count));
+      auto walk = std::make_shared<TrackWalk>();
+      walk->records.assign(records.begin() + begin, records.begin() + end);
+      part.walk = walk;
+    }
+  }
+  std::string out;
+  JsonWriter writer = MakeJsonWriter(&out);
+  AppendTrackRecordsJson(&writer, part);
+  return TextOf(&out);
+}
+
+// The length in bytes of the text the last call gave.
+int D88WebTextLength() { return static_cast<int>(g_text.size()); }
 
 }  // extern "C"
