@@ -99,9 +99,10 @@ export function nativeCut(image) {
   return { status: run.status, output: merged, files };
 }
 
-// The native d88info's text output on image.
+// The native d88info's text output on image, whatever its exit status (a
+// file it cannot show whole still has its facts).
 export function nativeInfo(image) {
-  return execFileSync(nativeTool('d88info'), [image]).toString('utf8');
+  return spawnSync(nativeTool('d88info'), [image]).stdout.toString('utf8');
 }
 
 // The native d88info's JSON document on image.
@@ -112,15 +113,18 @@ export function nativeInfoJson(image) {
   return JSON.parse(output.toString('utf8'));
 }
 
-// The site served, the images written, and the page open in a fresh
-// browser; every request of the browser context and every error on the
-// page are kept.
-export async function startPage() {
+// The single-file page web/build writes beside the site.
+export const singlePage = process.env.D88WEB_PAGE || path.join(build, 'd88cut.html');
+
+// The site served (or, with url, that address opened instead), the images
+// written, and the page open in a fresh browser; every request of the
+// browser context and every error on the page are kept.
+export async function startPage({ url = null, viewport = { width: 1280, height: 800 } } = {}) {
   fs.mkdirSync(resultsDir, { recursive: true });
   const images = writeImages();
   const server = await serveSite();
   const browser = await chromium.launch({ executablePath: chromiumPath(), args: chromiumArgs() });
-  const context = await browser.newContext({ acceptDownloads: true });
+  const context = await browser.newContext({ acceptDownloads: true, viewport });
   const requests = [];
   context.on('request', (request) => requests.push(request.url()));
   const page = await context.newPage();
@@ -129,9 +133,10 @@ export async function startPage() {
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(message.text());
   });
-  await page.goto(`${server.origin}/`);
+  await page.goto(url || `${server.origin}/`);
   return {
     page,
+    context,
     server,
     requests,
     problems,
@@ -144,11 +149,55 @@ export async function startPage() {
   };
 }
 
-// Opens the image through the file chooser and waits for the page's answer.
-export async function openImage(session, name) {
-  await session.page.setInputFiles('#d88-file', session.image(name));
+// Waits until the page has read every file of its last choice, and its
+// state is the one given.
+export async function settled(session, names, state = 'done', timeout = 120000) {
   await session.page.waitForFunction(
-    (expected) => document.body.dataset.state === 'done' && document.querySelector('#results-heading').textContent.startsWith(expected),
-    name,
+    ([expected, wanted]) => document.body.dataset.state === wanted
+      && JSON.stringify([...document.querySelectorAll('article.file-result')].map((a) => a.dataset.name)) === JSON.stringify(expected),
+    [names, state],
+    { timeout },
   );
+}
+
+// Opens the images (one name or several) through the file chooser and
+// waits for the page's answer.
+export async function openImage(session, names, state = 'done') {
+  const list = [].concat(names);
+  await session.page.setInputFiles('#d88-file', list.map((name) => session.image(name)));
+  await settled(session, list, state);
+}
+
+// Drops files on the page at the point given, from inside the page, as a
+// user's drop delivers them: the files' bytes in a DataTransfer.
+export async function dropFiles(session, names, at = 'body') {
+  const files = [].concat(names).map((name) => [name, fs.readFileSync(session.image(name)).toString('base64')]);
+  await session.page.evaluate(([list, target]) => {
+    const transfer = new DataTransfer();
+    for (const [name, data] of list) {
+      const raw = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+      transfer.items.add(new File([raw], name));
+    }
+    document.querySelector(target).dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, [files, at]);
+}
+
+// Every a[data-file] link's bytes, read through its URL inside the page;
+// each link downloads under its own name.
+export async function linkedFiles(page, scope = 'body') {
+  const entries = await page.$$eval(`${scope} a[data-file]`, (links) => Promise.all(links.map(async (link) => {
+    const blob = await (await fetch(link.href)).blob();
+    const dataUrl = await new Promise((resolve) => {
+      const reader = new FileReader();
+      reader.onload = () => resolve(reader.result);
+      reader.readAsDataURL(blob);
+    });
+    return [link.dataset.file, link.getAttribute('download'), dataUrl.slice(dataUrl.indexOf(',') + 1)];
+  })));
+  const files = new Map();
+  for (const [name, download, base64] of entries) {
+    if (download !== name) throw new Error(`${name} downloads as ${download}`);
+    files.set(name, Buffer.from(base64, 'base64'));
+  }
+  return files;
 }

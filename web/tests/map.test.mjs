@@ -1,5 +1,6 @@
-// The track map against the native d88info's JSON document: every track's
-// state, every cut's run and outcome, and the records of a track.
+// The track map against the native d88info's JSON document: every track
+// drawn with its state and d88info's mark, the tracks past the disk's last
+// cylinder named, every cut's run, and a track's records when asked for.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -16,75 +17,110 @@ after(async () => {
   await session?.close();
 });
 
-// Per image: the state of every track and the outcome of every cut, as the
-// page's SVG holds them.
+// Per image: the state and mark of every track drawn, and the cuts whose
+// runs are drawn on each, as the page's buttons hold them.
 async function drawnMaps() {
-  return session.page.$$eval('svg.track-map', (maps) => maps.map((map) => ({
-    states: [...map.querySelectorAll('rect.track')].map((track) => [Number(track.dataset.track), track.dataset.state]),
-    cuts: [...map.querySelectorAll('g.cut')].map((cut) => ({
-      name: cut.dataset.cut,
-      outcome: cut.dataset.outcome,
-      read: cut.querySelectorAll('rect.read').length,
-      unread: cut.querySelectorAll('rect.unread').length,
-    })),
-  })));
-}
-
-function expectedMaps(doc) {
-  return doc.files[0].images.map((image) => ({
-    states: image.tracks.map((track) => [track.index, track.state]),
-    cuts: image.cuts.map((cut) => ({ name: cut.name, outcome: cut.outcome })),
+  // In the order of the track indexes, whatever the order drawn.
+  return session.page.$$eval('figure.map', (maps) => maps.map((map) => {
+    const buttons = [...map.querySelectorAll('button.track')].sort((a, b) => a.dataset.track - b.dataset.track);
+    return {
+      tracks: buttons.map((track) => [Number(track.dataset.track), track.dataset.state, track.querySelector('.mark').textContent]),
+      runs: buttons.map((track) => [...track.querySelectorAll('.run')].map((run) => run.className)),
+      past: map.querySelector('.map-past')?.textContent || null,
+    };
   }));
 }
 
 function assertMapsMatch(drawn, doc) {
-  const expected = expectedMaps(doc);
-  assert.equal(drawn.length, expected.length);
+  const images = doc.files[0].images;
+  const marks = new Map(doc.vocabulary.track_states.map((words) => [words.key, words.mark]));
+  assert.equal(drawn.length, images.length);
   drawn.forEach((map, i) => {
-    assert.deepEqual(map.states, expected[i].states, `image ${i}: track states`);
-    assert.deepEqual(map.cuts.map(({ name, outcome }) => ({ name, outcome })), expected[i].cuts, `image ${i}: cuts`);
-    for (const cut of map.cuts) {
-      // Something of every run is drawn; a run not read whole shows the
-      // sectors that were not delivered, a whole run none.
-      assert.ok(cut.read + cut.unread > 0, `${cut.name}: no run drawn`);
-      assert.equal(cut.unread > 0, cut.outcome !== 'whole', `${cut.name}: ${cut.unread} unread spans`);
+    const shown = images[i].tracks.filter((track) => track.cylinder < images[i].map_cylinders);
+    assert.deepEqual(map.tracks, shown.map((track) => [track.index, track.state, marks.get(track.state)]), `image ${i}: track states`);
+    const past = images[i].tracks.filter((track) => track.cylinder >= images[i].map_cylinders);
+    if (past.length) {
+      assert.ok(map.past.includes(`Tracks ${past[0].index} to ${past[past.length - 1].index}`), map.past);
+      for (const track of past) assert.ok(map.past.includes(track.absent_reason), map.past);
+    } else {
+      assert.equal(map.past, null);
     }
+    // Every sector of every run is drawn on its track, those the reader
+    // did not deliver apart from those it did.
+    const expected = new Map();
+    for (const cut of images[i].cuts) {
+      cut.sectors.forEach(([track], k) => {
+        const kinds = expected.get(track) || new Set();
+        kinds.add(`${cut.outcome}:${k < cut.sectors_read ? 'read' : 'unread'}`);
+        expected.set(track, kinds);
+      });
+    }
+    map.tracks.forEach(([index], k) => {
+      const kinds = new Set(map.runs[k].map((name) => `${/outcome-(\w+)/.exec(name)[1]}:${name.includes('unread') ? 'unread' : 'read'}`));
+      assert.deepEqual([...kinds].sort(), [...(expected.get(index) || [])].sort(), `image ${i} track ${index}: runs`);
+    });
   });
 }
 
 describe('the track map', () => {
-  test('the sample set: every track and the 36 whole runs of disk 1 as d88info has them', async () => {
+  test('the sample set: its 80 tracks drawn, the 84 past cylinder 39 named, the 36 whole runs of disk 1, records on focus', async () => {
+    const doc = nativeInfoJson(session.image('sample.d88'));
     await openImage(session, 'sample.d88');
     const drawn = await drawnMaps();
-    assertMapsMatch(drawn, nativeInfoJson(session.image('sample.d88')));
-    assert.deepEqual(drawn.map((map) => map.cuts.length), [36, 0, 0, 0]);
+    assertMapsMatch(drawn, doc);
+    assert.deepEqual(drawn.map((map) => map.tracks.length), [80, 80, 80, 80]);
+
+    const { page } = session;
+    const first = page.locator('article.image').first();
+    const detail = first.locator('.track-detail');
+    const track10 = doc.files[0].images[0].tracks[10];
+    await first.locator('button[data-track="10"]').focus();
+    assert.match(await detail.textContent(), /Track 10, cylinder 5, head 0/);
+    assert.ok((await detail.textContent()).includes(`${track10.record_count} records: ${track10.records_text}`));
+    await page.keyboard.press('ArrowRight');
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.track), '12');
+    assert.match(await detail.textContent(), /Track 12, cylinder 6, head 0/);
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.track), '13');
+    // A track of PROG's run names it, with what it is.
+    await first.locator('button[data-track="2"]').click();
+    assert.match(await detail.textContent(), /PROG \(the program file\): R1 to R14/);
+    // The records, listed when asked for, are d88info's.
+    await detail.locator('button.list-records').click();
+    const rows = await detail.locator('.record-table tbody tr').evaluateAll((trs) => trs.map((tr) => [...tr.cells].slice(1).map((c) => Number(c.textContent.replace(/,/g, '')))));
+    assert.deepEqual(rows, doc.files[0].images[0].tracks[2].records.map((r) => [r.c, r.h, r.r, r.n, r.sector_count, r.data_size, r.data_in_file]));
   });
 
-  test('a damaged disk 1: its irregular and short tracks, and its missing files on the map', async () => {
+  test('a damaged disk 1: its irregular and short tracks, and the runs not read whole drawn apart', async () => {
     const doc = nativeInfoJson(session.image('damaged.d88'));
     await openImage(session, 'damaged.d88');
-    const drawn = await drawnMaps();
-    assertMapsMatch(drawn, doc);
-    assert.deepEqual(drawn[0].cuts.filter((cut) => cut.outcome !== 'whole').map((cut) => cut.name), ['PROG', 'MUS06', 'MUS17', 'MUS29']);
-
-    // The short record of track 11, with its size, when the track has the focus.
+    assertMapsMatch(await drawnMaps(), doc);
     const short = doc.files[0].images[0].tracks[11];
     assert.equal(short.state, 'short');
-    await session.page.locator('rect[data-track="11"]').focus();
+    await session.page.locator('button[data-track="11"]').focus();
     const detail = await session.page.textContent('.track-detail');
     assert.ok(detail.includes(short.note), `"${detail}" lacks "${short.note}"`);
-    const record = short.records.find((r) => r.data_size !== 128 << r.n);
-    assert.ok(detail.includes(`C${record.c} H${record.h} R${record.r} N${record.n}, ${record.data_size} bytes`), detail);
-    await session.page.screenshot({ path: path.join(resultsDir, 'damaged-disk-1-map.png') });
+    assert.ok(detail.includes(short.records_text), detail);
+    assert.match(detail, /MUS06 \(music file 06\): R1, .*not delivered by the reader/);
+    await session.page.locator('figure.map').first().screenshot({ path: path.join(resultsDir, 'damaged-disk-1-map.png') });
   });
 
-  test('the costly image: 65,535 records of a track shown as a few groups', async () => {
+  test('the costly image: 65,535 records of a track as d88info groups them, listed a page at a time', async () => {
     const doc = nativeInfoJson(session.image('costly.d88'));
     await openImage(session, 'costly.d88');
     assertMapsMatch(await drawnMaps(), doc);
-    await session.page.locator('rect[data-track="1"]').focus();
-    const items = await session.page.$$eval('.track-detail li', (lis) => lis.map((li) => li.textContent));
-    assert.ok(items.length < 30, `${items.length} lines`);
-    assert.match(items[0], /^C255 H255 R255 N255 x\d+, 0 bytes$/);
+    const { page } = session;
+    await page.locator('button[data-track="1"]').focus();
+    const track = doc.files[0].images[0].tracks[1];
+    assert.equal(await page.textContent('.track-records code'), track.records_text);
+    await page.click('.track-detail button.list-records');
+    await page.waitForSelector('.record-table');
+    assert.equal(await page.locator('.record-table tbody tr').count(), 256);
+    await page.click('.track-detail button.list-records');
+    await page.waitForFunction(() => document.querySelectorAll('.record-table tbody tr').length === 512);
+    const last = await page.$eval('.record-table tbody tr:last-child', (tr) => [...tr.cells].map((c) => Number(c.textContent.replace(/,/g, ''))));
+    const record = track.records[511];
+    assert.deepEqual(last, [512, record.c, record.h, record.r, record.n, record.sector_count, record.data_size, record.data_in_file]);
+    assert.match(await page.textContent('.track-detail button.list-records'), /65,023 not listed/);
   });
 });

@@ -1,6 +1,6 @@
 // The page in headless Chromium, driven by Playwright, on images written
 // by the project's own builder: what it shows and offers must be what the
-// native d88cut prints and writes, and d88info's reasons.
+// native d88cut prints and writes, and d88info's verdicts and reasons.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -8,10 +8,11 @@ import { after, before, describe, test } from 'node:test';
 
 import { unzipSync } from 'fflate';
 import {
-  nativeCut, nativeInfo, openImage as openSession, resultsDir, startPage,
+  dropFiles, linkedFiles, nativeCut, nativeInfo, nativeInfoJson, openImage as openSession, resultsDir, settled, startPage,
 } from './helpers.mjs';
 
 const sjis = new TextDecoder('shift_jis');
+// d88cut's line for an image: the tests know its wording; the page does not.
 const MESSAGE_LINE = /^(?:Disk [1-4] を認識しました\.|認識できないディスクです\.)$/;
 
 let session;
@@ -28,26 +29,7 @@ after(async () => {
   await session?.close();
 });
 
-const openImage = (name) => openSession(session, name);
-
-// Every a[data-file] link's bytes, read through its URL inside the page.
-async function linkedFiles() {
-  const entries = await page.$$eval('a[data-file]', (links) => Promise.all(links.map(async (link) => {
-    const blob = await (await fetch(link.href)).blob();
-    const dataUrl = await new Promise((resolve) => {
-      const reader = new FileReader();
-      reader.onload = () => resolve(reader.result);
-      reader.readAsDataURL(blob);
-    });
-    return [link.dataset.file, link.getAttribute('download'), dataUrl.slice(dataUrl.indexOf(',') + 1)];
-  })));
-  const files = new Map();
-  for (const [name, download, base64] of entries) {
-    assert.equal(download, name, `${name} downloads under its own name`);
-    files.set(name, Buffer.from(base64, 'base64'));
-  }
-  return files;
-}
+const openImage = (names) => openSession(session, names);
 
 function assertSameFiles(actual, expected) {
   assert.deepEqual([...actual.keys()].sort(), [...expected.keys()].sort());
@@ -67,10 +49,20 @@ function nativeLinesByImage(output) {
   return groups;
 }
 
-async function pageLinesByImage() {
-  return page.$$eval('article.image', (articles) => articles.map(
-    (article) => [...article.querySelectorAll('.verdict p')].map((p) => p.textContent),
+// Per image article: its verdict line, then every other line of d88cut's.
+async function pageLinesByImage(scope = 'article.file-result') {
+  return page.$$eval(`${scope} article.image`, (articles) => articles.map(
+    (article) => [...article.querySelectorAll('.verdict p:not(.meaning)')].map((p) => p.textContent),
   ));
+}
+
+// The summary's verdict lines: d88cut's message and its meaning.
+async function summaryVerdicts(scope = 'article.file-result') {
+  return page.$$eval(`${scope} .summary .verdict-line`, (items) => items.map((item) => ({
+    message: item.querySelector('.message').textContent,
+    lang: item.querySelector('.message').lang,
+    meaning: item.querySelector('.meaning').textContent,
+  })));
 }
 
 // Each cut d88info calls not whole, with its outcome and reason as the
@@ -105,111 +97,140 @@ function nativeFileFacts(text) {
   return facts;
 }
 
+// Whatever the page shows of the order of the summary: what the file is
+// first, then the verdicts, the files, the images and d88cut's output.
+async function sectionOrder(scope = 'article.file-result') {
+  return page.$eval(scope, (article) => [...article.querySelectorAll('.summary .what, .summary .verdicts, .summary .ready, .files table, article.image, details.cut-output')]
+    .map((node) => node.className || node.tagName.toLowerCase()));
+}
+
 describe('the page', () => {
-  test('the sample set: four verdicts and 36 files equal to d88cut\'s, one by a click, all in the ZIP', async () => {
+  test('the sample set: summary first, four verdicts with their meanings, 36 files equal to d88cut\'s, one by a click, all in the ZIP', async () => {
     const native = nativeCut(image('sample.d88'));
+    const doc = nativeInfoJson(image('sample.d88'));
     assert.equal(native.files.size, 36);
     await openImage('sample.d88');
 
-    assert.deepEqual(await pageLinesByImage(), nativeLinesByImage(native.output));
-    const verdicts = await page.$$eval('article.image .verdict p:first-child', (ps) => ps.map((p) => p.textContent));
-    assert.deepEqual(verdicts, [1, 2, 3, 4].map((n) => `Disk ${n} を認識しました.`));
-    assert.equal(await page.textContent('#cut-output'), sjis.decode(native.output));
-    assert.equal(await page.textContent('#cut-exit'), `Exit status ${native.status}.`);
+    const verdicts = await summaryVerdicts();
+    assert.deepEqual(verdicts.map((v) => v.message), [1, 2, 3, 4].map((n) => `Disk ${n} を認識しました.`));
+    assert.deepEqual(verdicts.map((v) => v.message), doc.files[0].images.map((i) => i.verdict.message));
+    assert.deepEqual(verdicts.map((v) => v.meaning), doc.files[0].images.map((i) => `(${i.verdict.meaning})`));
+    assert.ok(verdicts.every((v) => v.lang === 'ja'));
+    assert.equal(await page.textContent('.summary .ready'), '36 files ready');
+    const order = await sectionOrder();
+    assert.deepEqual(order.slice(0, 3), ['what', 'verdicts', 'ready']);
+    assert.equal(order[order.length - 1], 'cut-output');
 
-    assertSameFiles(await linkedFiles(), native.files);
-    const sizes = await page.$$eval('#file-list tbody tr', (rows) => rows.map((row) => row.cells[1].textContent));
-    assert.deepEqual(sizes, [...native.files.keys()].sort((a, b) => (a === 'PROG' ? -1 : b === 'PROG' ? 1 : a < b ? -1 : 1))
-      .map((name) => `${native.files.get(name).length.toLocaleString('en')} bytes`));
+    assert.deepEqual(await pageLinesByImage(), nativeLinesByImage(native.output));
+    assert.equal(await page.textContent('details.cut-output pre'), sjis.decode(native.output));
+    assert.equal(await page.textContent('details.cut-output summary'), `What d88cut printed (exit status ${native.status})`);
+    assert.equal(await page.$eval('details.cut-output', (d) => d.open), false);
+
+    assertSameFiles(await linkedFiles(page), native.files);
+    const rows = await page.$$eval('.files tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+    const cuts = doc.files[0].images[0].cuts;
+    assert.deepEqual(rows.map(([name]) => name), cuts.map((cut) => cut.name));
+    assert.deepEqual(rows.map(([, meaning]) => meaning), cuts.map((cut) => cut.meaning));
+    assert.deepEqual(rows.map(([, , size]) => size), cuts.map((cut) => `${native.files.get(cut.name).length.toLocaleString('en')} bytes`));
 
     const [single] = await Promise.all([page.waitForEvent('download'), page.click('a[data-file="PROG"]')]);
     assert.equal(single.suggestedFilename(), 'PROG');
     assert.ok(fs.readFileSync(await single.path()).equals(native.files.get('PROG')));
 
     const [zip] = await Promise.all([page.waitForEvent('download'), page.click('#download-all')]);
-    assert.equal(zip.suggestedFilename(), 'd88cut-files.zip');
+    assert.equal(zip.suggestedFilename(), 'sample.d88-files.zip');
     const zipped = unzipSync(new Uint8Array(fs.readFileSync(await zip.path())));
     assertSameFiles(new Map(Object.entries(zipped)), native.files);
 
     await page.screenshot({ path: path.join(resultsDir, 'sample-set.png'), fullPage: true });
   });
 
-  test('the sample set\'s maps: 80 regular tracks of 164 each, records shown on focus, arrows move the focus', async () => {
-    const states = await page.$$eval('svg.track-map', (maps) => maps.map((map) => {
-      const counts = {};
-      for (const track of map.querySelectorAll('rect.track')) counts[track.dataset.state] = (counts[track.dataset.state] || 0) + 1;
-      return counts;
-    }));
-    assert.deepEqual(states, Array(4).fill({ regular: 80, absent: 84 }));
-
-    const firstMap = page.locator('article.image').first();
-    await firstMap.locator('rect[data-track="10"]').focus();
-    const detail = firstMap.locator('.track-detail');
-    assert.match(await detail.textContent(), /Track 10 \(cylinder 5, head 0\): regular, 16 records/);
-    assert.match(await detail.textContent(), /C5 H0 R1-16 N1/);
-    await page.keyboard.press('ArrowRight');
-    assert.equal(await page.evaluate(() => document.activeElement.dataset.track), '12');
-    assert.match(await detail.textContent(), /C6 H0 R1-16 N1/);
-    await page.keyboard.press('ArrowDown');
-    assert.equal(await page.evaluate(() => document.activeElement.dataset.track), '13');
-
-    await firstMap.locator('rect[data-track="3"]').hover();
-    assert.match(await detail.textContent(), /Track 3 \(cylinder 1, head 1\)/);
-  });
-
-  test('at 320 pixels wide the page needs no sideways scrolling', async () => {
-    await page.setViewportSize({ width: 320, height: 800 });
-    const widths = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
-    assert.ok(widths[0] <= widths[1], `content ${widths[0]} px wide in a ${widths[1]} px window`);
-    await page.screenshot({ path: path.join(resultsDir, 'sample-set-320px.png') });
-    await page.setViewportSize({ width: 1280, height: 800 });
-  });
-
-  test('a damaged disk 1 dropped on the page: its missing files in the list, with d88info\'s reasons', async () => {
+  test('a damaged disk 1 dropped beside the box: its missing files with the reason in plain words and d88info\'s beside it', async () => {
     const native = nativeCut(image('damaged.d88'));
     const reasons = nativeReasons(nativeInfo(image('damaged.d88')));
+    const cuts = new Map(nativeInfoJson(image('damaged.d88')).files[0].images[0].cuts.map((cut) => [cut.name, cut]));
     assert.deepEqual([...reasons.keys()].sort(), ['MUS06', 'MUS17', 'MUS29', 'PROG']);
 
-    const bytes = fs.readFileSync(image('damaged.d88')).toString('base64');
-    await page.evaluate(async (data) => {
-      const transfer = new DataTransfer();
-      const raw = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
-      transfer.items.add(new File([raw], 'damaged.d88'));
-      document.querySelector('#drop-area').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-    }, bytes);
-    await page.waitForFunction(() => document.body.dataset.state === 'done' && document.querySelector('#results-heading').textContent.startsWith('damaged.d88'));
+    // Dropped on the page's header, outside the drop box: the page takes
+    // it and stays where it is.
+    const url = page.url();
+    await dropFiles(session, 'damaged.d88', 'header');
+    await settled(session, ['damaged.d88']);
+    assert.equal(page.url(), url);
 
     assert.deepEqual(await pageLinesByImage(), nativeLinesByImage(native.output));
-    assert.equal(await page.textContent('#cut-output'), sjis.decode(native.output));
-    assertSameFiles(await linkedFiles(), native.files);
-    const missing = await page.$$eval('#file-list tr[data-missing]', (rows) => rows.map((row) => [row.dataset.missing, row.textContent]));
+    assert.equal(await page.textContent('details.cut-output pre'), sjis.decode(native.output));
+    assertSameFiles(await linkedFiles(page), native.files);
+    assert.equal(await page.textContent('.summary .ready'), '32 of 36 files ready: 4 could not be read');
+    const missing = await page.$$eval('.files tr[data-missing]', (rows) => rows.map((row) => [row.dataset.missing,
+      row.querySelector('.plain').textContent, row.querySelector('.tool-reason').textContent]));
     assert.deepEqual(missing.map(([name]) => name), ['PROG', 'MUS06', 'MUS17', 'MUS29']);
-    for (const [name, text] of missing) assert.ok(text.includes(reasons.get(name)), `${name}: "${text}" lacks "${reasons.get(name)}"`);
+    for (const [name, plain, tool] of missing) {
+      assert.equal(tool, `d88info: ${reasons.get(name)}`);
+      const cut = cuts.get(name);
+      assert.ok(plain.includes(`could read ${cut.sectors_read} of its ${cut.sectors_wanted} sector`), `${name}: "${plain}"`);
+    }
     await page.screenshot({ path: path.join(resultsDir, 'damaged-disk-1.png'), fullPage: true });
   });
 
-  test('an image of no disk of the set and an empty file give their messages', async () => {
+  test('an image of no disk of the set, an empty file, a text file and a short one: each named for what it is', async () => {
     const native = nativeCut(image('unrecognised.d88'));
     assert.equal(native.files.size, 0);
     await openImage('unrecognised.d88');
     assert.deepEqual(await pageLinesByImage(), [['認識できないディスクです.'], ['認識できないディスクです.']]);
     assert.deepEqual(await pageLinesByImage(), nativeLinesByImage(native.output));
+    assert.equal(await page.textContent('.summary .what'), 'A D88 file of 2 images');
     assert.equal(await page.locator('a[data-file]').count(), 0);
-    assert.equal(await page.isVisible('#files'), false);
+    assert.equal(await page.isVisible('.files'), false);
     const reasons = nativeVerdictReasons(nativeInfo(image('unrecognised.d88')));
     assert.equal(reasons.length, 2);
     const facts = await page.$$eval('article.image .facts', (lists) => lists.map((list) => list.textContent));
     reasons.forEach((reason, i) => assert.ok(facts[i].includes(reason), `image ${i}: "${facts[i]}" lacks "${reason}"`));
 
-    const empty = nativeCut(image('empty.d88'));
-    assert.equal(empty.output.length, 0);
-    await openImage('empty.d88');
-    assert.equal(await page.textContent('#cut-output'), '(nothing: the file is empty, so it holds no image)');
-    assert.equal(await page.textContent('#cut-exit'), `Exit status ${empty.status}.`);
-    assert.equal(await page.locator('article.image').count(), 0);
-    assert.equal(await page.locator('a[data-file]').count(), 0);
-    const shownFacts = await page.$$eval('#file-facts li', (items) => items.map((item) => item.textContent));
-    for (const fact of nativeFileFacts(nativeInfo(image('empty.d88')))) assert.ok(shownFacts.includes(fact), fact);
+    for (const name of ['empty.d88', 'notes.txt', 'tiny.bin']) {
+      const doc = nativeInfoJson(image(name));
+      assert.ok(doc.files[0].not_d88_reason, name);
+      await openImage(name);
+      assert.equal(await page.textContent('.summary .what'), `Not a D88 file: ${doc.files[0].not_d88_reason}.`);
+      assert.equal(await page.locator('a[data-file]').count(), 0);
+      assert.equal(await page.isVisible('article.image'), false, `${name}: no image shown but folded`);
+      assert.equal(await page.textContent('details.cut-output pre'), sjis.decode(nativeCut(image(name)).output) || '(nothing)');
+      const shownFacts = await page.$$eval('.file-facts li', (items) => items.map((item) => item.textContent));
+      for (const fact of nativeFileFacts(nativeInfo(image(name)))) assert.ok(shownFacts.includes(fact), fact);
+    }
+    await page.screenshot({ path: path.join(resultsDir, 'not-d88.png'), fullPage: true });
+  });
+
+  test('a Shift_JIS title decoded, its bytes that are no character shown as the tools show them', async () => {
+    const doc = nativeInfoJson(image('title.d88'));
+    const { title } = doc.files[0].images[0];
+    assert.match(title, /ディスク/);
+    assert.match(title, /\\x5C/);
+    await openImage('title.d88');
+    assert.equal(await page.textContent('article.image h3'), `Image 0: ${title}`);
+    assert.ok((await page.textContent('article.image .facts')).includes(`title ${title}`));
+    assert.ok((await page.textContent('.summary .image-name')).includes(title));
+  });
+
+  test('several files at once: a summary each, in the order given; the same file chosen again is read again', async () => {
+    const names = ['damaged.d88', 'sample.d88', 'unrecognised.d88'];
+    await openImage(names);
+    const shown = await page.$$eval('article.file-result', (articles) => articles.map((a) => [a.dataset.name, a.dataset.stage]));
+    assert.deepEqual(shown, names.map((name) => [name, 'done']));
+    for (const name of names) {
+      const native = nativeCut(image(name));
+      assertSameFiles(await linkedFiles(page, `article.file-result[data-name="${name}"]`), native.files);
+    }
+    // One #download-all, the first file's.
+    assert.equal(await page.locator('#download-all').count(), 1);
+    assert.equal(await page.$eval('#download-all', (b) => b.closest('article').dataset.name), 'damaged.d88');
+
+    const keyBefore = await page.$eval('article.file-result', (a) => Number(a.dataset.key));
+    await openImage('sample.d88');
+    await openImage('sample.d88');
+    const keyAfter = await page.$eval('article.file-result', (a) => Number(a.dataset.key));
+    assert.ok(keyAfter >= keyBefore + 2, `read again: key ${keyBefore} then ${keyAfter}`);
+    assert.equal(await page.locator('article.file-result').count(), 1);
   });
 
   test('the costly image finishes in the worker while the page keeps answering', async () => {
@@ -222,10 +243,25 @@ describe('the page', () => {
       return { state: document.body.dataset.state, status: document.querySelector('#status').textContent };
     });
     assert.equal(during.state, 'working');
-    assert.match(during.status, /^Reading costly\.d88/);
-    await page.waitForFunction(() => document.body.dataset.state === 'done', null, { timeout: 120000 });
+    assert.match(during.status, /^Reading /);
+    await settled(session, ['costly.d88']);
     assert.deepEqual(await pageLinesByImage(), nativeLinesByImage(native.output));
-    assertSameFiles(await linkedFiles(), native.files);
+    assertSameFiles(await linkedFiles(page), native.files);
+  });
+
+  test('more records than d88info keeps: said in plain words, d88cut\'s files all there, no internal path', async () => {
+    const native = nativeCut(image('beyond-cap.d88'));
+    assert.equal(native.files.size, 36);
+    await openImage('beyond-cap.d88');
+    assert.match(await page.textContent('.summary .cap'), /its images are not inspected/);
+    assert.equal(await page.textContent('.summary .ready'), '36 files ready');
+    assertSameFiles(await linkedFiles(page), native.files);
+    for (const fact of nativeFileFacts(nativeInfo(image('beyond-cap.d88')))) {
+      assert.ok((await page.textContent('.file-facts')).includes(fact), fact);
+    }
+    assert.equal(await page.locator('article.image').count(), 0);
+    const text = await page.textContent('body');
+    assert.ok(!text.includes('/image/') && !text.includes('disk.d88'), 'an internal path on the page');
   });
 
   test('no request leaves the page\'s own origin, and nothing failed on the page', async () => {

@@ -1,0 +1,65 @@
+// The track map of one image as the page draws it, from d88info's image
+// and vocabulary: the cylinders the map shows (map_cylinders), each track's
+// state with its mark and legend, the runs of disk 1's cuts on each track,
+// and the tracks past the map's last cylinder, named as such.
+
+// The sectors of every cut that lie on each track, as segments of one
+// cut and one kind (delivered by the reader, or not), in run order.
+function runsByTrack(cuts) {
+  const runs = new Map();
+  for (const cut of cuts || []) {
+    (cut.sectors || []).forEach(([track, r], i) => {
+      const read = i < cut.sectors_read;
+      const list = runs.get(track) || [];
+      const last = list[list.length - 1];
+      if (last && last.name === cut.name && last.read === read) {
+        last.last = r;
+        last.count += 1;
+      } else {
+        list.push({ name: cut.name, meaning: cut.meaning, outcome: cut.outcome, read, first: r, last: r, count: 1 });
+      }
+      runs.set(track, list);
+    });
+  }
+  return runs;
+}
+
+export function mapModel(image, vocabulary) {
+  const states = new Map(vocabulary.track_states.map((words) => [words.key, words]));
+  const outcomes = new Map(vocabulary.cut_outcomes.map((words) => [words.key, words]));
+  const runs = runsByTrack(image.cuts);
+  const cylinders = image.map_cylinders;
+  const tracks = image.tracks || [];
+  const cells = tracks.filter((track) => track.cylinder < cylinders).map((track) => ({
+    ...track,
+    mark: states.get(track.state)?.mark || '',
+    legend: states.get(track.state)?.legend || track.state,
+    runs: (runs.get(track.index) || []).map((run) => ({ ...run, mark: outcomes.get(run.outcome)?.mark || '', legend: outcomes.get(run.outcome)?.legend || run.outcome })),
+  }));
+  const past = tracks.filter((track) => track.cylinder >= cylinders);
+  const counts = new Map();
+  for (const cell of cells) counts.set(cell.state, (counts.get(cell.state) || 0) + 1);
+  // One line of the legend for each mark and legend text: outcomes that
+  // share both (every run not whole) share the line.
+  const outcomeLegend = [];
+  for (const words of vocabulary.cut_outcomes) {
+    if (!(image.cuts || []).some((cut) => cut.outcome === words.key)) continue;
+    const same = outcomeLegend.find((line) => line.mark === words.mark && line.legend === words.legend);
+    if (same) same.keys.push(words.key);
+    else outcomeLegend.push({ mark: words.mark, legend: words.legend, keys: [words.key] });
+  }
+  return {
+    cylinders,
+    heads: [...new Set(cells.map((cell) => cell.head))].sort((a, b) => a - b),
+    cells,
+    past: past.length ? {
+      firstTrack: past[0].index,
+      lastTrack: past[past.length - 1].index,
+      firstCylinder: past[0].cylinder,
+      lastCylinder: past[past.length - 1].cylinder,
+      reasons: [...new Set(past.map((track) => track.absent_reason || track.state))],
+    } : null,
+    stateLegend: vocabulary.track_states.map((words) => ({ ...words, count: counts.get(words.key) || 0 })),
+    outcomeLegend,
+  };
+}

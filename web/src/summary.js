@@ -1,0 +1,94 @@
+// What the page says of one file, made from d88cut's run (its output and
+// the files it wrote), the module's words (d88cut's line for each kind of
+// image, disk 1's files in cut order) and, once d88info has read the file,
+// its JSON document without records. Pure: no page, no worker.
+import { cutLines, linesByImage } from './output.js';
+import { decodeTitle } from './title.js';
+
+// d88cut's groups of lines, one per image it read, each paired with the
+// image of d88info's document it belongs to: an image of the document
+// with repeats N stands for N images read. Groups past the document's
+// images (those d88info does not show) have none.
+function pairImages(groups, file) {
+  const paired = [];
+  let at = 0;
+  (file?.images || []).forEach((image, position) => {
+    const repeats = Math.max(1, image.repeats || 1);
+    const own = groups.slice(at, at + repeats);
+    at += repeats;
+    paired.push({ image, position, groups: own });
+  });
+  return { paired, unshown: groups.slice(at) };
+}
+
+// The image as the page shows it: its title decoded, and d88info's lines
+// for it with that title in place of the one the module could decode.
+function shownImage(image) {
+  if (image.header_read === false) return { ...image, shownTitle: '', lines: image.text || [] };
+  const shownTitle = decodeTitle(image.title_hex || '');
+  const lines = (image.text || []).map((line, i) => (i === 0 && image.title ? line.replace(image.title, shownTitle) : line));
+  return { ...image, shownTitle, lines };
+}
+
+// For each file name, the last cut of that name in the document that is
+// not whole: with several disk 1 images, the later ones are cut last.
+function lastShortCuts(file) {
+  const cuts = new Map();
+  for (const image of file?.images || []) {
+    for (const cut of image.cuts || []) {
+      if (cut.outcome !== 'whole') cuts.set(cut.name, cut);
+    }
+  }
+  return cuts;
+}
+
+// The files of disk 1: every file of the cut list in cut order, with what
+// it is, its bytes where d88cut wrote it, else d88info's cut that fell
+// short (once the document is there); null where no image is disk 1 and
+// nothing was written.
+function filesOf(groups, cut, words, file) {
+  const written = new Map(cut.files);
+  const disk1 = groups.some((group) => group.verdict.verdict.disk === 1);
+  if (!disk1 && written.size === 0) return null;
+  const short = lastShortCuts(file);
+  const listed = new Set(words.cuts.map(({ name }) => name));
+  const rows = words.cuts.map(({ name, meaning }) => ({
+    name,
+    meaning,
+    bytes: written.get(name) || null,
+    cut: written.has(name) ? null : short.get(name) || null,
+  }));
+  for (const [name, bytes] of written) {
+    if (!listed.has(name)) rows.push({ name, meaning: null, bytes, cut: null });
+  }
+  return {
+    total: words.cuts.length,
+    written: rows.filter((row) => row.bytes).length,
+    rows,
+  };
+}
+
+export function fileSummary({ cut, words, doc }) {
+  const lines = cutLines(cut.chunks, words.verdicts);
+  const { before, images: groups } = linesByImage(lines);
+  const file = doc ? doc.files[0] : null;
+  const { paired, unshown } = pairImages(groups, file);
+  const facts = (file?.facts || []).map((text, i) => ({ text, key: file.fact_keys?.[i] || null }));
+  return {
+    inspected: Boolean(file),
+    notD88: file?.not_d88_reason || null,
+    facts,
+    before,
+    groups,
+    images: paired.map(({ image, position, groups: own }) => ({ ...shownImage(image), position, groups: own })),
+    unshown,
+    files: filesOf(groups, cut, words, file),
+    vocabulary: doc?.vocabulary || null,
+  };
+}
+
+// Whether the document leaves the file's images out for having more
+// records than d88info keeps.
+export function beyondRecordCap(summary) {
+  return summary.facts.some((fact) => fact.key === 'records_beyond_kept');
+}

@@ -1,0 +1,160 @@
+// One file's part of the page, from its summary (summary.js): what it is
+// and each image's verdict first, then disk 1's files, each a download,
+// then every image's facts and map, and d88cut's own output last, folded.
+import { element } from './dom.js';
+import { drawMap } from './view-map.js';
+import { mapModel } from './mapmodel.js';
+import { beyondRecordCap } from './summary.js';
+import { bytes, count } from './words.js';
+
+function verdictItem(group, image) {
+  const item = element('li', { class: 'verdict-line' });
+  const name = image ? `Image ${image.index}${image.shownTitle ? ` (${image.shownTitle})` : ''}` : 'Image not shown by d88info';
+  item.append(element('span', { class: 'image-name' }, `${name}: `));
+  item.append(element('span', { class: 'message', lang: 'ja' }, group.verdict.text));
+  item.append(' ', element('span', { class: 'meaning' }, `(${group.verdict.verdict.meaning})`));
+  return item;
+}
+
+function verdictList(summary) {
+  const list = element('ul', { class: 'verdicts' });
+  if (summary.inspected) {
+    for (const image of summary.images) {
+      const [first] = image.groups;
+      if (!first) continue;
+      const item = verdictItem(first, image);
+      if (image.groups.length > 1) item.append(` ×${image.groups.length}`);
+      list.append(item);
+    }
+    for (const group of summary.unshown) list.append(verdictItem(group, null));
+  } else {
+    for (const group of summary.groups) list.append(verdictItem(group, null));
+    list.querySelectorAll('.image-name').forEach((name, i) => { name.textContent = `Image ${i}: `; });
+  }
+  return list;
+}
+
+function readyLine(files) {
+  if (files.written === files.total) return `${count(files.total, 'file', 'files')} ready`;
+  const missing = files.total - files.written;
+  return `${files.written} of ${files.total} files ready: ${missing} could not be read`;
+}
+
+// The summary at the top: what the file is, each image's verdict, and for
+// disk 1 how many of its files are ready, with the button for all of them.
+export function renderSummary(section, summary, { fileName, isFirst, onDownloadAll }) {
+  section.replaceChildren();
+  if (summary.notD88) {
+    section.append(element('p', { class: 'what not-d88' }, `Not a D88 file: ${summary.notD88}.`));
+  } else {
+    const images = summary.groups.length;
+    section.append(element('p', { class: 'what' }, images ? `A D88 file of ${count(images, 'image', 'images')}` : 'No image'));
+  }
+  if (summary.groups.length && !summary.notD88) section.append(verdictList(summary));
+  if (beyondRecordCap(summary)) {
+    section.append(element('p', { class: 'cap' },
+      'd88info keeps a bounded number of records of a file, and this file\'s tracks name more: its images are not inspected, so they have no facts or map here. d88cut\'s verdicts and files above are complete.'));
+  }
+  if (summary.facts.length) {
+    const list = element('ul', { class: 'file-facts' });
+    for (const fact of summary.facts) list.append(element('li', {}, fact.text));
+    section.append(list);
+  }
+  const { files } = summary;
+  if (files) {
+    const line = element('p', { class: 'ready' }, readyLine(files));
+    section.append(line);
+    const zipName = `${fileName}-files.zip`;
+    const button = element('button', { type: 'button', class: 'download-all' }, `Download ${files.written === files.total ? 'all' : `the ${files.written}`} as ${zipName}`);
+    if (isFirst) button.id = 'download-all';
+    button.disabled = files.written === 0;
+    button.addEventListener('click', () => onDownloadAll(zipName));
+    section.append(element('p', {}, null));
+    section.lastChild.append(button);
+  }
+}
+
+function notWrittenCell(row, inspected) {
+  const cell = element('td', { class: 'not-written' });
+  if (!row.cut) {
+    cell.textContent = inspected ? 'not written' : 'not written; why follows when d88info has read the file';
+    return cell;
+  }
+  const { sectors_read: read, sectors_wanted: wanted } = row.cut;
+  cell.append(element('span', { class: 'plain' }, `not written: d88cut could read ${read} of its ${count(wanted, 'sector', 'sectors')}. `));
+  cell.append(element('span', { class: 'tool-reason' }, `d88info: ${row.cut.reason_text}`));
+  return cell;
+}
+
+// The files of disk 1, each a download, and those not written with why.
+export function renderFiles(section, summary, urlOf) {
+  section.replaceChildren();
+  const { files } = summary;
+  section.hidden = !files;
+  if (!files) return;
+  section.append(element('h3', {}, 'The files of disk 1'));
+  const table = element('table', { class: 'file-list' });
+  table.append(element('caption', {}, 'PROG is the program, MUS00 to MUS34 the music; each name is a download.'));
+  const head = element('tr');
+  for (const name of ['File', 'What it is', 'Size']) head.append(element('th', { scope: 'col' }, name));
+  table.append(element('thead'), element('tbody'));
+  table.tHead.append(head);
+  for (const row of files.rows) {
+    const tr = element('tr');
+    const name = element('td');
+    if (row.bytes) {
+      name.append(element('a', { href: urlOf(row.name, row.bytes), download: row.name, 'data-file': row.name }, row.name));
+    } else {
+      name.textContent = row.name;
+      tr.dataset.missing = row.name;
+      tr.className = 'missing';
+    }
+    tr.append(name, element('td', {}, row.meaning || ''));
+    tr.append(row.bytes ? element('td', {}, bytes(row.bytes.length)) : notWrittenCell(row, summary.inspected));
+    table.tBodies[0].append(tr);
+  }
+  section.append(table);
+}
+
+function imageVerdict(image) {
+  const verdict = element('div', { class: 'verdict' });
+  const [first, ...more] = image.groups;
+  if (!first) return verdict;
+  verdict.append(element('p', { class: `${first.verdict.stream} message`, lang: 'ja' }, first.verdict.text));
+  verdict.append(element('p', { class: 'meaning' }, first.verdict.verdict.meaning));
+  const rest = [...first.lines, ...more.flatMap((group) => [group.verdict, ...group.lines])];
+  if (rest.length) {
+    const details = element('details');
+    details.append(element('summary', {}, `d88cut's next ${count(rest.length, 'line', 'lines')}`));
+    for (const line of rest) details.append(element('p', { class: line.stream, lang: 'ja' }, line.text));
+    verdict.append(details);
+  }
+  return verdict;
+}
+
+// Every image d88info shows: its verdict, its lines and its map.
+export function renderImages(section, summary, fetchRecords) {
+  section.replaceChildren();
+  if (!summary.inspected || !summary.images.length) return;
+  const holder = summary.notD88 ? element('details', { class: 'not-d88-images' }) : section;
+  if (summary.notD88) {
+    holder.append(element('summary', {}, `What d88info reads into it as D88: ${count(summary.images.length, 'image', 'images')}`));
+    section.append(holder);
+  }
+  for (const image of summary.images) {
+    const article = element('article', { class: 'image', 'data-image': image.index });
+    const title = image.shownTitle ? `: ${image.shownTitle}` : '';
+    article.append(element('h3', {}, `Image ${image.index}${title}`));
+    article.append(imageVerdict(image));
+    const facts = element('ul', { class: 'facts' });
+    for (const line of image.lines) facts.append(element('li', {}, line.trim()));
+    article.append(facts);
+    if (image.header_read !== false && summary.vocabulary) {
+      const figure = element('figure', { class: 'map' });
+      drawMap(figure, mapModel(image, summary.vocabulary), `Track map of image ${image.index}`,
+        (track, first, n) => fetchRecords(image.position, track, first, n));
+      article.append(figure);
+    }
+    holder.append(article);
+  }
+}
