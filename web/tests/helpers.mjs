@@ -108,9 +108,11 @@ export function nativeInfo(image) {
 // The native d88info's JSON document on image.
 // (The costly image's document, every record listed, is over 1 MiB, the
 // default limit of a child's output.)
+// The document is written whatever the exit status.
 export function nativeInfoJson(image) {
-  const output = execFileSync(nativeTool('d88info'), ['--json', image], { maxBuffer: 1 << 28 });
-  return JSON.parse(output.toString('utf8'));
+  const run = spawnSync(nativeTool('d88info'), ['--json', image], { maxBuffer: 1 << 28 });
+  if (run.error) throw run.error;
+  return JSON.parse(run.stdout.toString('utf8'));
 }
 
 // The single-file page web/build writes beside the site.
@@ -119,12 +121,12 @@ export const singlePage = process.env.D88WEB_PAGE || path.join(build, 'd88cut.ht
 // The site served (or, with url, that address opened instead), the images
 // written, and the page open in a fresh browser; every request of the
 // browser context and every error on the page are kept.
-export async function startPage({ url = null, viewport = { width: 1280, height: 800 } } = {}) {
+export async function startPage({ url = null, viewport = { width: 1280, height: 800 }, serviceWorkers = 'allow' } = {}) {
   fs.mkdirSync(resultsDir, { recursive: true });
   const images = writeImages();
   const server = await serveSite();
   const browser = await chromium.launch({ executablePath: chromiumPath(), args: chromiumArgs() });
-  const context = await browser.newContext({ acceptDownloads: true, viewport });
+  const context = await browser.newContext({ acceptDownloads: true, viewport, serviceWorkers });
   const requests = [];
   context.on('request', (request) => requests.push(request.url()));
   const page = await context.newPage();

@@ -1,0 +1,104 @@
+// The page for every reader: axe-core finds nothing serious or critical on
+// the idle page and on result pages at desktop and phone sizes; the map's
+// tracks fit a phone's width with readable labels; and a keyboard alone
+// reaches the files, the ZIP, the map and a track's records.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { after, before, describe, test } from 'node:test';
+
+import { openImage, resultsDir, startPage } from './helpers.mjs';
+
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+let session;
+let page;
+
+before(async () => {
+  session = await startPage();
+  page = session.page;
+});
+
+after(async () => {
+  await session?.close();
+});
+
+// axe-core's serious and critical findings on the page as it is, with
+// every folded part unfolded so that it is checked too.
+async function seriousFindings() {
+  await page.evaluate(() => document.querySelectorAll('details').forEach((d) => { d.open = true; }));
+  await page.evaluate(axeSource);
+  const results = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
+  await page.evaluate(() => document.querySelectorAll('details').forEach((d) => { d.open = false; }));
+  return results.violations.filter((v) => ['serious', 'critical'].includes(v.impact))
+    .map((v) => `${v.id}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join('; ')}`);
+}
+
+const SIZES = [['desktop', 1280, 800], ['phone', 390, 844]];
+
+describe('access', () => {
+  for (const [size, width, height] of SIZES) {
+    test(`axe-core at ${size} size (${width} px): idle, the sample set, a damaged disk and a text file`, async () => {
+      await page.setViewportSize({ width, height });
+      await page.reload();
+      assert.deepEqual(await seriousFindings(), [], 'idle');
+      await page.screenshot({ path: path.join(resultsDir, `idle-${size}.png`) });
+      for (const names of [['sample.d88'], ['damaged.d88', 'notes.txt']]) {
+        await openImage(session, names);
+        assert.deepEqual(await seriousFindings(), [], names.join(', '));
+        const [scroll, client] = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
+        assert.ok(scroll <= client, `${names}: content ${scroll} px wide in a ${client} px window`);
+      }
+      await page.screenshot({ path: path.join(resultsDir, `results-${size}.png`), fullPage: true });
+      await page.setViewportSize({ width: 1280, height: 800 });
+    });
+  }
+
+  test('at 390 px an 80-track map fits the width, its labels and marks 11 px or more', async () => {
+    await page.setViewportSize({ width: 390, height: 844 });
+    await openImage(session, 'sample.d88');
+    const map = page.locator('figure.map').first();
+    const fit = await map.evaluate((figure) => {
+      const right = figure.getBoundingClientRect().right;
+      const tracks = [...figure.querySelectorAll('button.track')];
+      const texts = [...figure.querySelectorAll('.block-label, .head-label, .mark')];
+      return {
+        count: tracks.length,
+        overflow: tracks.filter((t) => t.getBoundingClientRect().right > right + 0.5).length,
+        smallest: Math.min(...texts.map((t) => parseFloat(getComputedStyle(t).fontSize))),
+      };
+    });
+    assert.equal(fit.count, 80);
+    assert.equal(fit.overflow, 0);
+    assert.ok(fit.smallest >= 11, `a label of ${fit.smallest} px`);
+    await map.screenshot({ path: path.join(resultsDir, 'map-390px.png') });
+    await page.setViewportSize({ width: 1280, height: 800 });
+  });
+
+  test('keyboard only: Tab reaches the ZIP, the files and the map; the arrows move along it; Enter lists a track\'s records', async () => {
+    await openImage(session, 'damaged.d88');
+    await page.focus('#d88-file');
+    const reached = [];
+    for (let i = 0; i < 60 && !reached.includes('track'); i += 1) {
+      await page.keyboard.press('Tab');
+      reached.push(await page.evaluate(() => {
+        const at = document.activeElement;
+        if (at.id === 'download-all') return 'zip';
+        if (at.dataset.file) return 'file';
+        if (at.classList.contains('track')) return 'track';
+        return at.tagName.toLowerCase();
+      }));
+    }
+    assert.ok(reached.includes('zip') && reached.includes('file') && reached.includes('track'), reached.join(' '));
+    // The map is one stop: the arrows move within it.
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.track), '3');
+    await page.keyboard.press('Tab');
+    assert.ok(await page.evaluate(() => document.activeElement.classList.contains('list-records')));
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('.record-table');
+    assert.equal(await page.locator('.track-detail .record-table tbody tr').first().locator('td').nth(3).textContent(), '1');
+  });
+});
