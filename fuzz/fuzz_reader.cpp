@@ -1,7 +1,8 @@
 // D88Reader driven directly: the fuzzer picks a file and a sequence of
-// operations with any arguments; the results must keep the reader's
-// promises, and no read may touch a byte past its destination (each
-// destination is an allocation of exactly the length given).
+// operations with any arguments; the results and the report of each walk
+// must keep the reader's promises, and no read may touch a byte past its
+// destination (each destination is an allocation of exactly the length
+// given).
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
@@ -43,7 +44,27 @@ struct SectorArgs {
   std::int32_t n;
 };
 
-SectorArgs AnySector(FuzzedDataProvider& in, std::int32_t n_low, std::int32_t n_high) {
+// The track and ID of each record the last walk met (the first 64), so
+// that a search can seek what is there: four ID bytes drawn at random
+// almost never match a record.
+struct MetRecords {
+  std::vector<SectorArgs> ids;
+};
+
+void NoteWalk(const D88Reader& reader, MetRecords* met) {
+  const WalkReport& report = reader.LastWalk();
+  met->ids.clear();
+  for (std::int32_t i = 0; i < report.records && i < 64; ++i) {
+    const TrackEntry& record = reader.WalkedRecord(i);
+    met->ids.push_back(SectorArgs{report.track_index, record.c, record.h, record.r, record.n});
+  }
+}
+
+SectorArgs AnySector(FuzzedDataProvider& in, std::int32_t n_low, std::int32_t n_high,
+                     const MetRecords& met) {
+  if (!met.ids.empty() && in.ConsumeIntegralInRange<int>(0, 3) == 0) {
+    return met.ids[in.ConsumeIntegralInRange<std::size_t>(0, met.ids.size() - 1)];
+  }
   SectorArgs args;
   args.track = AnyIndex(in, -2, kTrackCount + 2);
   args.c = AnyIndex(in, -1, 256);
@@ -51,6 +72,115 @@ SectorArgs AnySector(FuzzedDataProvider& in, std::int32_t n_low, std::int32_t n_
   args.r = AnyIndex(in, -1, 256);
   args.n = AnyIndex(in, n_low, n_high);
   return args;
+}
+
+// A listing's length: now and then room for a few IDs only, so that a
+// track fills the list.
+std::int32_t AnyListLength(FuzzedDataProvider& in) {
+  if (in.ConsumeIntegralInRange<int>(0, 3) == 0) {
+    return in.ConsumeIntegralInRange<std::int32_t>(0, 64);
+  }
+  return in.ConsumeIntegralInRange<std::int32_t>(-16, 70000);
+}
+
+bool IsAbsent(WalkStop stop) {
+  return stop == WalkStop::kNoSuchTrack || stop == WalkStop::kEntryZero ||
+         stop == WalkStop::kEntryBeyondDiskSize || stop == WalkStop::kTrackPastEndOfFile ||
+         stop == WalkStop::kTrackBeyondOffsetLimit;
+}
+
+// How a walk of a search (ReadSector, ReadSectors, WalkTrack) or of a
+// listing (ReadTrackIds) may end.
+bool SearchEnd(WalkStop stop) {
+  return stop == WalkStop::kFound || stop == WalkStop::kCountReached ||
+         stop == WalkStop::kCountZero || stop == WalkStop::kFileEnds ||
+         stop == WalkStop::kOffsetLimit;
+}
+bool ListingEnd(WalkStop stop) {
+  return stop == WalkStop::kCountReached || stop == WalkStop::kFileEnds ||
+         stop == WalkStop::kOffsetLimit || stop == WalkStop::kListFull;
+}
+
+// Where the selected image's track stands, or by which rule it is absent,
+// from its entry as the file holds it: 0; negative or beyond disk_size; at
+// or past the end of the file; past 2^31 - 1.
+WalkReport PlaceOf(D88Reader& reader, std::int32_t track) {
+  WalkReport place{WalkStop::kNotWalked, track, -1, 0, -1, -1};
+  if (track < 0 || track >= kTrackCount) {
+    place.stop = WalkStop::kNoSuchTrack;
+    return place;
+  }
+  std::uint8_t bytes[4];
+  Check(reader.ReadBytesAt(reader.ImageOffset() + kHeaderTrackOffsetsOffset + 4 * track, bytes,
+                           4) == 4);
+  const std::int32_t entry = DecodeLe32(bytes);
+  if (entry == 0) {
+    place.stop = WalkStop::kEntryZero;
+  } else if (entry < 0 || entry > reader.DiskSize()) {
+    place.stop = WalkStop::kEntryBeyondDiskSize;
+  } else {
+    place.first_record = std::int64_t{reader.ImageOffset()} + entry;
+    if (place.first_record >= reader.FileSize()) {
+      place.stop = WalkStop::kTrackPastEndOfFile;
+    } else if (place.first_record > INT32_MAX) {
+      place.stop = WalkStop::kTrackBeyondOffsetLimit;
+    }
+  }
+  place.next_position = place.first_record;
+  return place;
+}
+
+// The promises of the report of the operation just made (a search, or a
+// listing): a track not walked met no record; a walked one's records stand
+// back to back from its first record in stored order, the report's
+// next_position after the last of them; the record found is one of those
+// met. Then the report's track (for ReadSectors, that of its last sector)
+// is located again, which must tell the same of where it stands or by
+// which rule it is absent.
+void CheckReport(D88Reader& reader, bool search) {
+  const WalkReport report = reader.LastWalk();
+  if (report.stop != WalkStop::kNotWalked && report.stop != WalkStop::kNoSuchTrack) {
+    Check(report.track_index >= 0 && report.track_index < kTrackCount);
+  }
+  Check(report.records >= 0);
+  if (search) Check(report.records <= kDirectoryCapacity);
+  Check(report.stop == WalkStop::kFound ? report.found >= 0 && report.found < report.records
+                                        : report.found == -1);
+  if (report.stop == WalkStop::kNotWalked || IsAbsent(report.stop)) {
+    // Nothing walked: the track stands where it would start, or nowhere.
+    Check(report.records == 0 && report.next_position == report.first_record);
+    const bool placed = report.stop == WalkStop::kTrackPastEndOfFile ||
+                        report.stop == WalkStop::kTrackBeyondOffsetLimit;
+    if (placed) Check(report.first_record > 0);
+    if (IsAbsent(report.stop) && !placed) Check(report.first_record == -1);
+    if (report.stop == WalkStop::kNotWalked) return;
+  } else {
+    Check(search ? SearchEnd(report.stop) : ListingEnd(report.stop));
+    Check(report.first_record > 0 && report.first_record <= INT32_MAX);
+    Check(report.next_position >= report.first_record);
+    const std::int32_t kept =
+        report.records < kDirectoryCapacity ? report.records : kDirectoryCapacity;
+    std::int64_t at = report.first_record;
+    for (std::int32_t i = 0; i < kept; ++i) {
+      const TrackEntry& record = reader.WalkedRecord(i);
+      Check(record.position == at);
+      at = std::int64_t{record.position} + kSectorHeaderSize + record.data_size;
+    }
+    if (kept == report.records) Check(report.next_position == at);
+  }
+  const std::int64_t located = reader.LocateTrack(report.track_index);
+  const WalkReport& where = reader.LastWalk();
+  if (IsAbsent(report.stop)) {
+    Check(located == -1 && where.stop == report.stop &&
+          where.first_record == report.first_record);
+  } else {
+    Check(located == report.first_record && where.stop == WalkStop::kNotWalked);
+  }
+  if (reader.CurrentImage() >= 0) {
+    const WalkReport place = PlaceOf(reader, report.track_index);
+    Check(where.stop == place.stop && where.first_record == place.first_record &&
+          where.next_position == place.next_position);
+  }
 }
 
 }  // namespace
@@ -67,10 +197,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz_scratch::WriteFile(g_path, file.data(), file.size());
 
   D88Reader reader;
+  MetRecords met;
   Check(reader.Open(g_path.c_str()));
   Check(reader.ImageCount() >= 0 && reader.ImageCount() <= kMaxImages);
+  // The first image selected, as the tools begin: the operations meet its
+  // tracks from the start (Close, Open and a selection that fails still
+  // leave none selected).
+  Check(reader.SelectImage(0) == (reader.ImageCount() > 0));
   for (int op = 0; op < 24 && in.remaining_bytes() > 0; ++op) {
-    switch (in.ConsumeIntegralInRange<int>(0, 6)) {
+    switch (in.ConsumeIntegralInRange<int>(0, 8)) {
       case 0: {
         const std::int32_t index = AnyIndex(in, -2, kMaxImages + 2);
         const bool selected = reader.SelectImage(index);
@@ -81,16 +216,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 1: {
-        const SectorArgs at = AnySector(in, -1, 256);
+        const SectorArgs at = AnySector(in, -1, 256, met);
         const std::int32_t length = in.ConsumeIntegralInRange<std::int32_t>(-16, 70000);
         auto dest = Destination(length);
         const std::int32_t got =
             reader.ReadSector(at.track, at.c, at.h, at.r, at.n, dest.get(), length);
         Check(got >= 0 && got <= (length > 0 ? length : 0));
+        const WalkReport& report = reader.LastWalk();
+        Check(report.track_index == at.track);
+        if (got > 0) {
+          Check(report.stop == WalkStop::kFound);
+          Check(got <= reader.WalkedRecord(report.found).data_size);
+        }
+        NoteWalk(reader, &met);
+        CheckReport(reader, true);
         break;
       }
       case 2: {
-        const SectorArgs at = AnySector(in, -2, 25);
+        const SectorArgs at = AnySector(in, -2, 25, met);
         const std::int32_t length = in.ConsumeIntegralInRange<std::int32_t>(-16, 4096);
         auto dest = Destination(length);
         const std::int32_t got =
@@ -99,14 +242,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (got != length && got != 0) {
           Check(at.n >= 0 && at.n <= 23 && got % (128 << at.n) == 0);
         }
+        // The report is the last sector's search: found whole where the
+        // run was read to its length.
+        const WalkReport& report = reader.LastWalk();
+        if (length <= 0 || at.n < 0 || at.n > 23) {
+          Check(report.stop == WalkStop::kNotWalked && report.track_index == at.track);
+        } else if (got == length) {
+          Check(report.stop == WalkStop::kFound);
+        }
+        NoteWalk(reader, &met);
+        CheckReport(reader, true);
         break;
       }
       case 3: {
         const std::int32_t track = AnyIndex(in, -2, kTrackCount + 2);
-        const std::int32_t length = in.ConsumeIntegralInRange<std::int32_t>(-16, 70000);
+        const std::int32_t length = AnyListLength(in);
         auto dest = Destination(length);
         const std::int32_t got = reader.ReadTrackIds(track, dest.get(), length);
         Check(got >= 0 && got % 4 == 0 && got <= (length > 0 ? length : 0));
+        // Every record met is listed, with the ID the report keeps of it.
+        const WalkReport& report = reader.LastWalk();
+        Check(report.track_index == track && report.records == got / 4);
+        for (std::int32_t i = 0; i < report.records && i < kDirectoryCapacity; ++i) {
+          const TrackEntry& record = reader.WalkedRecord(i);
+          const std::uint8_t* id = dest.get() + 4 * i;
+          Check(id[0] == record.c && id[1] == record.h && id[2] == record.r && id[3] == record.n);
+        }
+        NoteWalk(reader, &met);
+        CheckReport(reader, false);
         break;
       }
       case 4:
@@ -117,9 +280,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(reader.ImageCount() == 0 && reader.CurrentImage() == -1);
         Check(!reader.SelectImage(0));
         break;
-      default:
+      case 6:
         Check(reader.Open(g_path.c_str()));
         break;
+      case 7: {
+        const std::int32_t track = AnyIndex(in, -2, kTrackCount + 2);
+        const std::int32_t walked = reader.WalkTrack(track);
+        const WalkReport& report = reader.LastWalk();
+        Check(report.track_index == track && walked == report.records);
+        Check(report.stop != WalkStop::kFound);
+        NoteWalk(reader, &met);
+        CheckReport(reader, true);
+        break;
+      }
+      default: {
+        const std::int32_t track = AnyIndex(in, -2, kTrackCount + 2);
+        const std::int64_t located = reader.LocateTrack(track);
+        const WalkReport& report = reader.LastWalk();
+        Check(report.track_index == track && report.records == 0 && report.found == -1);
+        Check(located == -1 ? IsAbsent(report.stop) || report.stop == WalkStop::kNotWalked
+                            : report.stop == WalkStop::kNotWalked &&
+                                  report.first_record == located &&
+                                  report.next_position == located);
+        CheckReport(reader, true);
+        break;
+      }
     }
   }
   return 0;
