@@ -1,7 +1,8 @@
-# The browser page: the site built by Emscripten with warnings as errors,
-# the native tools it is compared with built beside it, and the browser
-# tests run in Debian's headless Chromium. Independent of the other
-# stages' build directories.
+# The browser page: the site and the single-file d88cut.html built by
+# Emscripten with warnings as errors, the native tools it is compared with
+# built beside it, the page's node and browser tests run in Debian's
+# headless Chromium, and the browser benchmark, whose goals a slow page
+# misses. Independent of the other stages' build directories.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 # fonts-vlgothic: a Japanese font, so that the screenshots show the
@@ -30,3 +31,6 @@ web/build --werror
 pass="$(sed -n 's/^\(ℹ\|#\) pass \([0-9]*\)$/\2/p' "$log" | tail -n 1)"
 fail="$(sed -n 's/^\(ℹ\|#\) fail \([0-9]*\)$/\2/p' "$log" | tail -n 1)"
 ci_summary "web (Chromium): ${pass:-0} passed, ${fail:-?} failed; screenshots in $D88WEB_OUT/test-results (kept with D88CUT_CI_KEEP=1)"
+bench="$D88CUT_CI_DIR/web-bench.log"
+(cd web && node bench/bench.mjs) | tee "$bench"
+ci_summary "web benchmark: $(grep -c ': met$' "$bench") of $(grep -c ': \(met\|MISSED\)$' "$bench") files within the goals (time to verdicts, peak memory)"

@@ -36,14 +36,6 @@ Bytes UnrecognisedImages() {
   return BuildD88({other_byte, no_track_0});
 }
 
-// The track table's entry of a track index, as stored.
-std::uint32_t EntryOf(const Bytes& bytes, std::int32_t track_index) {
-  const std::size_t at = 0x20 + 4 * static_cast<std::size_t>(track_index);
-  return static_cast<std::uint32_t>(bytes[at]) | (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
-         (static_cast<std::uint32_t>(bytes[at + 2]) << 16) |
-         (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
-}
-
 // Disk 1's identification track, then one block of filler records that
 // tracks 1 to tracks name, each starting one record later than the one
 // before: every track's walk is a walk of its own, 65,535 records long.
@@ -70,7 +62,8 @@ Bytes RecordBlockImage(std::int32_t tracks) {
 // d88info keeps, so that it shows no image of the file.
 Bytes BeyondRecordCap() {
   Bytes bytes = BuildCostlyDisk1();
-  const std::uint32_t block_at = EntryOf(bytes, 1);
+  // The block stands where the shared block disk's does, fillers or not.
+  const std::uint32_t block_at = BuildSharedBlockDisk1(0).block_at;
   const std::uint32_t filler_size = static_cast<std::uint32_t>(FillerRecord(0).size());
   for (std::uint32_t t = 18; t <= 83; ++t) {
     PutLe32(&bytes, 0x20 + 4 * t, block_at + (t - 17) * filler_size);

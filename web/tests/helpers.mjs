@@ -1,6 +1,7 @@
 // What the browser tests need around the page: the site served on
 // 127.0.0.1, the system's Chromium, the images written by the project's
 // own builder, and the native d88cut's output and files to compare with.
+import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -182,6 +183,14 @@ export async function dropFiles(session, names, at = 'body') {
     }
     document.querySelector(target).dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
   }, [files, at]);
+}
+
+// The page's files by name against d88cut's, byte for byte.
+export function assertSameFiles(actual, expected) {
+  assert.deepEqual([...actual.keys()].sort(), [...expected.keys()].sort());
+  for (const [name, bytes] of expected) {
+    assert.ok(Buffer.from(actual.get(name)).equals(bytes), `${name}: ${actual.get(name).length} bytes, d88cut wrote ${bytes.length}`);
+  }
 }
 
 // Every a[data-file] link's bytes, read through its URL inside the page;

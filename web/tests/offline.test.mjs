@@ -7,13 +7,9 @@ import { pathToFileURL } from 'node:url';
 import { describe, test } from 'node:test';
 
 import {
-  linkedFiles, nativeCut, openImage, resultsDir, singlePage, startPage,
+  assertSameFiles, linkedFiles, nativeCut, openImage, resultsDir, singlePage, startPage,
 } from './helpers.mjs';
 
-function assertSameFiles(actual, expected) {
-  assert.deepEqual([...actual.keys()].sort(), [...expected.keys()].sort());
-  for (const [name, bytes] of expected) assert.ok(Buffer.from(actual.get(name)).equals(bytes), name);
-}
 
 describe('the page without a server', () => {
   test('the site, its server gone after the first visit, reloads and cuts from its own cache', async () => {

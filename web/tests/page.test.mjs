@@ -8,7 +8,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { unzipSync } from 'fflate';
 import {
-  dropFiles, linkedFiles, nativeCut, nativeInfo, nativeInfoJson, openImage as openSession, resultsDir, settled, startPage,
+  assertSameFiles, dropFiles, linkedFiles, nativeCut, nativeInfo, nativeInfoJson, openImage as openSession, resultsDir, settled, startPage,
 } from './helpers.mjs';
 
 const sjis = new TextDecoder('shift_jis');
@@ -31,12 +31,6 @@ after(async () => {
 
 const openImage = (names) => openSession(session, names);
 
-function assertSameFiles(actual, expected) {
-  assert.deepEqual([...actual.keys()].sort(), [...expected.keys()].sort());
-  for (const [name, bytes] of expected) {
-    assert.ok(Buffer.from(actual.get(name)).equals(bytes), `${name}: ${actual.get(name).length} bytes, d88cut wrote ${bytes.length}`);
-  }
-}
 
 // d88cut's lines for each image, as the native tool prints them.
 function nativeLinesByImage(output) {

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  linkedFiles, nativeCut, openImage, resultsDir, settled, startPage,
+  assertSameFiles, linkedFiles, nativeCut, openImage, resultsDir, settled, startPage,
 } from './helpers.mjs';
 
 let session;
@@ -25,10 +25,6 @@ after(async () => {
   await session?.close();
 });
 
-function assertSameFiles(actual, expected) {
-  assert.deepEqual([...actual.keys()].sort(), [...expected.keys()].sort());
-  for (const [name, bytes] of expected) assert.ok(Buffer.from(actual.get(name)).equals(bytes), name);
-}
 
 // Has the page, once the file being read reaches stage, make a move in
 // that same moment (drop the files given, or press Cancel), and yields what

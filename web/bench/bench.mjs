@@ -1,0 +1,151 @@
+// The browser benchmark: for each file, the page in a fresh headless
+// Chromium against the native d88cut and d88info on the same file, in one
+// run. For the page: the time from the choice of the file to its verdicts
+// and files on the page, and to the end of the inspection (the page's own
+// performance measures), and the peak memory of all the browser's
+// processes above their memory once the page is idle. For the native
+// tools: the wall time of d88cut plus d88info, and their peak memory.
+// Prints the figures and whether the goals hold: verdicts within 3x the
+// native time or 0.5 s, whichever is more; peak memory within 150 MB above
+// idle plus 3x the file's size. Exits 1 when a goal is missed.
+//
+//   node bench/bench.mjs        (after web/build and the native build;
+//                                D88WEB_OUT and D88WEB_NATIVE as for the tests)
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import { chromium } from 'playwright-core';
+
+import { chromiumArgs, chromiumPath, nativeDir, serveSite, writeImages } from '../tests/helpers.mjs';
+
+const FILES = ['sample.d88', 'damaged.d88', 'costly.d88', 'records64.d88'];
+const RUNS = 3;
+const MB = 1e6;
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+function tool(name) {
+  return [path.join(nativeDir, 'd88cut', name), path.join(nativeDir, name)].find((p) => fs.existsSync(p));
+}
+
+// One native run's wall time in seconds and peak memory in bytes (GNU
+// time's maximum resident set, where it is installed).
+function nativeRun(args, cwd) {
+  const timer = fs.existsSync('/usr/bin/time');
+  const start = process.hrtime.bigint();
+  const run = timer
+    ? spawnSync('/usr/bin/time', ['-f', '%M', ...args], { cwd, stdio: ['ignore', 'ignore', 'pipe'] })
+    : spawnSync(args[0], args.slice(1), { cwd, stdio: 'ignore' });
+  const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+  const kib = timer ? Number(run.stderr.toString().trim().split('\n').pop()) : NaN;
+  return { seconds, peak: kib * 1024 };
+}
+
+function native(file) {
+  const times = [];
+  const peaks = [];
+  for (let i = 0; i < RUNS; i += 1) {
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'd88bench-'));
+    const cut = nativeRun([tool('d88cut'), file], work);
+    const info = nativeRun([tool('d88info'), file], work);
+    fs.rmSync(work, { recursive: true, force: true });
+    times.push(cut.seconds + info.seconds);
+    peaks.push(Math.max(cut.peak, info.peak));
+  }
+  return { seconds: median(times), peak: median(peaks) };
+}
+
+// The browser's processes: the one started with our profile directory and
+// all that descend from it.
+function browserPids(profile) {
+  const parents = new Map();
+  let root = null;
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+      parents.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+      if (root === null && fs.readFileSync(`/proc/${name}/cmdline`, 'utf8').includes(profile)) root = Number(name);
+    } catch {
+      // A process that ended meanwhile.
+    }
+  }
+  const pids = new Set(root === null ? [] : [root]);
+  for (let grown = true; grown;) {
+    grown = false;
+    for (const [pid, parent] of parents) {
+      if (pids.has(parent) && !pids.has(pid)) {
+        pids.add(pid);
+        grown = true;
+      }
+    }
+  }
+  return [...pids];
+}
+
+function statusField(pid, field) {
+  try {
+    const match = new RegExp(`^${field}:\\s+(\\d+) kB`, 'm').exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'));
+    return match ? Number(match[1]) * 1024 : 0;
+  } catch {
+    return 0;
+  }
+}
+
+async function browserRun(origin, file) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'd88bench-profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath(), args: chromiumArgs(), serviceWorkers: 'block',
+  });
+  try {
+    const page = context.pages()[0] || await context.newPage();
+    await page.goto(`${origin}/`);
+    await page.waitForTimeout(500);
+    const pids = browserPids(profile);
+    const idle = pids.reduce((sum, pid) => sum + statusField(pid, 'VmRSS'), 0);
+    // Each process's peak starts again from here.
+    for (const pid of pids) {
+      try { fs.writeFileSync(`/proc/${pid}/clear_refs`, '5'); } catch { /* gone */ }
+    }
+    await page.setInputFiles('#d88-file', file);
+    await page.waitForFunction(() => document.body.dataset.state === 'done', null, { timeout: 300000 });
+    const measures = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType('measure').map((m) => [m.name.split(':')[0], m.duration / 1000])));
+    const peak = browserPids(profile).reduce((sum, pid) => sum + statusField(pid, 'VmHWM'), 0);
+    return { verdicts: measures.verdicts, inspected: measures.inspected, above: peak - idle };
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+const images = writeImages();
+const server = await serveSite();
+let met = true;
+console.log(`${'file'.padEnd(16)} ${'size'.padStart(9)}  ${'native'.padStart(8)} ${'peak'.padStart(8)}  ${'verdicts'.padStart(8)} ${'inspected'.padStart(9)} ${'peak+'.padStart(8)}   goals`);
+try {
+  for (const name of FILES) {
+    const file = path.join(images, name);
+    const size = fs.statSync(file).size;
+    const tools = native(file);
+    const runs = [];
+    for (let i = 0; i < RUNS; i += 1) runs.push(await browserRun(server.origin, file));
+    const verdicts = median(runs.map((r) => r.verdicts));
+    const inspected = median(runs.map((r) => r.inspected));
+    const above = median(runs.map((r) => r.above));
+    const timeGoal = Math.max(3 * tools.seconds, 0.5);
+    const memoryGoal = 150 * MB + 3 * size;
+    const ok = verdicts <= timeGoal && above <= memoryGoal;
+    met &&= ok;
+    console.log(`${name.padEnd(16)} ${(size / MB).toFixed(2).padStart(6)} MB  ${tools.seconds.toFixed(3).padStart(6)} s ${(tools.peak / MB).toFixed(0).padStart(5)} MB  ${verdicts.toFixed(3).padStart(6)} s ${inspected.toFixed(3).padStart(7)} s ${(above / MB).toFixed(0).padStart(5)} MB   verdicts <= ${timeGoal.toFixed(2)} s, peak+ <= ${(memoryGoal / MB).toFixed(0)} MB: ${ok ? 'met' : 'MISSED'}`);
+  }
+} finally {
+  await server.close();
+  fs.rmSync(images, { recursive: true, force: true });
+}
+console.log(`median of ${RUNS} runs each; native: d88cut then d88info (text), wall time and the larger peak; page: from the choice to the verdicts and files shown, and to the inspection's end; peak+: all of Chromium's processes above idle`);
+process.exit(met ? 0 : 1);
