@@ -2,16 +2,18 @@
 // a read-only file, a file another program holds open without sharing and
 // a directory under a name; a second run over the files of the first,
 // which a plain rename would refuse; a path in scripts no ANSI code page
-// spells. Built for Windows only.
+// spells; the resources of both programs. Built for Windows only.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "builder/d88_builder.h"
 #include "builder/sample_set.h"
+#include "d88cut_version.h"
 #include "runner/process.h"
 #include "runner/wide_path.h"
 #include "tests/disk1_files.h"
@@ -163,5 +165,108 @@ INSTANTIATE_TEST_SUITE_P(
                     "\xd0\xb4\xd0\xb8\xd1\x81\xd0\xba 1.d88", {}, {}, {}, {}, "", 0,
                     Disk1Block(AllNames()), {}, ExpectedFiles(SampleDisk(1))}),
     [](const ::testing::TestParamInfo<WindowsCase>& info) { return std::string(info.param.name); });
+
+// What Explorer and the system read out of each program: the manifest,
+// the version and the icon.
+struct ResourceRow {
+  const char* name;
+  std::string path;
+  std::string description;
+};
+
+void PrintTo(const ResourceRow& row, std::ostream* os) { *os << row.name; }
+
+class ResourceTest : public ::testing::TestWithParam<ResourceRow> {};
+
+// The bytes of one resource of module, or empty.
+std::string ResourceBytes(HMODULE module, LPCWSTR type, LPCWSTR name) {
+  const HRSRC found = FindResourceW(module, name, type);
+  if (found == nullptr) return std::string();
+  const HGLOBAL loaded = LoadResource(module, found);
+  const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+  if (bytes == nullptr) return std::string();
+  return std::string(static_cast<const char*>(bytes), SizeofResource(module, found));
+}
+
+// A string of the version resource's U.S. English, Unicode table.
+std::string VersionString(const std::string& version_info, const wchar_t* key) {
+  std::vector<char> copy(version_info.begin(), version_info.end());
+  void* value = nullptr;
+  UINT length = 0;
+  const std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + key;
+  if (!VerQueryValueW(copy.data(), query.c_str(), &value, &length) || length == 0) {
+    return std::string();
+  }
+  const wchar_t* text = static_cast<const wchar_t*>(value);
+  std::string narrow;
+  for (UINT i = 0; i < length && text[i] != L'\0'; ++i) narrow += static_cast<char>(text[i]);
+  return narrow;
+}
+
+TEST_P(ResourceTest, ManifestVersionAndIcon) {
+  const ResourceRow& row = GetParam();
+  const HMODULE module = LoadLibraryExW(Widen(row.path).c_str(), nullptr,
+                                        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(module, nullptr) << row.path;
+
+  // CREATEPROCESS_MANIFEST_RESOURCE_ID: the one the loader reads.
+  const std::string manifest = ResourceBytes(module, MAKEINTRESOURCEW(24), MAKEINTRESOURCEW(1));
+  EXPECT_NE(manifest.find("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/"
+                          "WindowsSettings\">true</longPathAware>"),
+            std::string::npos)
+      << manifest;
+  // Windows 10 and 11.
+  EXPECT_NE(manifest.find("<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"),
+            std::string::npos)
+      << manifest;
+  EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos) << manifest;
+
+  const std::string version_info =
+      ResourceBytes(module, MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1));
+  ASSERT_FALSE(version_info.empty());
+  EXPECT_EQ(VersionString(version_info, L"FileVersion"), kD88cutVersion);
+  EXPECT_EQ(VersionString(version_info, L"ProductVersion"), kD88cutVersion);
+  EXPECT_EQ(VersionString(version_info, L"ProductName"), "d88cut");
+  EXPECT_EQ(VersionString(version_info, L"FileDescription"), row.description);
+  std::vector<char> copy(version_info.begin(), version_info.end());
+  void* fixed = nullptr;
+  UINT fixed_length = 0;
+  ASSERT_TRUE(VerQueryValueW(copy.data(), L"\\", &fixed, &fixed_length));
+  const auto* numbers = static_cast<const VS_FIXEDFILEINFO*>(fixed);
+  const std::string four_numbers = std::to_string(HIWORD(numbers->dwFileVersionMS)) + "." +
+                                   std::to_string(LOWORD(numbers->dwFileVersionMS)) + "." +
+                                   std::to_string(HIWORD(numbers->dwFileVersionLS)) + ".";
+  EXPECT_EQ(four_numbers.substr(0, std::strlen(kD88cutVersion) + 1),
+            std::string(kD88cutVersion) + ".")
+      << four_numbers;
+
+  // The icon group and every image it names: 16, 32 and 48 pixels.
+  const std::string group = ResourceBytes(module, MAKEINTRESOURCEW(14), MAKEINTRESOURCEW(1));
+  ASSERT_GE(group.size(), 6u);
+  const auto word = [&group](std::size_t at) {
+    return static_cast<unsigned>(static_cast<std::uint8_t>(group[at])) |
+           static_cast<unsigned>(static_cast<std::uint8_t>(group[at + 1])) << 8;
+  };
+  const unsigned count = word(4);
+  ASSERT_EQ(group.size(), 6u + 14u * count);
+  std::vector<unsigned> sizes;
+  for (unsigned i = 0; i < count; ++i) {
+    const std::size_t entry = 6 + 14 * i;
+    sizes.push_back(static_cast<std::uint8_t>(group[entry]));
+    const unsigned id = word(entry + 12);
+    EXPECT_FALSE(ResourceBytes(module, MAKEINTRESOURCEW(3), MAKEINTRESOURCEW(id)).empty())
+        << "icon image " << id;
+  }
+  EXPECT_EQ(sizes, (std::vector<unsigned>{16, 32, 48}));
+  FreeLibrary(module);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ResourceTest,
+    ::testing::Values(
+        ResourceRow{"d88cut", D88CUT_PATH,
+                    "Cuts the program and music files out of D88 floppy-disk images"},
+        ResourceRow{"d88info", D88INFO_PATH, "Shows what D88 floppy-disk image files hold"}),
+    [](const ::testing::TestParamInfo<ResourceRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

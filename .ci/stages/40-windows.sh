@@ -71,12 +71,39 @@ diff -r "$try/linux" "$try/windows"
 files="$(find "$try/windows" -type f | wc -l)"
 [[ "$files" == 36 ]] || { echo "windows: $files files, 36 expected"; exit 1; }
 
+# The ZIP holds one folder with exactly these files; every text in it is
+# for Notepad: UTF-8 with a byte order mark, every line ended by CR LF.
+zip_files=(
+  d88cut.exe
+  d88info.exe
+  README.txt
+  d88cut.txt
+  d88info.txt
+  LICENSE.txt
+)
 (cd "$build" && cpack >/dev/null)
 zips=("$build"/d88cut-*-win64.zip)
 zip="${zips[0]}"
-listing="$(cmake -E tar tf "$zip" | sed 's|^[^/]*/||' | sort | tr '\n' ' ')"
-[[ "$listing" == "README.md d88cut.exe d88cut.txt d88info.exe d88info.txt " ]] ||
-  { echo "windows: $zip holds: $listing"; exit 1; }
+folder="$(basename "$zip" .zip)"
+listing="$(cmake -E tar tf "$zip" | grep -v '/$' | sort)"
+wanted="$(printf '%s\n' "${zip_files[@]/#/$folder/}" | sort)"
+if [[ "$listing" != "$wanted" ]]; then
+  echo "windows: $(basename "$zip") does not hold what it must (< expected, > found):"
+  diff <(echo "$wanted") <(echo "$listing") || true
+  exit 1
+fi
+mkdir -p "$try/zip"
+(cd "$try/zip" && cmake -E tar xf "$zip")
+for text in "$try/zip/$folder"/{README,d88cut,d88info}.txt; do
+  [[ "$(head -c 3 "$text" | od -An -tx1 | tr -d ' ')" == efbbbf ]] ||
+    { echo "windows: $(basename "$text") has no byte order mark"; exit 1; }
+  line_ends="$(tr -cd '\n' <"$text" | wc -c)"
+  if [[ "$(grep -c $'\r$' "$text")" != "$line_ends" || "$(tail -c 1 "$text")" != "" ]]; then
+    echo "windows: $(basename "$text") has a line not ended by CR LF"
+    exit 1
+  fi
+done
+listing="$(printf '%s ' "${zip_files[@]}")"
 rm -rf "$try"
 
 ci_ctest_summary "tests (MinGW-w64 under $("$wine" --version), -Werror)" "$log"
