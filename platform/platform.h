@@ -23,7 +23,9 @@ namespace platform {
 int RunMain(int argc, char** argv, int (*entry)(int, char**));
 
 // What makes a file the same file under two names (device and inode on
-// POSIX, volume serial number and file index on Windows), and what
+// POSIX; on Windows the volume serial number and the 128-bit file ID of
+// FILE_ID_INFO where the volume gives one, as ReFS, whose 64-bit file
+// index is not unique, does; the file index elsewhere), and what
 // recognises it where a file system numbers one file differently under
 // each spelling of its name (FAT, exFAT or NTFS through FUSE, network
 // file systems): its size and the time it was last written.
@@ -35,6 +37,8 @@ struct FileIdentity {
   std::int64_t modified;
   // How many names the file has.
   std::uint32_t links;
+  // The high half of a 128-bit file ID; 0 where the index is 64 bits.
+  std::uint64_t index_high = 0;
 };
 
 // Opens path for binary reading when it names something an image can be
@@ -42,6 +46,9 @@ struct FileIdentity {
 // device, a pipe, a terminal or a socket yields null, as a missing file
 // does, with errno telling why. identity receives what the file is; its
 // size is what a read from the end would find (a block device's too).
+// On Windows a raw volume or disk (\\.\X:, \\.\PhysicalDriveN) yields
+// null as well (ENODEV): it reads only in aligned blocks of its sector
+// size, which the reader's reads are not.
 std::FILE* OpenImageFile(const char* path, FileIdentity* identity);
 
 // Reads up to count bytes at offset from the start of the opened file,
@@ -61,6 +68,9 @@ bool NameIsFile(const char* name, std::FILE* opened, const FileIdentity& identit
 // held before or the whole new file, and nothing else is left beside it,
 // however the run ends. The new file gets the mode a plain create gives.
 // False when it could not be done; the name then keeps its old content.
+// On Windows, where a virus scanner, the search indexer or a sync client
+// holds a file just written for a moment, the move over the name is tried
+// again for about a second before it counts as failed.
 bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t count);
 
 // Converts one Shift_JIS (code page 932) character, the width bytes (1 or

@@ -3,6 +3,7 @@
 // MinGW-w64 and MSVC build it.
 #include <windows.h>
 #include <shellapi.h>
+#include <winioctl.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -82,17 +83,63 @@ FileIdentity IdentityIn(const BY_HANDLE_FILE_INFORMATION& info) {
                       info.nNumberOfLinks};
 }
 
+// The file index of BY_HANDLE_FILE_INFORMATION is 64 bits, which ReFS
+// (Dev Drives among its volumes) does not keep unique: FILE_ID_INFO names
+// the file wholly where the file system gives it (NTFS and ReFS do, FAT
+// does not). Both the opened file and every name are asked the same way,
+// so that one volume's files are always told apart by the same numbers.
 FileIdentity IdentityOf(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info;
   if (handle == INVALID_HANDLE_VALUE ||
       !GetFileInformationByHandle(handle, &info)) {
     return FileIdentity{false, 0, 0, 0, 0, 0};
   }
-  return IdentityIn(info);
+  FileIdentity identity = IdentityIn(info);
+  FILE_ID_INFO id;
+  if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+    static_assert(sizeof id.FileId.Identifier == 16, "a 128-bit file ID");
+    identity.volume = id.VolumeSerialNumber;
+    std::memcpy(&identity.index, id.FileId.Identifier, 8);
+    std::memcpy(&identity.index_high, id.FileId.Identifier + 8, 8);
+  }
+  return identity;
 }
 
-// A file (or a volume opened as a device) can be read from any offset; a
-// directory, pipe, console or serial port cannot.
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.known && b.known && a.volume == b.volume && a.index == b.index &&
+         a.index_high == b.index_high;
+}
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// A path of the device namespace (\\.\ or \\?\) with no further part
+// names a device itself: a volume (\\.\C:, \\?\Volume{...}), a disk
+// (\\.\PhysicalDrive0), a port. \\.\C:\dir\file, \\?\C:\dir\file and
+// \\?\UNC\server\share\file are files.
+bool NamesDevice(const wchar_t* path) {
+  if (!IsSeparator(path[0]) || !IsSeparator(path[1]) || (path[2] != L'.' && path[2] != L'?') ||
+      !IsSeparator(path[3])) {
+    return false;
+  }
+  for (const wchar_t* rest = path + 4; *rest != L'\0'; ++rest) {
+    if (IsSeparator(*rest)) return false;
+  }
+  return true;
+}
+
+// A disk or volume answers a disk's questions; a file on one does not.
+// Such a device reads only in aligned blocks of its sector size, which
+// the reader's reads are not: it is refused, as a character device is on
+// POSIX, however it was named (\\?\GLOBALROOT\Device\HarddiskVolume1, say).
+bool IsRawDevice(HANDLE handle) {
+  GET_LENGTH_INFORMATION length;
+  DWORD returned = 0;
+  return DeviceIoControl(handle, IOCTL_DISK_GET_LENGTH_INFO, nullptr, 0, &length,
+                         sizeof length, &returned, nullptr) != 0;
+}
+
+// A file can be read from any offset; a directory, pipe, console, serial
+// port or raw volume cannot.
 bool IsImageKind(HANDLE handle) {
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     errno = ESPIPE;
@@ -102,6 +149,10 @@ bool IsImageKind(HANDLE handle) {
   if (GetFileInformationByHandle(handle, &info) &&
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     errno = EISDIR;
+    return false;
+  }
+  if (IsRawDevice(handle)) {
+    errno = ENODEV;
     return false;
   }
   return true;
@@ -166,6 +217,11 @@ std::FILE* OpenImageFile(const char* path, FileIdentity* identity) {
   *identity = FileIdentity{false, 0, 0, 0, 0, 0};
   wchar_t* wide = WidenAllocated(path);
   if (wide == nullptr) return nullptr;
+  if (NamesDevice(wide)) {
+    std::free(wide);
+    errno = ENODEV;
+    return nullptr;
+  }
   // A directory does not open as a file at all (access denied); asked
   // first, so that the reason given is the true one.
   const DWORD attributes = GetFileAttributesW(wide);
@@ -185,9 +241,6 @@ std::FILE* OpenImageFile(const char* path, FileIdentity* identity) {
     return nullptr;
   }
   *identity = IdentityOf(HandleOf(stream));
-  // A volume opened as a device has no size of its own: a seek to its end
-  // tells it.
-  if (std::fseek(stream, 0, SEEK_END) == 0) identity->size = _ftelli64(stream);
   return stream;
 }
 
@@ -235,12 +288,9 @@ bool NameIsFile(const char* name, std::FILE* opened, const FileIdentity& identit
       nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info;
-  bool same = false;
-  if (GetFileInformationByHandle(handle, &info) &&
-      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-    const FileIdentity found = IdentityIn(info);
-    same = found.volume == identity.volume && found.index == identity.index;
-  }
+  const bool same = GetFileInformationByHandle(handle, &info) &&
+                    (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+                    SameFile(IdentityOf(handle), identity);
   CloseHandle(handle);
   return same;
 }
@@ -256,6 +306,26 @@ bool IsReadOnlyFile(const wchar_t* name) {
          (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
          (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
+
+bool IsDirectoryName(const wchar_t* name) {
+  const DWORD attributes = GetFileAttributesW(name);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// A virus scanner, the search indexer, a sync client or a backup opens a
+// file just written, or the one under its name, for a moment and without
+// sharing its deletion: the move then fails with one of these until it
+// lets go. A directory under the name gives access denied for good.
+bool MayPassSoon(DWORD error, const wchar_t* name) {
+  return (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
+          error == ERROR_LOCK_VIOLATION) &&
+         !IsDirectoryName(name);
+}
+
+// The pauses, in milliseconds, before the moves tried again: about a
+// second in all, most of the attempts early, when such a hold is most
+// likely over.
+constexpr DWORD kMovePauses[] = {10, 20, 40, 80, 150, 300, 400};
 
 bool MarkForDeletion(HANDLE handle, bool deleted) {
   FILE_DISPOSITION_INFO disposition;
@@ -318,12 +388,25 @@ HANDLE CreatePendingFile(const char* name) {
 // read-only file or a file open without delete sharing under the name
 // makes the move fail and leaves the name as it was; the temporary file
 // then goes when it is closed.
+//
+// A move that fails for a hold that may pass is tried again after each
+// of kMovePauses; the file is marked for deletion again while it waits, so
+// that no end of the process in the meantime leaves it behind.
 bool MovePendingFile(HANDLE handle, const char* name) {
   wchar_t to[kShortPath];
   if (!WidenShort(name, to) || IsReadOnlyFile(to)) return false;
   if (!MarkForDeletion(handle, false)) return false;
   ShowFile(handle);
-  if (MoveFileExW(g_pending_temp, to, MOVEFILE_REPLACE_EXISTING)) return true;
+  for (std::size_t retry = 0;; ++retry) {
+    if (MoveFileExW(g_pending_temp, to, MOVEFILE_REPLACE_EXISTING)) return true;
+    const DWORD error = GetLastError();
+    if (retry == sizeof kMovePauses / sizeof kMovePauses[0] || !MayPassSoon(error, to) ||
+        !MarkForDeletion(handle, true)) {
+      break;
+    }
+    Sleep(kMovePauses[retry]);
+    if (!MarkForDeletion(handle, false)) return false;  // it goes at the close
+  }
   if (!MarkForDeletion(handle, true)) DeleteFileW(g_pending_temp);
   return false;
 }

@@ -1,14 +1,17 @@
 // The cut through the built d88cut.exe where Windows differs from POSIX:
 // a read-only file, a file another program holds open without sharing and
-// a directory under a name; a second run over the files of the first,
-// which a plain rename would refuse; a path in scripts no ANSI code page
-// spells; the resources of both programs. Built for Windows only.
+// a directory under a name; a hold that lets go while the tool tries
+// again; a second run over the files of the first, which a plain rename
+// would refuse; a path in scripts no ANSI code page spells; the
+// resources of both programs. Built for Windows only.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "builder/d88_builder.h"
@@ -165,6 +168,47 @@ INSTANTIATE_TEST_SUITE_P(
                     "\xd0\xb4\xd0\xb8\xd1\x81\xd0\xba 1.d88", {}, {}, {}, {}, "", 0,
                     Disk1Block(AllNames()), {}, ExpectedFiles(SampleDisk(1))}),
     [](const ::testing::TestParamInfo<WindowsCase>& info) { return std::string(info.param.name); });
+
+// A virus scanner or the search indexer holds a file just written for a
+// moment: PROG held open without sharing, and let go a while after the
+// tool has made the new PROG beside it (and so begun to try the move),
+// is replaced all the same.
+TEST(WindowsReplace, HoldThatLetsGoWithinTheRetriesIsWaitedOut) {
+  const ScratchDirs dirs;
+  const std::string image_path = dirs.PutImage(BuildImage(SampleDisk(1)));
+  ASSERT_TRUE(WriteBytes(dirs.work + "\\PROG", kOldProg));
+  HANDLE held = CreateFileW(Widen(dirs.work + "\\PROG").c_str(), GENERIC_READ, 0, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::atomic<bool> done{false};
+  RunResult result;
+  std::thread run([&] {
+    result = RunProgram(kTool, {image_path}, RunOptions{dirs.work});
+    done.store(true);
+  });
+  // The new PROG waits under its temporary name while the move is tried.
+  bool seen = false;
+  const std::wstring pattern = Widen(dirs.work + "\\.PROG.d88cut-*");
+  for (int i = 0; i < 20000 && !seen && !done.load(); ++i) {
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = FindFirstFileW(pattern.c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+      FindClose(find);
+      seen = true;
+    } else {
+      Sleep(1);
+    }
+  }
+  // Well within the second of attempts, but after several of them.
+  if (seen) Sleep(150);
+  CloseHandle(held);
+  run.join();
+  EXPECT_TRUE(seen) << "no temporary PROG was seen";
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, ConsoleText(Disk1Block(AllNames())));
+  EXPECT_TRUE(result.err.empty()) << std::string(result.err.begin(), result.err.end());
+  EXPECT_EQ(ReadDir(dirs.work), ExpectedFiles(SampleDisk(1)));
+}
 
 // What Explorer and the system read out of each program: the manifest,
 // the version and the icon.
