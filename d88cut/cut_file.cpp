@@ -22,10 +22,12 @@ bool WriteWholeFile(const char* name, const std::uint8_t* bytes,
 }
 
 // Standard output is flushed first, so that where both streams reach one
-// terminal or pipe the message stands after the lines before it.
+// terminal or pipe the message stands after the lines before it; on a
+// console it reads as the Japanese it is.
 void ReportOnStderr(const char* format, const char* name) {
   std::fflush(stdout);
-  std::fprintf(stderr, format, name);
+  platform::WriteFormatted(stderr, format, platform::Encoding::kShiftJis, name,
+                           platform::Encoding::kShiftJis);
 }
 
 }  // namespace

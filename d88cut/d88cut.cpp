@@ -2,24 +2,56 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "d88cut/cut_file.h"
 #include "disk/d88_reader.h"
 #include "diskset/identify.h"
 #include "diskset/messages.h"
+#include "platform/platform.h"
 
 D88Reader g_disk;
 std::uint8_t g_buffer[kSectorBufferSize];
 
+namespace {
+
+using platform::Encoding;
+
+// Whether standard output failed to take a message; on a console the
+// stream's own error flag does not tell.
+bool g_stdout_lost = false;
+
+void NoteWritten(std::FILE* stream, bool written) {
+  if (!written && stream == stdout) g_stdout_lost = true;
+}
+
+void Say(std::FILE* stream, const char* message) {
+  NoteWritten(stream, platform::WriteText(stream, message, std::strlen(message),
+                                          Encoding::kShiftJis));
+}
+
+// The usage message: the program's name as the system spelled it, the
+// rest the tool's own bytes.
+void SayUsage(std::FILE* stream, const char* name) {
+  NoteWritten(stream, platform::WriteFormatted(stream, kUsageMessage, Encoding::kShiftJis, name,
+                                               Encoding::kNative));
+}
+
+bool StdoutLost() {
+  return std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || g_stdout_lost;
+}
+
+}  // namespace
+
 int RunD88Cut(int argc, char** argv) {
+  // A program started with an empty argument vector has no name to show.
+  const char* name = (argc > 0 && argv[0] != nullptr) ? argv[0] : "d88cut";
   if (argc != 2) {
-    // A program started with an empty argument vector has no name to show.
-    const char* name = (argc > 0 && argv[0] != nullptr) ? argv[0] : "d88cut";
-    std::fprintf(stderr, kUsageMessage, name);
+    SayUsage(stderr, name);
     return 1;
   }
   if (!g_disk.Open(argv[1])) {
-    std::fputs(kOpenFailedMessage, stderr);
+    Say(stderr, kOpenFailedMessage);
     return 1;
   }
   const std::int32_t count = g_disk.ImageCount();
@@ -28,12 +60,11 @@ int RunD88Cut(int argc, char** argv) {
     g_disk.SetSectorRange(kFirstSector, kLastSector);
     std::int32_t id_bytes = 0;
     const std::int32_t disk_number = ReadDiskNumber(&g_disk, g_buffer, &id_bytes);
-    std::fputs(DiskMessage(disk_number), stdout);
+    Say(stdout, DiskMessage(disk_number));
     if (DiskOfSet(disk_number) == 1) CutDisk1();
   }
   // A file that was announced but could not be written is the tool's own
   // failure, and so are messages that standard output could not take (a
   // full disk); runs the image does not hold are not.
-  const bool messages_lost = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
-  return AnyWriteFailed() || messages_lost ? 1 : 0;
+  return AnyWriteFailed() || StdoutLost() ? 1 : 0;
 }

@@ -17,6 +17,8 @@
 
 namespace {
 
+using platform::Encoding;
+
 constexpr char kUsage[] = "Usage: d88info [OPTION]... FILE...\n";
 constexpr char kHelp[] =
     "Shows what each D88 file holds and what d88cut would make of every image\n"
@@ -27,7 +29,8 @@ constexpr char kHelp[] =
     "  --map      draw a map of every image's tracks with the cut runs\n"
     "  --json     print one JSON document for all files instead of text\n"
     "  --utf8     show titles decoded from Shift_JIS (the default on a UTF-8\n"
-    "             terminal; otherwise bytes outside ASCII show as \\xNN)\n"
+    "             terminal and a Windows console; otherwise bytes outside ASCII\n"
+    "             show as \\xNN)\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "  --         end of options: every later argument is a file\n"
@@ -41,8 +44,8 @@ struct CommandLine {
   bool json;
   bool help;
   bool version;
-  // The index in argv of every file, in order.
-  std::vector<int> files;
+  // Every file, in order.
+  std::vector<std::string> files;
   // The first argument that is no option of the tool, or null.
   const char* unknown;
 };
@@ -54,7 +57,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     const char* arg = argv[i];
     const bool option = !options_ended && arg[0] == '-' && arg[1] != '\0';
     if (!option) {
-      line.files.push_back(i);
+      line.files.push_back(arg);
     } else if (std::strcmp(arg, "--") == 0) {
       options_ended = true;
     } else if (std::strcmp(arg, "--tracks") == 0) {
@@ -76,15 +79,24 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   return line;
 }
 
+// Whether standard output failed to take some of the text; on a console
+// the stream's own error flag does not tell.
+bool g_stdout_lost = false;
+
+void Write(std::FILE* stream, const std::string& text) {
+  const bool written = platform::WriteText(stream, text.data(), text.size(), Encoding::kUtf8);
+  if (!written && stream == stdout) g_stdout_lost = true;
+}
+
 void WriteOut(std::string* text) {
-  std::fwrite(text->data(), 1, text->size(), stdout);
+  Write(stdout, *text);
   text->clear();
 }
 
 void ReportFailure(const FileInfo& file) {
   // What was already shown comes first where both streams meet.
   std::fflush(stdout);
-  std::fprintf(stderr, "d88info: %s: %s\n", PathText(file.path).c_str(), file.error.c_str());
+  Write(stderr, "d88info: " + PathText(file.path) + ": " + file.error + "\n");
 }
 
 // A file that needed more memory than there was. What it held goes first
@@ -114,8 +126,8 @@ void EndFileOutOfMemory(const char* path, bool json, std::int32_t files_depth,
 // Nothing was shown where standard output could not take it (a full
 // disk, a closed pipe): that is not a success either.
 int StatusAfterOutput(int status) {
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    std::fprintf(stderr, "d88info: standard output: %s\n", std::strerror(errno));
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || g_stdout_lost) {
+    Write(stderr, std::string("d88info: standard output: ") + std::strerror(errno) + "\n");
     return kInfoFileFailed;
   }
   return status;
@@ -126,35 +138,37 @@ int StatusAfterOutput(int status) {
 int RunD88Info(int argc, char** argv) {
   CommandLine line = ParseCommandLine(argc, argv);
   if (line.unknown != nullptr) {
-    std::fprintf(stderr, "d88info: unknown option %s\n%s", line.unknown, kUsage);
+    Write(stderr, std::string("d88info: unknown option ") + line.unknown + "\n" + kUsage);
     return kInfoBadCommandLine;
   }
   if (line.help) {
-    std::fputs(kUsage, stdout);
-    std::fputs(kHelp, stdout);
+    Write(stdout, std::string(kUsage) + kHelp);
     return StatusAfterOutput(kInfoAllShown);
   }
   if (line.version) {
-    std::fputs(kVersion, stdout);
+    Write(stdout, kVersion);
     return StatusAfterOutput(kInfoAllShown);
   }
   if (line.files.empty()) {
-    std::fprintf(stderr, "d88info: no file given\n%s", kUsage);
+    Write(stderr, std::string("d88info: no file given\n") + kUsage);
     return kInfoBadCommandLine;
   }
-  if (!line.json && !line.text.utf8) line.text.utf8 = platform::IsUtf8Terminal(stdout);
+  if (!line.json && !line.text.utf8) line.text.utf8 = platform::ShowsUnicode(stdout);
 
   int status = kInfoAllShown;
   std::string out;
   JsonWriter writer = MakeJsonWriter(&out);
-  writer.sink = stdout;
+  // The writer writes its document into the sink as it goes, unchanged;
+  // where the text is to be converted for a console, each file's part is
+  // written at its end instead.
+  writer.sink = platform::ConvertsText(stdout, Encoding::kUtf8) ? nullptr : stdout;
   if (line.json) BeginInfoJson(&writer);
   FileInfo file;
-  for (const int index : line.files) {
+  for (const std::string& path : line.files) {
     const std::int32_t files_depth = writer.depth;
     bool shown = false;
     try {
-      shown = GatherFileInfo(argv[index], &file);
+      shown = GatherFileInfo(path.c_str(), &file);
       if (line.json) {
         AppendFileJson(&writer, file);
       } else if (file.opened) {
@@ -162,7 +176,7 @@ int RunD88Info(int argc, char** argv) {
       }
     } catch (const std::bad_alloc&) {
       shown = false;
-      EndFileOutOfMemory(argv[index], line.json, files_depth, &writer, &file, &out);
+      EndFileOutOfMemory(path.c_str(), line.json, files_depth, &writer, &file, &out);
     }
     WriteOut(&out);
     if (!shown) {

@@ -38,4 +38,23 @@ constexpr char kPartReadMessage[] =
 constexpr char kWriteFailedMessage[] =
     "%s \x82\xf0\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1.\n";
 
+// Started from Explorer (d88cut.exe alone on its console), for each file
+// dropped on it:
+// "書き込み先: %s\n" (where the files are written: the image's folder)
+constexpr char kWritingToMessage[] = "\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x90\xe6: %s\n";
+
+// "D88 ファイルをこのプログラムのアイコンにドロップしてください.\n"
+// (drop a D88 file on this program's icon), after the usage message when
+// it was started with none
+constexpr char kDropHintMessage[] =
+    "D88 \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x82\xb1\x82\xcc\x83\x76\x83\x8d"
+    "\x83\x4f\x83\x89\x83\x80\x82\xcc\x83\x41\x83\x43\x83\x52\x83\x93\x82\xc9\x83\x68"
+    "\x83\x8d\x83\x62\x83\x76\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2.\n";
+
+// "何かキーを押すとウィンドウを閉じます.\n" (press any key to close the
+// window), last, before it waits for the key
+constexpr char kPressAnyKeyMessage[] =
+    "\x89\xbd\x82\xa9\x83\x4c\x81\x5b\x82\xf0\x89\x9f\x82\xb7\x82\xc6\x83\x45\x83\x42"
+    "\x83\x93\x83\x68\x83\x45\x82\xf0\x95\xc2\x82\xb6\x82\xdc\x82\xb7.\n";
+
 #endif  // D88CUT_DISKSET_MESSAGES_H_

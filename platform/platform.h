@@ -2,13 +2,17 @@
 // Windows do differently: opening an image by a path in any script,
 // telling whether what was opened can be read as an image, reading at an
 // offset, knowing whether a name is the opened file itself, and replacing
-// a file only by a whole new one. One implementation per system is built
-// (posix.cpp or windows.cpp); nothing outside them asks which.
+// a file only by a whole new one; writing text for a person to read where
+// a stream is a console; and what a program started from Explorer needs.
+// One implementation per system is built (posix.cpp or windows.cpp);
+// nothing outside them asks which.
 #ifndef D88CUT_PLATFORM_PLATFORM_H_
 #define D88CUT_PLATFORM_PLATFORM_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace platform {
 
@@ -81,8 +85,60 @@ constexpr std::int32_t kMaxUtf8Char = 8;
 std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t width,
                                 char* out);
 
-// True when stream is a terminal that shows UTF-8 text.
-bool IsUtf8Terminal(std::FILE* stream);
+// What the bytes of a text are spelled in.
+enum class Encoding {
+  // Code page 932: d88cut's messages.
+  kShiftJis,
+  // UTF-8: d88info's output, and the arguments after the first as RunMain
+  // hands them on (on POSIX as given, which a UTF-8 terminal shows).
+  kUtf8,
+  // The system's own narrow spelling, argv[0]'s: the ANSI code page on
+  // Windows; on POSIX the bytes as given.
+  kNative,
+};
+
+// Writes count bytes of text spelled in encoding to stream. Into a file or
+// a pipe the bytes go exactly as fwrite writes them (on Windows' text
+// streams every line end as CR LF). On a console they are written as the
+// text they are, for the eye: on Windows decoded and written as UTF-16
+// (WriteConsoleW), whatever the console's code page; on POSIX as UTF-8
+// where the terminal's locale has UTF-8 as its character set (elsewhere
+// unchanged). False when stream did not take all of it.
+bool WriteText(std::FILE* stream, const char* text, std::size_t count, Encoding encoding);
+
+// WriteText of format, its first "%s" (it holds no other directive)
+// replaced by arg: the format's bytes in format_encoding, arg's in
+// arg_encoding. Into a file or a pipe the bytes are those fprintf writes.
+bool WriteFormatted(std::FILE* stream, const char* format, Encoding format_encoding,
+                    const char* arg, Encoding arg_encoding);
+
+// True when WriteText would change text of that encoding on its way to
+// stream, which is then a console.
+bool ConvertsText(std::FILE* stream, Encoding encoding);
+
+// True when stream is a console that shows any character of the text
+// WriteText gives it: every Windows console, and a POSIX terminal whose
+// locale's character set is UTF-8.
+bool ShowsUnicode(std::FILE* stream);
+
+// True when the program is alone on a console made for it, with its
+// standard input and output on that console: started from Explorer (a
+// double-click, files dropped on it) or by "start", whose window closes
+// the moment the program ends. Started from cmd, PowerShell, a script or
+// another program, or with a standard stream redirected, it is not; on
+// POSIX never.
+bool IsAloneOnConsole();
+
+// Waits until a key is pressed on the console of standard input; keys
+// pressed before are put aside. Returns at once where standard input is
+// no console.
+void WaitForKeyPress();
+
+// Makes the folder that holds path's file the current directory: full_path
+// receives path in full, which names the file from there as well, and
+// folder that folder as a person reads it, both UTF-8. False (errno set)
+// when path names no file in a folder that can be entered.
+bool EnterFolderOf(const char* path, std::string* full_path, std::string* folder);
 
 }  // namespace platform
 

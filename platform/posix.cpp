@@ -6,7 +6,9 @@
 //   2. The image: opening it, reading it, knowing it under another name.
 //   3. Replacing a file: an unnamed new file where the system makes one,
 //      a hidden named one where it does not.
-//   4. Text: Shift_JIS characters and the terminal.
+//   4. Text: Shift_JIS characters, and text written for the terminal.
+//   5. Starting: what a program started alone on a console needs, which
+//      on POSIX never happens.
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
@@ -26,6 +28,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/temp_name.h"
@@ -540,12 +544,121 @@ std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t width,
   return static_cast<std::int32_t>(kMaxUtf8Char - to_left);
 }
 
-bool IsUtf8Terminal(std::FILE* stream) {
+namespace {
+
+bool AskShowsUnicode(std::FILE* stream) {
   if (!isatty(fileno(stream))) return false;
   std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 ||
                                 std::strcmp(codeset, "utf8") == 0);
+}
+
+// The answer for standard output and standard error, asked once in a
+// process: each question is a system call, and d88cut writes a line at a
+// time. (An in-process caller that points them elsewhere between runs
+// keeps the first answer; the fuzz targets and tests point them at files
+// before the first run.)
+struct StreamAnswer {
+  bool asked;
+  bool unicode;
+};
+
+StreamAnswer g_stdout_answer{false, false};
+StreamAnswer g_stderr_answer{false, false};
+
+// Shift_JIS text as UTF-8 into stream; a byte that starts no character
+// goes as it is, so that nothing of the text is lost.
+bool WriteShiftJisAsUtf8(std::FILE* stream, const char* text, std::size_t count) {
+  static iconv_t converter = iconv_open("UTF-8", "CP932");
+  if (converter == reinterpret_cast<iconv_t>(-1)) {
+    return std::fwrite(text, 1, count, stream) == count;
+  }
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  char* in = const_cast<char*>(text);
+  std::size_t in_left = count;
+  bool written = true;
+  while (in_left > 0) {
+    char out[1024];
+    char* to = out;
+    std::size_t to_left = sizeof out;
+    const std::size_t converted = iconv(converter, &in, &in_left, &to, &to_left);
+    const int reason = errno;
+    const std::size_t made = sizeof out - to_left;
+    written = std::fwrite(out, 1, made, stream) == made && written;
+    if (converted == static_cast<std::size_t>(-1) && reason != E2BIG && in_left > 0) {
+      written = std::fwrite(in, 1, 1, stream) == 1 && written;
+      in += 1;
+      in_left -= 1;
+      iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  return written;
+}
+
+}  // namespace
+
+bool ShowsUnicode(std::FILE* stream) {
+  StreamAnswer* answer = stream == stdout   ? &g_stdout_answer
+                         : stream == stderr ? &g_stderr_answer
+                                            : nullptr;
+  if (answer == nullptr) return AskShowsUnicode(stream);
+  if (!answer->asked) *answer = StreamAnswer{true, AskShowsUnicode(stream)};
+  return answer->unicode;
+}
+
+// UTF-8 and the native spelling reach a UTF-8 terminal as they are.
+bool ConvertsText(std::FILE* stream, Encoding encoding) {
+  return encoding == Encoding::kShiftJis && ShowsUnicode(stream);
+}
+
+bool WriteText(std::FILE* stream, const char* text, std::size_t count, Encoding encoding) {
+  if (!ConvertsText(stream, encoding)) return std::fwrite(text, 1, count, stream) == count;
+  return WriteShiftJisAsUtf8(stream, text, count);
+}
+
+// --- 5. Starting ---------------------------------------------------------
+
+// A POSIX program is started by a shell or another program, which keeps
+// its terminal open after it ends.
+bool IsAloneOnConsole() { return false; }
+
+void WaitForKeyPress() {}
+
+namespace {
+
+std::string CurrentDirectory() {
+  std::vector<char> buffer(256);
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return std::string();
+    buffer.resize(buffer.size() * 2);
+  }
+  return std::string(buffer.data());
+}
+
+}  // namespace
+
+bool EnterFolderOf(const char* path, std::string* full_path, std::string* folder) {
+  std::string full = path;
+  if (full.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  if (full[0] != '/') {
+    const std::string here = CurrentDirectory();
+    if (here.empty()) return false;
+    full = here + (here.back() == '/' ? "" : "/") + full;
+  }
+  const std::size_t slash = full.rfind('/');
+  const std::string directory = slash == 0 ? std::string("/") : full.substr(0, slash);
+  if (slash + 1 == full.size()) {
+    errno = EISDIR;
+    return false;
+  }
+  if (chdir(directory.c_str()) != 0) return false;
+  *full_path = full;
+  *folder = directory;
+  return true;
 }
 
 }  // namespace platform

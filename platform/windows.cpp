@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/temp_name.h"
@@ -440,15 +442,175 @@ std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t width,
   return length > 0 ? length : 0;
 }
 
-bool IsUtf8Terminal(std::FILE* stream) {
-  // A console, not merely a character device such as NUL, whose output
-  // code page is UTF-8 (chcp 65001).
-  const HANDLE handle = HandleOf(stream);
+// --- Text on the console ---
+
+namespace {
+
+// A console, not merely a character device such as NUL.
+bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
-  if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) {
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr &&
+         GetConsoleMode(handle, &mode) != 0;
+}
+
+UINT CodePageOf(Encoding encoding) {
+  switch (encoding) {
+    case Encoding::kShiftJis:
+      return 932;
+    case Encoding::kUtf8:
+      return CP_UTF8;
+    case Encoding::kNative:
+      break;
+  }
+  return CP_ACP;
+}
+
+// How many of the first count bytes of text, at most limit (2 or more),
+// make whole characters of code_page.
+std::size_t WholeCharacters(const char* text, std::size_t count, std::size_t limit,
+                            UINT code_page) {
+  if (count <= limit) return count;
+  std::size_t end = 0;
+  if (code_page == CP_UTF8) {
+    end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  } else {
+    for (;;) {
+      const std::size_t width =
+          IsDBCSLeadByteEx(code_page, static_cast<BYTE>(text[end])) ? 2 : 1;
+      if (end + width > limit) break;
+      end += width;
+    }
+  }
+  return end > 0 ? end : limit;
+}
+
+// The text decoded from code_page onto the console, every line end as
+// CR LF as the runtime's text mode writes it; what cannot be decoded shows
+// as a replacement character.
+bool WriteToConsole(HANDLE console, const char* text, std::size_t count, UINT code_page) {
+  constexpr std::size_t kPiece = 4096;
+  static wchar_t decoded[kPiece];
+  static wchar_t shown[2 * kPiece];
+  for (std::size_t done = 0; done < count;) {
+    const std::size_t size = WholeCharacters(text + done, count - done, kPiece, code_page);
+    const int length = MultiByteToWideChar(code_page, 0, text + done, static_cast<int>(size),
+                                           decoded, static_cast<int>(kPiece));
+    if (length <= 0) return false;
+    DWORD shown_length = 0;
+    for (int i = 0; i < length; ++i) {
+      if (decoded[i] == L'\n') shown[shown_length++] = L'\r';
+      shown[shown_length++] = decoded[i];
+    }
+    for (DWORD at = 0; at < shown_length;) {
+      DWORD wrote = 0;
+      if (!WriteConsoleW(console, shown + at, shown_length - at, &wrote, nullptr) || wrote == 0) {
+        errno = EIO;
+        return false;
+      }
+      at += wrote;
+    }
+    done += size;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ShowsUnicode(std::FILE* stream) { return IsConsole(HandleOf(stream)); }
+
+// A console shows what WriteConsoleW gives it; the bytes of any encoding
+// would go through its code page instead.
+bool ConvertsText(std::FILE* stream, Encoding) { return ShowsUnicode(stream); }
+
+bool WriteText(std::FILE* stream, const char* text, std::size_t count, Encoding encoding) {
+  const HANDLE handle = HandleOf(stream);
+  if (!IsConsole(handle)) {
+    // The runtime gives standard error a buffer at its first fwrite, where
+    // fprintf writes at once: flushed, it keeps its place among the lines
+    // of standard output where both reach one file.
+    const bool written = std::fwrite(text, 1, count, stream) == count;
+    return (stream != stderr || std::fflush(stream) == 0) && written;
+  }
+  // What the stream holds goes first, so that the text stands after it.
+  if (std::fflush(stream) != 0) return false;
+  return WriteToConsole(handle, text, count, CodePageOf(encoding));
+}
+
+// --- Starting ---
+
+bool IsAloneOnConsole() {
+  // 1: this program and no shell beside it; 0: no console at all (its
+  // output captured); more: a shell's console it shares.
+  DWORD processes[2];
+  if (GetConsoleProcessList(processes, 2) != 1) return false;
+  return IsConsole(HandleOf(stdin)) && IsConsole(HandleOf(stdout));
+}
+
+namespace {
+
+// Keys that are held with others rather than pressed alone.
+bool IsModifierKey(WORD key) {
+  return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_LWIN ||
+         key == VK_RWIN || key == VK_CAPITAL || key == VK_NUMLOCK || key == VK_SCROLL;
+}
+
+}  // namespace
+
+void WaitForKeyPress() {
+  const HANDLE input = HandleOf(stdin);
+  if (!IsConsole(input)) return;
+  FlushConsoleInputBuffer(input);
+  for (;;) {
+    INPUT_RECORD record;
+    DWORD got = 0;
+    if (!ReadConsoleInputW(input, &record, 1, &got) || got == 0) return;
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+        !IsModifierKey(record.Event.KeyEvent.wVirtualKeyCode)) {
+      return;
+    }
+  }
+}
+
+namespace {
+
+std::string NarrowToString(const wchar_t* wide) {
+  char* utf8 = NarrowAllocated(wide);
+  if (utf8 == nullptr) return std::string();
+  std::string text(utf8);
+  std::free(utf8);
+  return text;
+}
+
+}  // namespace
+
+bool EnterFolderOf(const char* path, std::string* full_path, std::string* folder) {
+  wchar_t* wide = WidenAllocated(path);
+  if (wide == nullptr) return false;
+  const DWORD length = GetFullPathNameW(wide, 0, nullptr, nullptr);
+  std::vector<wchar_t> full(length > 0 ? length : 1, L'\0');
+  wchar_t* file_part = nullptr;
+  const DWORD got =
+      length > 0 ? GetFullPathNameW(wide, length, full.data(), &file_part) : 0;
+  std::free(wide);
+  if (got == 0 || got >= length || file_part == nullptr) {
+    errno = ENOENT;
     return false;
   }
-  return GetConsoleOutputCP() == CP_UTF8;
+  // The folder with its last backslash, as SetCurrentDirectoryW takes it.
+  std::wstring directory(full.data(), file_part);
+  if (!SetCurrentDirectoryW(directory.c_str())) {
+    errno = ENOENT;
+    return false;
+  }
+  // Shown without it, but for a drive's root (C:\).
+  if (directory.size() > 1 && directory.back() == L'\\' &&
+      directory[directory.size() - 2] != L':') {
+    directory.pop_back();
+  }
+  *full_path = NarrowToString(full.data());
+  *folder = NarrowToString(directory.c_str());
+  return true;
 }
 
 }  // namespace platform

@@ -1,14 +1,24 @@
 // The Windows seam itself, called in this process, for what a program run
 // by the tests cannot show: the identity of a file by FILE_ID_INFO and raw
-// devices refused. Built for Windows only.
+// devices refused; whether the program was started alone on a console of
+// its own (as from Explorer), the text it puts on a console, which no test
+// can capture, and the folder of a dropped file. Built for Windows only. The tests that need a console (OnConsole) run where there
+// is one: windows_console_test.sh runs them under script.
 #include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "builder/d88_builder.h"
@@ -17,6 +27,316 @@
 #include "runner/wide_path.h"
 
 namespace {
+
+using platform::Encoding;
+
+// Whether this process has a console it can write to and read back. Under
+// ctest it has none (its output is captured); ctest runs the OnConsole
+// tests a second time under script, on a pseudo-terminal, where Wine
+// gives it one as Explorer's would be: it alone on it.
+bool HasConsole() {
+  const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    0, nullptr);
+  DWORD mode = 0;
+  const bool usable = screen != INVALID_HANDLE_VALUE && GetConsoleMode(screen, &mode);
+  if (screen != INVALID_HANDLE_VALUE) CloseHandle(screen);
+  return usable;
+}
+
+// The tests that need a console: skipped without one, unless the run is
+// the one made for them (D88CUT_ON_CONSOLE=1), where that is a failure.
+class OnConsole : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (HasConsole()) return;
+    const char* required = std::getenv("D88CUT_ON_CONSOLE");
+    if (required != nullptr && std::strcmp(required, "1") == 0) {
+      FAIL() << "no console, in the run made for the tests that need one";
+    }
+    GTEST_SKIP() << "needs a console: ctest runs it under script";
+  }
+};
+
+template <typename Row>
+class OnConsoleWithRows : public OnConsole, public ::testing::WithParamInterface<Row> {};
+
+// How the C runtime's standard input and output stand while a row runs.
+enum class Streams { kOnTheConsole, kOutputToAFile, kInputFromAFile };
+
+// The runtime's standard input or output put on a file for as long as
+// this lives, as a shell's redirection does, and put back at the end: the
+// test's own output goes to the console again.
+class Redirected {
+ public:
+  Redirected(Streams streams, const std::string& scratch) {
+    if (streams == Streams::kOnTheConsole) return;
+    fd_ = streams == Streams::kOutputToAFile ? 1 : 0;
+    const std::string file = scratch + "\\stream";
+    if (fd_ == 0) WriteBytes(file, Bytes{'x', '\n'});
+    std::fflush(stdout);
+    saved_ = _dup(fd_);
+    const int opened = _wopen(Widen(file).c_str(),
+                              (fd_ == 0 ? _O_RDONLY : _O_WRONLY | _O_CREAT) | _O_BINARY, 0666);
+    if (opened >= 0) {
+      _dup2(opened, fd_);
+      _close(opened);
+    }
+  }
+  ~Redirected() {
+    if (fd_ < 0) return;
+    std::fflush(stdout);
+    _dup2(saved_, fd_);
+    _close(saved_);
+    std::clearerr(fd_ == 0 ? stdin : stdout);
+  }
+  Redirected(const Redirected&) = delete;
+  Redirected& operator=(const Redirected&) = delete;
+
+ private:
+  int fd_ = -1;
+  int saved_ = -1;
+};
+
+// --- Started alone on a console --------------------------------------
+
+// As ctest runs the suite: output captured, no console at all.
+TEST(StartedAlone, NotWithoutAConsole) { EXPECT_FALSE(platform::IsAloneOnConsole()); }
+
+struct AloneRow {
+  const char* name;
+  Streams streams;
+  // A shell (cmd waiting for input) shares the console.
+  bool shell_beside;
+  bool alone;
+};
+
+void PrintTo(const AloneRow& row, std::ostream* os) { *os << row.name; }
+
+// Another process on this process's console, as cmd is for a program it
+// starts; ended with the row.
+struct ShellBeside {
+  ShellBeside() {
+    wchar_t line[] = L"cmd.exe /k";
+    STARTUPINFOW startup;
+    ZeroMemory(&startup, sizeof startup);
+    startup.cb = sizeof startup;
+    ZeroMemory(&process, sizeof process);
+    started = CreateProcessW(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &process) != 0;
+    // Attached once it shows on the console's list.
+    for (int i = 0; started && i < 1000; ++i) {
+      DWORD ids[4];
+      if (GetConsoleProcessList(ids, 4) >= 2) break;
+      Sleep(10);
+    }
+  }
+  ~ShellBeside() {
+    if (!started) return;
+    TerminateProcess(process.hProcess, 0);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  ShellBeside(const ShellBeside&) = delete;
+  ShellBeside& operator=(const ShellBeside&) = delete;
+  bool started = false;
+  PROCESS_INFORMATION process;
+};
+
+using OnConsoleAloneTest = OnConsoleWithRows<AloneRow>;
+
+TEST_P(OnConsoleAloneTest, DecidesAsExplorerAndShellsStartIt) {
+  const AloneRow& row = GetParam();
+  const ScratchDirs dirs;
+  bool alone = false;
+  bool shell_started = true;
+  {
+    const Redirected redirected(row.streams, dirs.work);
+    if (row.shell_beside) {
+      const ShellBeside shell;
+      shell_started = shell.started;
+      alone = platform::IsAloneOnConsole();
+    } else {
+      alone = platform::IsAloneOnConsole();
+    }
+  }
+  ASSERT_TRUE(shell_started) << "no shell could be started";
+  EXPECT_EQ(alone, row.alone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OnConsoleAloneTest,
+    ::testing::Values(
+        AloneRow{"as_from_explorer", Streams::kOnTheConsole, false, true},
+        AloneRow{"output_redirected", Streams::kOutputToAFile, false, false},
+        AloneRow{"input_redirected", Streams::kInputFromAFile, false, false},
+        AloneRow{"console_shared_with_a_shell", Streams::kOnTheConsole, true, false}),
+    [](const ::testing::TestParamInfo<AloneRow>& info) { return std::string(info.param.name); });
+
+// --- Text on a console and into files -------------------------------
+
+HANDLE OpenScreen() {
+  return CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+// An empty screen of 200 by 200 cells, the cursor at its top left, for
+// the text of one test alone.
+void ClearScreen() {
+  std::fflush(stdout);
+  const HANDLE screen = OpenScreen();
+  SetConsoleScreenBufferSize(screen, COORD{200, 200});
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  GetConsoleScreenBufferInfo(screen, &info);
+  DWORD written = 0;
+  FillConsoleOutputCharacterW(screen, L' ',
+                              static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y),
+                              COORD{0, 0}, &written);
+  SetConsoleCursorPosition(screen, COORD{0, 0});
+  CloseHandle(screen);
+}
+
+// The console's screen from its top line to the cursor's, each line
+// without its trailing blanks, joined by "\n".
+std::wstring ScreenText() {
+  const HANDLE screen = OpenScreen();
+  std::wstring text;
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (screen == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(screen, &info)) return text;
+  const SHORT width = info.dwSize.X;
+  for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+    std::wstring line(static_cast<std::size_t>(width), L' ');
+    DWORD read = 0;
+    ReadConsoleOutputCharacterW(screen, line.data(), static_cast<DWORD>(width), COORD{0, y},
+                                &read);
+    line.resize(read);
+    while (!line.empty() && line.back() == L' ') line.pop_back();
+    if (y > 0) text += L'\n';
+    text += line;
+  }
+  CloseHandle(screen);
+  return text;
+}
+
+struct ConsoleTextRow {
+  const char* name;
+  Encoding encoding;
+  std::string bytes;
+  // What the console shows, whatever its code page.
+  std::wstring shown;
+};
+
+void PrintTo(const ConsoleTextRow& row, std::ostream* os) { *os << row.name; }
+
+const ConsoleTextRow kConsoleTextRows[] = {
+    // Disk 1 を認識しました.
+    ConsoleTextRow{"shift_jis_message", Encoding::kShiftJis,
+                   "Disk 1 \x82\xf0\x94\x46\x8e\xaf\x82\xb5\x82\xdc\x82\xb5\x82\xbd.\n",
+                   L"Disk 1 \u3092\u8a8d\u8b58\u3057\u307e\u3057\u305f.\n"},
+    // d88info's line for a file in ディスク\ with é in its name.
+    ConsoleTextRow{"utf8_path", Encoding::kUtf8,
+                   "file C:\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf\\\xc3\xa9.d88\n",
+                   L"file C:\\\u30c7\u30a3\u30b9\u30af\\\u00e9.d88\n"},
+    // A message longer than the seam converts in one piece, a two-byte
+    // character across the pieces' boundary.
+    ConsoleTextRow{"long_text", Encoding::kShiftJis,
+                   std::string(4095, 'x') + "\x82\xa0" + "\n",
+                   std::wstring(4095, L'x') + L"\u3042" + L"\n"},
+};
+
+std::string RowName(const ::testing::TestParamInfo<ConsoleTextRow>& info) {
+  return info.param.name;
+}
+
+using OnConsoleTextTest = OnConsoleWithRows<ConsoleTextRow>;
+
+TEST_P(OnConsoleTextTest, ReadsAsTheTextOnAConsoleOfAnotherCodePage) {
+  const ConsoleTextRow& row = GetParam();
+  ClearScreen();
+  // Code page 437 shows neither Shift_JIS nor UTF-8 bytes as the text.
+  const UINT code_page = GetConsoleOutputCP();
+  SetConsoleOutputCP(437);
+  const bool converts = platform::ConvertsText(stdout, row.encoding);
+  const bool written = platform::WriteText(stdout, row.bytes.data(), row.bytes.size(),
+                                           row.encoding);
+  const std::wstring shown = ScreenText();
+  SetConsoleOutputCP(code_page);
+  std::printf("\n");
+  EXPECT_TRUE(converts);
+  EXPECT_TRUE(written);
+  // The screen's lines are 200 cells wide, which the long text fills
+  // several of: the text is compared without line breaks, and the line
+  // is ended.
+  const auto unbroken = [](std::wstring text) {
+    text.erase(std::remove(text.begin(), text.end(), L'\n'), text.end());
+    return text;
+  };
+  EXPECT_EQ(unbroken(shown), unbroken(row.shown));
+  EXPECT_TRUE(!shown.empty() && shown.back() == L'\n') << "the line was not ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OnConsoleTextTest, ::testing::ValuesIn(kConsoleTextRows), RowName);
+
+class ConsoleTextTest : public ::testing::TestWithParam<ConsoleTextRow> {};
+
+TEST_P(ConsoleTextTest, GoesIntoAFileAsTheBytesFputsWrites) {
+  const ConsoleTextRow& row = GetParam();
+  const ScratchDirs dirs;
+  const std::string through_seam = dirs.work + "\\seam.txt";
+  const std::string through_fputs = dirs.work + "\\fputs.txt";
+  std::FILE* seam = _wfopen(Widen(through_seam).c_str(), L"w");
+  std::FILE* plain = _wfopen(Widen(through_fputs).c_str(), L"w");
+  ASSERT_NE(seam, nullptr);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(platform::ConvertsText(seam, row.encoding));
+  EXPECT_TRUE(platform::WriteText(seam, row.bytes.data(), row.bytes.size(), row.encoding));
+  std::fputs(row.bytes.c_str(), plain);
+  std::fclose(seam);
+  std::fclose(plain);
+  EXPECT_EQ(ReadBytes(through_seam), ReadBytes(through_fputs));
+  EXPECT_EQ(ReadBytes(through_seam).size(), row.bytes.size() + 1) << "CR LF at the line's end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ConsoleTextTest, ::testing::ValuesIn(kConsoleTextRows), RowName);
+
+// --- Waiting for a key -----------------------------------------------
+
+TEST(WaitForKeyPress, ReturnsAtOnceWithoutAConsole) {
+  // As ctest runs it: were it to wait, the test would time out.
+  platform::WaitForKeyPress();
+  SUCCEED();
+}
+
+TEST_F(OnConsole, WaitForKeyPressReturnsOnceAKeyIsPressed) {
+  std::atomic<bool> returned{false};
+  int keys_given = 0;
+  // A key each 20 ms until the wait is over: those before it began are
+  // put aside, so one given at the start alone would not end it.
+  std::thread typist([&returned, &keys_given] {
+    const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                     0, nullptr);
+    for (int i = 0; i < 500 && !returned.load(); ++i) {
+      INPUT_RECORD key;
+      ZeroMemory(&key, sizeof key);
+      key.EventType = KEY_EVENT;
+      key.Event.KeyEvent.bKeyDown = TRUE;
+      key.Event.KeyEvent.wRepeatCount = 1;
+      key.Event.KeyEvent.wVirtualKeyCode = 'X';
+      key.Event.KeyEvent.uChar.UnicodeChar = L'x';
+      DWORD written = 0;
+      WriteConsoleInputW(input, &key, 1, &written);
+      keys_given += 1;
+      Sleep(20);
+    }
+    CloseHandle(input);
+  });
+  platform::WaitForKeyPress();
+  returned.store(true);
+  typist.join();
+  EXPECT_LT(keys_given, 500) << "the wait did not end on a key";
+}
 
 // --- The image file --------------------------------------------------
 
@@ -88,5 +408,63 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceRow{"file_with_the_long_path_prefix", "\\\\?\\@DIR\\image.d88", true},
                       DeviceRow{"file_in_the_device_namespace", "\\\\.\\@DIR\\image.d88", true}),
     [](const ::testing::TestParamInfo<DeviceRow>& info) { return std::string(info.param.name); });
+
+// --- The folder of a dropped file ------------------------------------
+
+std::wstring CurrentDirectory() {
+  wchar_t here[MAX_PATH + 1];
+  const DWORD length = GetCurrentDirectoryW(MAX_PATH + 1, here);
+  return std::wstring(here, length);
+}
+
+struct FolderRow {
+  const char* name;
+  // From the scratch folder @DIR as the current directory; @DIR stands
+  // for it in the path too.
+  std::string path;
+  std::string full_path;
+  std::string folder;
+};
+
+void PrintTo(const FolderRow& row, std::ostream* os) { *os << row.name; }
+
+class EnterFolderTest : public ::testing::TestWithParam<FolderRow> {};
+
+TEST_P(EnterFolderTest, EntersTheImagesFolderAndNamesIt) {
+  const FolderRow& row = GetParam();
+  const ScratchDirs dirs;
+  ASSERT_TRUE(MakeDirectory(dirs.inputs + "\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A"));
+  const auto with_dir = [&dirs](std::string text) {
+    const std::size_t mark = text.find("@DIR");
+    if (mark != std::string::npos) text.replace(mark, 4, dirs.inputs);
+    return text;
+  };
+  const std::wstring before = CurrentDirectory();
+  ASSERT_TRUE(SetCurrentDirectoryW(Widen(dirs.inputs).c_str()));
+  std::string full_path;
+  std::string folder;
+  const bool entered = platform::EnterFolderOf(with_dir(row.path).c_str(), &full_path, &folder);
+  const std::wstring here = CurrentDirectory();
+  SetCurrentDirectoryW(before.c_str());
+  ASSERT_TRUE(entered);
+  EXPECT_EQ(full_path, with_dir(row.full_path));
+  EXPECT_EQ(folder, with_dir(row.folder));
+  EXPECT_EQ(here, Widen(with_dir(row.folder)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EnterFolderTest,
+    ::testing::Values(
+        FolderRow{"full_path", "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A\\g.d88",
+                  "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A\\g.d88",
+                  "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A"},
+        FolderRow{"relative_path", "\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A\\g.d88",
+                  "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A\\g.d88",
+                  "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A"},
+        FolderRow{"forward_slashes", "\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A/g.d88",
+                  "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A\\g.d88",
+                  "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A"},
+        FolderRow{"file_in_the_current_folder", "g.d88", "@DIR\\g.d88", "@DIR"}),
+    [](const ::testing::TestParamInfo<FolderRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
