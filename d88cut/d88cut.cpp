@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "d88cut/cut_file.h"
+#include "d88cut_version.h"
 #include "disk/d88_reader.h"
 #include "diskset/identify.h"
 #include "diskset/messages.h"
@@ -16,6 +17,17 @@ std::uint8_t g_buffer[kSectorBufferSize];
 namespace {
 
 using platform::Encoding;
+
+constexpr char kHelp[] =
+    "Identifies every disk image of a D88 file as disk 1 to 4 of the set and\n"
+    "cuts PROG and MUS00 to MUS34 out of disk 1 into the current directory.\n"
+    "On Windows, D88 files dropped on d88cut.exe are cut beside each file.\n"
+    "\n"
+    "  -h, --help, /?  show this help and exit\n"
+    "  --version       show the version and exit\n"
+    "A file of one of these names is read as a D88 file instead.\n"
+    "\n"
+    "Exit status: 0 when every file announced was written, 1 otherwise.\n";
 
 // Whether standard output failed to take a message; on a console the
 // stream's own error flag does not tell.
@@ -41,6 +53,28 @@ bool StdoutLost() {
   return std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || g_stdout_lost;
 }
 
+// -h, --help and /? ask for the help, --version for the version; where a
+// file stands under such a name, it is the file to read all the same.
+bool AsksForHelp(const char* arg) {
+  return std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0 ||
+         std::strcmp(arg, "/?") == 0;
+}
+
+bool AsksForVersion(const char* arg) { return std::strcmp(arg, "--version") == 0; }
+
+int ShowHelp(const char* name) {
+  SayUsage(stdout, name);
+  Say(stdout, kHelp);
+  return StdoutLost() ? 1 : 0;
+}
+
+int ShowVersion() {
+  Say(stdout, "d88cut ");
+  Say(stdout, kD88cutVersion);
+  Say(stdout, "\n");
+  return StdoutLost() ? 1 : 0;
+}
+
 }  // namespace
 
 int RunD88Cut(int argc, char** argv) {
@@ -50,7 +84,11 @@ int RunD88Cut(int argc, char** argv) {
     SayUsage(stderr, name);
     return 1;
   }
-  if (!g_disk.Open(argv[1])) {
+  const char* arg = argv[1];
+  if ((AsksForHelp(arg) || AsksForVersion(arg)) && !platform::PathExists(arg)) {
+    return AsksForHelp(arg) ? ShowHelp(name) : ShowVersion();
+  }
+  if (!g_disk.Open(arg)) {
     Say(stderr, kOpenFailedMessage);
     return 1;
   }

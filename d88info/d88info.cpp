@@ -13,6 +13,7 @@
 #include "d88info/model.h"
 #include "d88info/text_view.h"
 #include "d88info/words.h"
+#include "d88cut_version.h"
 #include "platform/platform.h"
 
 namespace {
@@ -31,13 +32,14 @@ constexpr char kHelp[] =
     "  --utf8     show titles decoded from Shift_JIS (the default on a UTF-8\n"
     "             terminal and a Windows console; otherwise bytes outside ASCII\n"
     "             show as \\xNN)\n"
-    "  --help     show this help and exit\n"
+    "  -h, --help, /?\n"
+    "             show this help and exit\n"
     "  --version  show the version and exit\n"
     "  --         end of options: every later argument is a file\n"
     "\n"
     "Exit status: 0 when every file was shown, 1 when any could not be opened\n"
     "or read or the output could not be written, 2 for a wrong command line.\n";
-constexpr char kVersion[] = "d88info (d88cut) 1.0\n";
+constexpr char kVersionStart[] = "d88info (d88cut) ";
 
 struct CommandLine {
   TextOptions text;
@@ -56,7 +58,12 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const bool option = !options_ended && arg[0] == '-' && arg[1] != '\0';
-    if (!option) {
+    // Windows' way of asking for help, unless a file stands under it.
+    const bool slash_help =
+        !options_ended && std::strcmp(arg, "/?") == 0 && !platform::PathExists(arg);
+    if (slash_help) {
+      line.help = true;
+    } else if (!option) {
       line.files.push_back(arg);
     } else if (std::strcmp(arg, "--") == 0) {
       options_ended = true;
@@ -68,7 +75,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       line.text.utf8 = true;
     } else if (std::strcmp(arg, "--json") == 0) {
       line.json = true;
-    } else if (std::strcmp(arg, "--help") == 0) {
+    } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       line.help = true;
     } else if (std::strcmp(arg, "--version") == 0) {
       line.version = true;
@@ -146,7 +153,7 @@ int RunD88Info(int argc, char** argv) {
     return StatusAfterOutput(kInfoAllShown);
   }
   if (line.version) {
-    Write(stdout, kVersion);
+    Write(stdout, std::string(kVersionStart) + kD88cutVersion + "\n");
     return StatusAfterOutput(kInfoAllShown);
   }
   if (line.files.empty()) {

@@ -140,6 +140,11 @@ void WaitForKeyPress();
 // when path names no file in a folder that can be entered.
 bool EnterFolderOf(const char* path, std::string* full_path, std::string* folder);
 
+// True when anything at all (a file, a directory, a device, a link)
+// stands under path: a word of the command line that is also a file's
+// name stays the file's.
+bool PathExists(const char* path);
+
 }  // namespace platform
 
 #endif  // D88CUT_PLATFORM_PLATFORM_H_

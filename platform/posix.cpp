@@ -661,4 +661,9 @@ bool EnterFolderOf(const char* path, std::string* full_path, std::string* folder
   return true;
 }
 
+bool PathExists(const char* path) {
+  struct stat info;
+  return lstat(path, &info) == 0;
+}
+
 }  // namespace platform

@@ -613,4 +613,12 @@ bool EnterFolderOf(const char* path, std::string* full_path, std::string* folder
   return true;
 }
 
+bool PathExists(const char* path) {
+  wchar_t* wide = WidenAllocated(path);
+  if (wide == nullptr) return false;
+  const bool exists = GetFileAttributesW(wide) != INVALID_FILE_ATTRIBUTES;
+  std::free(wide);
+  return exists;
+}
+
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include "builder/d88_builder.h"
 #include "builder/damaged_disk.h"
 #include "builder/sample_set.h"
+#include "d88cut_version.h"
 #include "disk/d88_format.h"
 #include "runner/process.h"
 #include "tests/disk1_files.h"
@@ -754,7 +755,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, InfoCommandTest,
     ::testing::Values(
         InfoCommandRow{"help", {"--help", "x.d88"}, 0, kUsageLine, ""},
-        InfoCommandRow{"version", {"--version"}, 0, "d88info (d88cut) 1.0\n", ""},
+        InfoCommandRow{"version", {"--version"}, 0,
+                       std::string("d88info (d88cut) ") + kD88cutVersion + "\n", ""},
         InfoCommandRow{"no_file", {"--tracks"}, 2, "",
                        std::string("d88info: no file given\n") + kUsageLine},
         InfoCommandRow{"unknown_option", {kPathMark, "--bogus"}, 2, "",
