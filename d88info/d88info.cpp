@@ -36,6 +36,7 @@ constexpr char kHelp[] =
     "             show this help and exit\n"
     "  --version  show the version and exit\n"
     "  --         end of options: every later argument is a file\n"
+    "On Windows, * and ? in a file's name stand for the files they match.\n"
     "\n"
     "Exit status: 0 when every file was shown, 1 when any could not be opened\n"
     "or read or the output could not be written, 2 for a wrong command line.\n";
@@ -46,7 +47,8 @@ struct CommandLine {
   bool json;
   bool help;
   bool version;
-  // Every file, in order.
+  // Every file, in order, with the files a wildcard stands for in its
+  // place.
   std::vector<std::string> files;
   // The first argument that is no option of the tool, or null.
   const char* unknown;
@@ -64,7 +66,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     if (slash_help) {
       line.help = true;
     } else if (!option) {
-      line.files.push_back(arg);
+      platform::AppendArgumentPaths(arg, &line.files);
     } else if (std::strcmp(arg, "--") == 0) {
       options_ended = true;
     } else if (std::strcmp(arg, "--tracks") == 0) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -144,6 +145,14 @@ bool EnterFolderOf(const char* path, std::string* full_path, std::string* folder
 // stands under path: a word of the command line that is also a file's
 // name stays the file's.
 bool PathExists(const char* path);
+
+// Appends to paths what a file argument stands for. On Windows, whose
+// shells leave wildcards to the program, an argument whose last part holds
+// * or ? stands for the files (not folders) of that folder matching it,
+// case-insensitively, in name order, each spelled with the argument's own
+// folder part; one that matches none stands for itself, as every other
+// argument does. On POSIX the shell has expanded them: itself.
+void AppendArgumentPaths(const char* argument, std::vector<std::string>* paths);
 
 }  // namespace platform
 

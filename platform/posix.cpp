@@ -8,7 +8,8 @@
 //      a hidden named one where it does not.
 //   4. Text: Shift_JIS characters, and text written for the terminal.
 //   5. Starting: what a program started alone on a console needs, which
-//      on POSIX never happens.
+//      on POSIX never happens, and the arguments, which the shell has
+//      expanded.
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
@@ -664,6 +665,10 @@ bool EnterFolderOf(const char* path, std::string* full_path, std::string* folder
 bool PathExists(const char* path) {
   struct stat info;
   return lstat(path, &info) == 0;
+}
+
+void AppendArgumentPaths(const char* argument, std::vector<std::string>* paths) {
+  paths->push_back(argument);
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -619,6 +620,89 @@ bool PathExists(const char* path) {
   const bool exists = GetFileAttributesW(wide) != INVALID_FILE_ATTRIBUTES;
   std::free(wide);
   return exists;
+}
+
+namespace {
+
+bool SameLetter(wchar_t a, wchar_t b) {
+  return a == b || CompareStringOrdinal(&a, 1, &b, 1, TRUE) == CSTR_EQUAL;
+}
+
+// Whether name matches pattern, in which * stands for any run of
+// characters and ? for one. FindFirstFileW is asked for the candidates
+// only: it also matches the short 8.3 names, by which *.d88 would take
+// game.d88x as well.
+bool MatchesWildcards(const wchar_t* pattern, const wchar_t* name) {
+  const wchar_t* after_star = nullptr;
+  const wchar_t* star_name = nullptr;
+  while (*name != L'\0') {
+    if (*pattern == L'*') {
+      after_star = ++pattern;
+      star_name = name;
+    } else if (*pattern != L'\0' && (*pattern == L'?' || SameLetter(*pattern, *name))) {
+      ++pattern;
+      ++name;
+    } else if (after_star != nullptr) {
+      pattern = after_star;
+      name = ++star_name;
+    } else {
+      return false;
+    }
+  }
+  while (*pattern == L'*') ++pattern;
+  return *pattern == L'\0';
+}
+
+bool NameOrderLess(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_LESS_THAN;
+}
+
+// Where the last part of a path starts: after its last separator, or
+// after the colon of a drive (C:*.d88).
+std::size_t LastPartOf(const char* path) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; path[i] != '\0'; ++i) {
+    if (path[i] == '\\' || path[i] == '/' || (i == 1 && path[i] == ':')) start = i + 1;
+  }
+  return start;
+}
+
+}  // namespace
+
+void AppendArgumentPaths(const char* argument, std::vector<std::string>* paths) {
+  const std::size_t last_part = LastPartOf(argument);
+  if (std::strpbrk(argument + last_part, "*?") == nullptr) {
+    paths->push_back(argument);
+    return;
+  }
+  wchar_t* search = WidenAllocated(argument);
+  wchar_t* pattern = WidenAllocated(argument + last_part);
+  std::vector<std::wstring> names;
+  if (search != nullptr && pattern != nullptr) {
+    // *.* is every name, with a dot or without, as cmd has it.
+    const bool every_name = std::wcscmp(pattern, L"*.*") == 0;
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = FindFirstFileExW(search, FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                         nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            (every_name || MatchesWildcards(pattern, entry.cFileName))) {
+          names.push_back(entry.cFileName);
+        }
+      } while (FindNextFileW(find, &entry));
+      FindClose(find);
+    }
+  }
+  std::free(search);
+  std::free(pattern);
+  if (names.empty()) {
+    paths->push_back(argument);
+    return;
+  }
+  std::sort(names.begin(), names.end(), NameOrderLess);
+  const std::string folder(argument, last_part);
+  for (const std::wstring& name : names) paths->push_back(folder + NarrowToString(name.c_str()));
 }
 
 }  // namespace platform

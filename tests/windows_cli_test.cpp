@@ -2,8 +2,9 @@
 // a read-only file, a file another program holds open without sharing and
 // a directory under a name; a hold that lets go while the tool tries
 // again; a second run over the files of the first, which a plain rename
-// would refuse; a path in scripts no ANSI code page spells; the
-// resources of both programs. Built for Windows only.
+// would refuse; a path in scripts no ANSI code page spells. d88info's
+// wildcards, which no Windows shell expands; the resources of both
+// programs. Built for Windows only.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 namespace {
 
 const std::string kTool = D88CUT_PATH;
+const std::string kInfo = D88INFO_PATH;
 
 // Writes a file whose path may hold any script.
 bool WriteBytesAnyPath(const std::string& path, const Bytes& bytes) {
@@ -209,6 +211,75 @@ TEST(WindowsReplace, HoldThatLetsGoWithinTheRetriesIsWaitedOut) {
   EXPECT_TRUE(result.err.empty()) << std::string(result.err.begin(), result.err.end());
   EXPECT_EQ(ReadDir(dirs.work), ExpectedFiles(SampleDisk(1)));
 }
+
+// d88info's arguments with * or ? stand for the files they match, each
+// shown as the folder part of the argument and the file's name.
+struct WildcardRow {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  // Every line that introduces a file, in order; @DIR for the folder of
+  // the images a.d88, b.d88 and c.txt.
+  std::vector<std::string> files;
+  std::string err;
+};
+
+void PrintTo(const WildcardRow& row, std::ostream* os) { *os << row.name; }
+
+class InfoWildcardTest : public ::testing::TestWithParam<WildcardRow> {};
+
+TEST_P(InfoWildcardTest, ShowsEveryFileMatched) {
+  const WildcardRow& row = GetParam();
+  const ScratchDirs dirs;
+  for (const char* name : {"a.d88", "b.d88", "c.txt"}) {
+    ASSERT_FALSE(dirs.PutImage(BuildImage(IdImage(1)), name).empty());
+  }
+  const auto with_dir = [&dirs](const std::string& text) {
+    return ReplaceAll(text, "@DIR", dirs.inputs);
+  };
+  std::vector<std::string> args;
+  for (const std::string& arg : row.args) args.push_back(with_dir(arg));
+  const RunResult result = RunProgram(kInfo, args, RunOptions{dirs.work});
+  EXPECT_EQ(result.status, row.status);
+  std::vector<std::string> files;
+  std::string line;
+  for (const std::uint8_t byte : result.out) {
+    if (byte == '\r') continue;
+    if (byte != '\n') {
+      line += static_cast<char>(byte);
+      continue;
+    }
+    if (line.rfind("file ", 0) == 0) files.push_back(line);
+    line.clear();
+  }
+  std::vector<std::string> expected;
+  for (const std::string& file : row.files) expected.push_back(with_dir(file));
+  EXPECT_EQ(files, expected);
+  EXPECT_EQ(result.err, ConsoleText(ToBytes(with_dir(row.err))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, InfoWildcardTest,
+    ::testing::Values(
+        WildcardRow{"star",
+                    {"@DIR\\*.d88"},
+                    0,
+                    {"file @DIR\\a.d88: 960 bytes, 1 image", "file @DIR\\b.d88: 960 bytes, 1 image"},
+                    ""},
+        WildcardRow{"question_mark_after_a_file",
+                    {"@DIR\\c.txt", "--tracks", "@DIR\\?.d88"},
+                    0,
+                    {"file @DIR\\c.txt: 960 bytes, 1 image",
+                     "file @DIR\\a.d88: 960 bytes, 1 image",
+                     "file @DIR\\b.d88: 960 bytes, 1 image"},
+                    ""},
+        WildcardRow{"no_match_is_reported_as_named",
+                    {"@DIR\\z*.d88", "@DIR\\a.d88"},
+                    1,
+                    {"file @DIR\\a.d88: 960 bytes, 1 image"},
+                    // As the system says of a name with a * in it.
+                    "d88info: @DIR\\z*.d88: Invalid argument\n"}),
+    [](const ::testing::TestParamInfo<WildcardRow>& info) { return std::string(info.param.name); });
 
 // What Explorer and the system read out of each program: the manifest,
 // the version and the icon.

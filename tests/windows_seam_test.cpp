@@ -2,7 +2,8 @@
 // by the tests cannot show: the identity of a file by FILE_ID_INFO and raw
 // devices refused; whether the program was started alone on a console of
 // its own (as from Explorer), the text it puts on a console, which no test
-// can capture, and the folder of a dropped file. Built for Windows only. The tests that need a console (OnConsole) run where there
+// can capture, and the folder of a dropped file; wildcards. Built for
+// Windows only. The tests that need a console (OnConsole) run where there
 // is one: windows_console_test.sh runs them under script.
 #include <windows.h>
 
@@ -29,6 +30,14 @@
 namespace {
 
 using platform::Encoding;
+
+// A file of one byte under a path in any script.
+bool WriteByteAnyPath(const std::string& path) {
+  std::FILE* file = _wfopen(Widen(path).c_str(), L"wb");
+  if (file == nullptr) return false;
+  const bool written = std::fputc(1, file) == 1;
+  return std::fclose(file) == 0 && written;
+}
 
 // Whether this process has a console it can write to and read back. Under
 // ctest it has none (its output is captured); ctest runs the OnConsole
@@ -466,5 +475,68 @@ INSTANTIATE_TEST_SUITE_P(
                   "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A"},
         FolderRow{"file_in_the_current_folder", "g.d88", "@DIR\\g.d88", "@DIR"}),
     [](const ::testing::TestParamInfo<FolderRow>& info) { return std::string(info.param.name); });
+
+// --- Wildcards -------------------------------------------------------
+
+struct WildcardRow {
+  const char* name;
+  // @DIR stands for the scratch folder, which holds a.d88, B.D88,
+  // c.d88x, x.txt, ディスク.d88 and the folder sub.d88.
+  std::string argument;
+  std::vector<std::string> paths;
+};
+
+void PrintTo(const WildcardRow& row, std::ostream* os) { *os << row.name; }
+
+class WildcardTest : public ::testing::TestWithParam<WildcardRow> {};
+
+TEST_P(WildcardTest, StandsForTheFilesItMatches) {
+  const WildcardRow& row = GetParam();
+  const ScratchDirs dirs;
+  for (const char* name : {"a.d88", "B.D88", "c.d88x", "x.txt", "\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf.d88"}) {
+    ASSERT_TRUE(WriteByteAnyPath(dirs.inputs + "\\" + name)) << name;
+  }
+  ASSERT_TRUE(MakeDirectory(dirs.inputs + "\\sub.d88"));
+  const auto with_dir = [&dirs](std::string text) {
+    const std::size_t mark = text.find("@DIR");
+    if (mark != std::string::npos) text.replace(mark, 4, dirs.inputs);
+    return text;
+  };
+  std::vector<std::string> paths;
+  platform::AppendArgumentPaths(with_dir(row.argument).c_str(), &paths);
+  std::vector<std::string> expected;
+  for (const std::string& path : row.paths) expected.push_back(with_dir(path));
+  EXPECT_EQ(paths, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WildcardTest,
+    ::testing::Values(
+        WildcardRow{"star", "@DIR\\*.d88",
+                    {"@DIR\\a.d88", "@DIR\\B.D88",
+                     "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf.d88"}},
+        WildcardRow{"question_mark", "@DIR\\?.D88", {"@DIR\\a.d88", "@DIR\\B.D88"}},
+        WildcardRow{"forward_slash", "@DIR/?.d88", {"@DIR/a.d88", "@DIR/B.D88"}},
+        WildcardRow{"every_name", "@DIR\\*.*",
+                    {"@DIR\\a.d88", "@DIR\\B.D88", "@DIR\\c.d88x", "@DIR\\x.txt",
+                     "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf.d88"}},
+        WildcardRow{"star_at_the_end", "@DIR\\c*", {"@DIR\\c.d88x"}},
+        WildcardRow{"no_match_stands_for_itself", "@DIR\\z*.d88", {"@DIR\\z*.d88"}},
+        WildcardRow{"no_wildcard", "@DIR\\a.d88", {"@DIR\\a.d88"}},
+        WildcardRow{"missing_file_without_wildcard", "@DIR\\none.d88", {"@DIR\\none.d88"}},
+        WildcardRow{"wildcard_in_a_folder_name", "@DIR\\s*\\a.d88", {"@DIR\\s*\\a.d88"}}),
+    [](const ::testing::TestParamInfo<WildcardRow>& info) { return std::string(info.param.name); });
+
+// A file in the current folder, by the pattern alone.
+TEST(Wildcards, PatternWithoutAFolder) {
+  const ScratchDirs dirs;
+  ASSERT_TRUE(WriteByteAnyPath(dirs.inputs + "\\one.d88"));
+  const std::wstring before = CurrentDirectory();
+  ASSERT_TRUE(SetCurrentDirectoryW(Widen(dirs.inputs).c_str()));
+  std::vector<std::string> paths;
+  platform::AppendArgumentPaths("*.d88", &paths);
+  SetCurrentDirectoryW(before.c_str());
+  EXPECT_EQ(paths, std::vector<std::string>{"one.d88"});
+}
 
 }  // namespace
