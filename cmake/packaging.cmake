@@ -37,10 +37,8 @@ set(D88CUT_MAINTAINER "${d88cut_maintainer_default}" CACHE STRING
   "The .deb's Maintainer field: the name and address of whoever answers for the package")
 
 if(WIN32)
-  # The ZIP's folder: the programs and documents come from the Windows
-  # install rules; the licence goes beside them under the name Windows
-  # users open.
-  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  # The ZIP's folder: the programs and documents, the licence among them
+  # as LICENSE.txt, come from the Windows install rules.
   if(D88CUT_PAGE)
     install(FILES ${D88CUT_PAGE} DESTINATION . RENAME d88cut.html)
   endif()

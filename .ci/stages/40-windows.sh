@@ -94,7 +94,7 @@ if [[ "$listing" != "$wanted" ]]; then
 fi
 mkdir -p "$try/zip"
 (cd "$try/zip" && cmake -E tar xf "$zip")
-for text in "$try/zip/$folder"/{README,d88cut,d88info}.txt; do
+for text in "$try/zip/$folder"/{README,LICENSE,d88cut,d88info}.txt; do
   [[ "$(head -c 3 "$text" | od -An -tx1 | tr -d ' ')" == efbbbf ]] ||
     { echo "windows: $(basename "$text") has no byte order mark"; exit 1; }
   line_ends="$(tr -cd '\n' <"$text" | wc -c)"

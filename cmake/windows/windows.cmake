@@ -33,8 +33,9 @@ foreach(program d88cut d88info)
     PROPERTIES OBJECT_DEPENDS "${D88CUT_MANIFEST};${D88CUT_ICON}")
 endforeach()
 
-# The ZIP: both programs, README.txt and the manual pages as text, side by
-# side in one folder, each text UTF-8 with a byte order mark and CR LF.
+# The ZIP: both programs, README.txt, the licence and the manual pages as
+# text, side by side in one folder, each text UTF-8 with a byte order mark
+# and CR LF.
 install(TARGETS d88cut d88info RUNTIME DESTINATION .)
 set(d88cut_notepad_script ${d88cut_windows_dir}/notepad-text.cmake)
 # README.txt names the ZIP's folder, which carries the version.
@@ -46,6 +47,13 @@ add_custom_command(
     -DOUT=${d88cut_windows_out}/README.txt -P ${d88cut_notepad_script}
   DEPENDS ${d88cut_windows_out}/README.in.txt ${d88cut_notepad_script}
   VERBATIM)
+add_custom_command(
+  OUTPUT ${d88cut_windows_out}/LICENSE.txt
+  COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/LICENSE
+    -DOUT=${d88cut_windows_out}/LICENSE.txt -P ${d88cut_notepad_script}
+  DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE ${d88cut_notepad_script}
+  VERBATIM)
+list(APPEND d88cut_windows_documents ${d88cut_windows_out}/LICENSE.txt)
 find_program(D88CUT_GROFF groff)
 if(D88CUT_GROFF)
   foreach(page d88cut d88info)
