@@ -20,6 +20,9 @@
 #if defined(__linux__)
 #include <sys/vfs.h>
 #endif
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -524,6 +527,38 @@ bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t 
 
 // --- 4. Text -------------------------------------------------------------
 
+#if defined(__EMSCRIPTEN__)
+
+// The browser build's C library knows no CP932; the browser's own decoder
+// does, and gives exactly what the C library's CP932 gives for every
+// character the tools decode (a lead byte with its trail, or one byte).
+// Yields the UTF-8 bytes written to out (room for room bytes and a NUL),
+// or 0 when the bytes are no character.
+EM_JS(int, DecodeShiftJisInBrowser, (const std::uint8_t* bytes, int width, char* out, int room), {
+  if (!Module.d88ShiftJis) Module.d88ShiftJis = new TextDecoder('shift_jis', {fatal: true});
+  let text;
+  try {
+    text = Module.d88ShiftJis.decode(HEAPU8.subarray(bytes, bytes + width));
+  } catch (e) {
+    return 0;
+  }
+  const length = lengthBytesUTF8(text);
+  if (length === 0 || length > room) return 0;
+  stringToUTF8(text, out, room + 1);
+  return length;
+});
+
+std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t width,
+                                char* out) {
+  if (width != 1 && width != 2) return 0;
+  char decoded[kMaxUtf8Char + 1];
+  const int length = DecodeShiftJisInBrowser(bytes, width, decoded, kMaxUtf8Char);
+  std::memcpy(out, decoded, static_cast<std::size_t>(length));
+  return length;
+}
+
+#else
+
 std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t width,
                                 char* out) {
   if (width != 1 && width != 2) return 0;
@@ -544,6 +579,8 @@ std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t width,
   }
   return static_cast<std::int32_t>(kMaxUtf8Char - to_left);
 }
+
+#endif
 
 namespace {
 

@@ -3,7 +3,6 @@
 // image, disk 1's files in cut order) and, once d88info has read the file,
 // its JSON document without records. Pure: no page, no worker.
 import { cutLines, linesByImage } from './output.js';
-import { decodeTitle } from './title.js';
 
 // d88cut's groups of lines, one per image it read, each paired with the
 // image of d88info's document it belongs to: an image of the document
@@ -21,13 +20,11 @@ function pairImages(groups, file) {
   return { paired, unshown: groups.slice(at) };
 }
 
-// The image as the page shows it: its title decoded, and d88info's lines
-// for it with that title in place of the one the module could decode.
+// The image as the page shows it: its title as d88info decodes it, and
+// d88info's lines for it.
 function shownImage(image) {
   if (image.header_read === false) return { ...image, shownTitle: '', lines: image.text || [] };
-  const shownTitle = decodeTitle(image.title_hex || '');
-  const lines = (image.text || []).map((line, i) => (i === 0 && image.title ? line.replace(image.title, shownTitle) : line));
-  return { ...image, shownTitle, lines };
+  return { ...image, shownTitle: image.title || '', lines: image.text || [] };
 }
 
 // For each file name, the last cut of that name in the document that is

@@ -87,6 +87,8 @@ describe('the track map', () => {
     assert.match(await detail.textContent(), /PROG \(the program file\): R1 to R14/);
     // The records, listed when asked for, are d88info's.
     await detail.locator('button.list-records').click();
+    // The records arrive from the worker after the click.
+    await detail.locator('.record-table tbody tr').first().waitFor();
     const rows = await detail.locator('.record-table tbody tr').evaluateAll((trs) => trs.map((tr) => [...tr.cells].slice(1).map((c) => Number(c.textContent.replace(/,/g, '')))));
     assert.deepEqual(rows, doc.files[0].images[0].tracks[2].records.map((r) => [r.c, r.h, r.r, r.n, r.sector_count, r.data_size, r.data_in_file]));
   });

@@ -7,7 +7,6 @@ import { after, before, describe, test } from 'node:test';
 
 import { mapModel } from '../src/mapmodel.js';
 import { beyondRecordCap, fileSummary } from '../src/summary.js';
-import { decodeTitle } from '../src/title.js';
 import { nativeCut, nativeInfoJson, writeImages } from './helpers.mjs';
 
 let dir;
@@ -105,14 +104,6 @@ describe('the summary of a file', () => {
       assert.equal(after.unshown.length, name === 'beyond-cap.d88' ? 1 : 0);
     });
   }
-
-  test('a title decoded as the native d88info decodes it, bytes that are no character escaped', () => {
-    for (const name of ['title.d88', 'sample.d88', 'notes.txt']) {
-      for (const shown of nativeInfoJson(image(name)).files[0].images) {
-        assert.equal(decodeTitle(shown.title_hex), shown.title, `${name} image ${shown.index}`);
-      }
-    }
-  });
 });
 
 describe('the map\'s model', () => {
