@@ -370,6 +370,14 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::int32_t count) {
   return true;
 }
 
+// Closes the file being written, which is no longer pending: whatever
+// name it had is dealt with by the caller.
+void LetGo(int fd) {
+  close(fd);
+  g_pending.fd.store(-1);
+  g_pending.stage.store(kNone);
+}
+
 // Closes fd, then moves the temporary name over name: the name holds the
 // old file or the whole new one. The temporary name is removed when the
 // move cannot be made.
@@ -405,10 +413,8 @@ bool ReplaceByNamedFile(const char* name, const std::uint8_t* bytes, std::int32_
   const int fd = CreateNamed(name);
   if (fd < 0) return false;
   if (!WriteAll(fd, bytes, count)) {
-    close(fd);
-    g_pending.fd.store(-1);
     unlink(g_pending.temp_name);
-    g_pending.stage.store(kNone);
+    LetGo(fd);
     return false;
   }
   return CloseAndRename(fd, name);
@@ -487,20 +493,21 @@ bool ReplaceByUnnamedFile(const char* name, const std::uint8_t* bytes, std::int3
   *tried = true;
   g_pending.fd.store(fd);
   g_pending.stage.store(kUnnamed);
-  const bool written = WriteAll(fd, bytes, count);
-  int naming = !written ? 0 : g_last_name_taken ? EEXIST : NameUnnamedFileFinally(fd, name);
+  if (!WriteAll(fd, bytes, count)) {
+    LetGo(fd);
+    return false;
+  }
+  int naming = g_last_name_taken ? EEXIST : NameUnnamedFileFinally(fd, name);
   g_last_name_taken = naming == EEXIST;
-  if (written && naming == 0) return CloseNamed(fd, name);
+  if (naming == 0) return CloseNamed(fd, name);
   if (naming == EEXIST) {
     naming = NameUnnamedFile(fd, name);
     if (naming == 0) return CloseAndRename(fd, name);
   }
-  close(fd);
-  g_pending.fd.store(-1);
-  g_pending.stage.store(kNone);
+  LetGo(fd);
   // Without /proc the file cannot be named: the named way is taken,
   // from now on.
-  if (written && naming != EEXIST && naming != ENOSPC && naming != EDQUOT) {
+  if (naming != EEXIST && naming != ENOSPC && naming != EDQUOT) {
     g_unnamed_files = false;
     *tried = false;
   }
