@@ -41,11 +41,9 @@ int CutBesideImage(char* program, const char* path) {
 int RunDropped(int argc, char** argv) {
   int status = 0;
   if (argc < 2) {
-    const char* name = (argc > 0 && argv[0] != nullptr) ? argv[0] : "d88cut";
-    platform::WriteFormatted(stderr, kUsageMessage, Encoding::kShiftJis, name,
-                             Encoding::kNative);
+    // The usage, as any run without a file gives it, then how to give one.
+    status = RunD88Cut(argc, argv);
     Say(stdout, kDropHintMessage, Encoding::kShiftJis);
-    status = 1;
   }
   for (int i = 1; i < argc; ++i) {
     if (i > 1) Say(stdout, "\n", Encoding::kShiftJis);
