@@ -4,7 +4,6 @@
 #include "d88info/json_view.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -79,16 +78,6 @@ void LinesMember(JsonWriter* writer, const char* key, const std::string& text) {
     at = stop + 1;
   }
   JsonEndArray(writer);
-}
-
-std::string HexBytes(const std::uint8_t* bytes, std::int32_t count) {
-  std::string text;
-  for (std::int32_t i = 0; i < count; ++i) {
-    char pair[4];
-    std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned>(bytes[i]));
-    text += pair;
-  }
-  return text;
 }
 
 // d88cut's Shift_JIS line as UTF-8, without its newline.

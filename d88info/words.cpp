@@ -113,6 +113,16 @@ std::int64_t SizeOfN(std::int32_t n) {
   return n > 16 ? (std::int64_t{1} << 40) : (std::int64_t{128} << n);
 }
 
+std::string HexBytes(const std::uint8_t* bytes, std::int32_t count) {
+  std::string text;
+  for (std::int32_t i = 0; i < count; ++i) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned>(bytes[i]));
+    text += pair;
+  }
+  return text;
+}
+
 std::string IdText(const SectorId& id) {
   return "C" + Number(id.c) + " H" + Number(id.h) + " R" + Number(id.r) + " N" + Number(id.n);
 }

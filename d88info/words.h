@@ -88,6 +88,9 @@ std::string MaybeNegativeText(std::uint32_t value);
 // 128 << N, the bytes a record of size code N stands for; N above 16
 // stands for more than any record can hold.
 std::int64_t SizeOfN(std::int32_t n);
+// The bytes as lowercase hexadecimal pairs, nothing between them:
+// "82a0ff".
+std::string HexBytes(const std::uint8_t* bytes, std::int32_t count);
 // "C5 H0 R7 N1".
 std::string IdText(const SectorId& id);
 // "0-79" style ranges of the track indexes whose flag is set, ", "

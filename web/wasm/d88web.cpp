@@ -38,16 +38,6 @@ const char* TextOf(std::string* text) {
   return g_text.c_str();
 }
 
-std::string HexOf(const char* bytes) {
-  std::string hex;
-  for (const char* at = bytes; *at != '\0'; ++at) {
-    char pair[4];
-    std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned>(static_cast<unsigned char>(*at)));
-    hex += pair;
-  }
-  return hex;
-}
-
 // One of d88cut's lines for an image: the disk of the set (null for none),
 // the line's Shift_JIS bytes in hexadecimal without the newline, and what
 // it means.
@@ -62,7 +52,8 @@ void VerdictWordsJson(JsonWriter* writer, std::int32_t disk_number) {
     JsonNull(writer);
   }
   JsonKey(writer, "message_hex");
-  JsonString(writer, HexOf(message.c_str()));
+  JsonString(writer, HexBytes(reinterpret_cast<const std::uint8_t*>(message.data()),
+                              static_cast<std::int32_t>(message.size())));
   JsonKey(writer, "meaning");
   JsonString(writer, DiskMessageMeaning(disk_number));
   JsonEndObject(writer);
