@@ -1,7 +1,10 @@
 #include "builder/d88_builder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <utility>
 
 namespace {
@@ -124,6 +127,24 @@ bool WriteBytes(const std::string& path, const Bytes& bytes) {
   const bool written =
       std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return std::fclose(file) == 0 && written;
+}
+
+bool WriteSparseD88(const std::string& path, std::int64_t size, std::int64_t image_at,
+                    const Bytes& image) {
+  BuiltImage step;
+  step.disk_size_set = true;
+  step.disk_size = static_cast<std::uint32_t>(image_at);
+  if (!WriteBytes(path, BuildImage(step))) return false;
+  std::error_code error;
+  std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size), error);
+  if (error) return false;
+  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+  file.seekp(static_cast<std::streamoff>(image_at));
+  const std::int64_t held = std::min<std::int64_t>(static_cast<std::int64_t>(image.size()),
+                                                   size - image_at);
+  file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(held));
+  file.close();
+  return !file.fail();
 }
 
 Bytes ReadBytes(const std::string& path) {

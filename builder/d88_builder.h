@@ -70,4 +70,12 @@ void PutLe32(Bytes* bytes, std::size_t at, std::uint32_t value);
 bool WriteBytes(const std::string& path, const Bytes& bytes);
 Bytes ReadBytes(const std::string& path);
 
+// A D88 file of size bytes reaching past what a test would write whole
+// (2 GiB and more): a first image that is only a header, whose disk_size
+// steps to image_at; a hole that the file system keeps without storing it
+// (tmpfs and ext4 do); and image at image_at, as much of it as size leaves
+// room for. False where it cannot be made.
+bool WriteSparseD88(const std::string& path, std::int64_t size, std::int64_t image_at,
+                    const Bytes& image);
+
 #endif  // D88CUT_BUILDER_D88_BUILDER_H_

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -326,25 +325,6 @@ INSTANTIATE_TEST_SUITE_P(
 constexpr std::int64_t kOffsetLimit = 2147483647;
 constexpr std::int64_t kSampleDiskBytes = kSampleDiskSize;
 
-// A file of size bytes whose first image is only a header, with a
-// disk_size that steps to image at offset, and a hole in between that
-// the file system keeps without storing it (tmpfs and ext4 do). False
-// where it cannot be made.
-bool PutSparseFile(const std::string& path, std::int64_t size, std::int64_t offset,
-                   const Bytes& image) {
-  const Bytes step = BuildImage(WithDiskSize(BuiltImage{}, static_cast<std::uint32_t>(offset)));
-  if (!WriteBytes(path, step)) return false;
-  std::error_code error;
-  std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size), error);
-  if (error) return false;
-  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
-  file.seekp(static_cast<std::streamoff>(offset));
-  const std::int64_t held = std::min<std::int64_t>(static_cast<std::int64_t>(image.size()), size - offset);
-  file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(held));
-  file.close();
-  return !file.fail();
-}
-
 struct InfoSparseRow {
   const char* name;
   // Where the image stands, what it is, and the file's size, which may
@@ -372,7 +352,7 @@ TEST_P(InfoSparseTest, StopsAtTheOffsetLimitNamedAsSuch) {
   if (!RunsOnPosix()) GTEST_SKIP() << "a sparse file is a POSIX matter here";
   const ScratchDirs dirs;
   const std::string path = dirs.inputs + "/sparse.d88";
-  if (!PutSparseFile(path, row.size, row.offset, row.image)) {
+  if (!WriteSparseD88(path, row.size, row.offset, row.image)) {
     GTEST_SKIP() << "a sparse file of over 2 GiB cannot be made here";
   }
   std::vector<std::string> args = row.options;
@@ -508,8 +488,8 @@ TEST(InfoSparse, JsonNamesTheOffsetLimit) {
   if (kPython.empty()) GTEST_SKIP() << "python3 was not found when configuring";
   const ScratchDirs dirs;
   const std::string path = dirs.inputs + "/sparse.d88";
-  if (!PutSparseFile(path, kBothEnds + 960, kBothEnds,
-                     BuildImage(WithEntry(WithDiskSize(IdImage(0), 5000), 2, 4000)))) {
+  if (!WriteSparseD88(path, kBothEnds + 960, kBothEnds,
+                      BuildImage(WithEntry(WithDiskSize(IdImage(0), 5000), 2, 4000)))) {
     GTEST_SKIP() << "a sparse file of over 2 GiB cannot be made here";
   }
   const RunResult result = RunProgram(kInfo, {"--json", path}, RunOptions{dirs.work});

@@ -3,8 +3,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -407,25 +405,6 @@ BuiltImage SparseDisk() {
   return image;
 }
 
-// A file of size bytes holding image at image_at after a header that
-// steps there; false where it cannot be made.
-bool PutSparseFile(const std::string& path, std::int64_t size, std::int64_t image_at,
-                   const Bytes& image) {
-  BuiltImage step;
-  step.disk_size_set = true;
-  step.disk_size = static_cast<std::uint32_t>(image_at);
-  if (!WriteBytes(path, BuildImage(step))) return false;
-  std::error_code error;
-  std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size), error);
-  if (error) return false;
-  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
-  file.seekp(static_cast<std::streamoff>(image_at));
-  file.write(reinterpret_cast<const char*>(image.data()),
-             static_cast<std::streamsize>(image.size()));
-  file.close();
-  return !file.fail();
-}
-
 // --- The files the rows run on ---------------------------------------
 
 enum class FileKind {
@@ -464,7 +443,7 @@ class FixtureFiles {
     if (IsSparse(kind)) {
       const std::int64_t size =
           kind == FileKind::kPastTheLimit ? kSparseFileSize : kSparseEndsAcrossTheLimit;
-      return PutSparseFile(path_, size, kSparseImageAt, BuildImage(SparseDisk()));
+      return WriteSparseD88(path_, size, kSparseImageAt, BuildImage(SparseDisk()));
     }
     Bytes bytes = BuildImage(LookupDisk());
     const std::int64_t last = LayoutOf(kind).At(kLastTrack, 0);
