@@ -91,12 +91,14 @@ FileIdentity IdentityIn(const BY_HANDLE_FILE_INFORMATION& info) {
 // the file wholly where the file system gives it (NTFS and ReFS do, FAT
 // does not). Both the opened file and every name are asked the same way,
 // so that one volume's files are always told apart by the same numbers.
-FileIdentity IdentityOf(HANDLE handle) {
+// attributes, where given, receives the file's attributes.
+FileIdentity IdentityOf(HANDLE handle, DWORD* attributes = nullptr) {
   BY_HANDLE_FILE_INFORMATION info;
   if (handle == INVALID_HANDLE_VALUE ||
       !GetFileInformationByHandle(handle, &info)) {
     return FileIdentity{false, 0, 0, 0, 0, 0};
   }
+  if (attributes != nullptr) *attributes = info.dwFileAttributes;
   FileIdentity identity = IdentityIn(info);
   FILE_ID_INFO id;
   if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
@@ -290,10 +292,10 @@ bool NameIsFile(const char* name, std::FILE* opened, const FileIdentity& identit
       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
       nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool same = GetFileInformationByHandle(handle, &info) &&
-                    (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
-                    SameFile(IdentityOf(handle), identity);
+  DWORD attributes = 0;
+  const FileIdentity found = IdentityOf(handle, &attributes);
+  const bool same =
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && SameFile(found, identity);
   CloseHandle(handle);
   return same;
 }
