@@ -39,13 +39,19 @@ shown() {
     sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
 }
 
+# The time limit leaves the program in the terminal's foreground process
+# group (--foreground). Without it, timeout puts the program in a group of
+# its own, and started by sh (script's shell where SHELL is unset, as
+# under CI) the console then never gets a key: every wait for one hangs.
+limit="timeout --foreground 120"
+
 # start_alone RECORDING COMMAND: COMMAND on a console of its own, in the
 # background, with its keyboard held by this script (fd 9) until
 # press_key.
 start_alone() {
   rm -f "$scratch/keys"
   mkfifo "$scratch/keys"
-  script -qfec "timeout 120 $2" /dev/null <"$scratch/keys" >"$1" 2>&1 &
+  script -qfec "$limit $2" /dev/null <"$scratch/keys" >"$1" 2>&1 &
   console_pid=$!
   exec 9>"$scratch/keys"
 }
@@ -80,7 +86,7 @@ press_key() {
 # on_console RECORDING COMMAND: COMMAND on a console, its keyboard empty;
 # yields its exit status.
 on_console() {
-  timeout 150 script -qfec "timeout 120 $2" /dev/null </dev/null >"$1" 2>&1
+  timeout 150 script -qfec "$limit $2" /dev/null </dev/null >"$1" 2>&1
 }
 
 failures=()
