@@ -15,6 +15,10 @@ try="$D88CUT_CI_DIR/windows-try"
 export WINEPREFIX="$D88CUT_CI_DIR/wineprefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine spells a Windows name as a Unix one in the locale's character set:
+# in the C locale a name in Japanese cannot be made at all, and the rows
+# that use one would fail for the machine's sake.
+export LC_ALL=C.UTF-8
 wine=/usr/lib/wine/wine64
 [[ -x "$wine" ]] || wine="$(command -v wine64 || command -v wine)"
 wineserver=/usr/lib/wine/wineserver64
