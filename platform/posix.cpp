@@ -201,6 +201,13 @@ bool NumbersAreStable(int fd) {
 #endif
 }
 
+#if defined(__linux__)
+// The name under /proc by which the file open as fd can be reached.
+void LinkPathOf(int fd, char (&link)[32]) {
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+}
+#endif
+
 // Whether the file open as fd may have a name in the current directory:
 // not when it has one link only, in another directory, on a file system
 // whose numbers say so truly.
@@ -209,7 +216,7 @@ bool MayBeNamedHere(int fd, const FileIdentity& identity, bool numbers_stable) {
   if (!numbers_stable || identity.links != 1) return true;
   // Where the file's one link stands, whatever path opened it.
   char link[32];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  LinkPathOf(fd, link);
   char path[4096];
   const ssize_t length = readlink(link, path, sizeof path - 1);
   if (length <= 0 || path[0] != '/') return true;
@@ -430,10 +437,6 @@ bool g_unnamed_files = true;
 // attempt to give the new file that name directly is not made.
 bool g_last_name_taken = false;
 
-void LinkPathOf(int fd, char (&link)[32]) {
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-}
-
 // Gives the unnamed file open as fd a hidden temporary name beside name.
 // 0 once named; otherwise the errno of the failure.
 int NameUnnamedFile(int fd, const char* name) {
@@ -534,6 +537,18 @@ bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t 
 
 // --- 4. Text -------------------------------------------------------------
 
+namespace {
+
+// The process's one converter from CP932 to UTF-8, opened at its first
+// use; (iconv_t)-1 where the C library has none (the browser build's).
+// Each use resets it first.
+iconv_t ShiftJisToUtf8() {
+  static const iconv_t converter = iconv_open("UTF-8", "CP932");
+  return converter;
+}
+
+}  // namespace
+
 #if defined(__EMSCRIPTEN__)
 
 // The browser build's C library knows no CP932; the browser's own decoder
@@ -569,8 +584,7 @@ std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t width,
 std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t width,
                                 char* out) {
   if (width != 1 && width != 2) return 0;
-  // One converter for the process; it is reset before every character.
-  static iconv_t converter = iconv_open("UTF-8", "CP932");
+  const iconv_t converter = ShiftJisToUtf8();
   if (converter == reinterpret_cast<iconv_t>(-1)) return 0;
   iconv(converter, nullptr, nullptr, nullptr, nullptr);
   char in_bytes[2] = {static_cast<char>(bytes[0]),
@@ -615,7 +629,7 @@ StreamAnswer g_stderr_answer{false, false};
 // Shift_JIS text as UTF-8 into stream; a byte that starts no character
 // goes as it is, so that nothing of the text is lost.
 bool WriteShiftJisAsUtf8(std::FILE* stream, const char* text, std::size_t count) {
-  static iconv_t converter = iconv_open("UTF-8", "CP932");
+  const iconv_t converter = ShiftJisToUtf8();
   if (converter == reinterpret_cast<iconv_t>(-1)) {
     return std::fwrite(text, 1, count, stream) == count;
   }
