@@ -26,6 +26,7 @@
 #include "platform/platform.h"
 #include "runner/process.h"
 #include "runner/wide_path.h"
+#include "tests/expected_text.h"
 
 namespace {
 
@@ -393,9 +394,7 @@ TEST_P(RawDeviceTest, VolumesAreRefusedFilesInTheDeviceNamespaceOpen) {
   const DeviceRow& row = GetParam();
   const ScratchDirs dirs;
   ASSERT_FALSE(dirs.PutImage(BuildImage(IdImage(1))).empty());
-  std::string path = row.path;
-  const std::size_t mark = path.find("@DIR");
-  if (mark != std::string::npos) path.replace(mark, 4, dirs.inputs);
+  const std::string path = ReplaceAll(row.path, "@DIR", dirs.inputs);
   platform::FileIdentity identity{};
   errno = 0;
   std::FILE* opened = platform::OpenImageFile(path.c_str(), &identity);
@@ -443,10 +442,8 @@ TEST_P(EnterFolderTest, EntersTheImagesFolderAndNamesIt) {
   const FolderRow& row = GetParam();
   const ScratchDirs dirs;
   ASSERT_TRUE(MakeDirectory(dirs.inputs + "\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A"));
-  const auto with_dir = [&dirs](std::string text) {
-    const std::size_t mark = text.find("@DIR");
-    if (mark != std::string::npos) text.replace(mark, 4, dirs.inputs);
-    return text;
+  const auto with_dir = [&dirs](const std::string& text) {
+    return ReplaceAll(text, "@DIR", dirs.inputs);
   };
   const std::wstring before = CurrentDirectory();
   ASSERT_TRUE(SetCurrentDirectoryW(Widen(dirs.inputs).c_str()));
@@ -497,10 +494,8 @@ TEST_P(WildcardTest, StandsForTheFilesItMatches) {
     ASSERT_TRUE(WriteByteAnyPath(dirs.inputs + "\\" + name)) << name;
   }
   ASSERT_TRUE(MakeDirectory(dirs.inputs + "\\sub.d88"));
-  const auto with_dir = [&dirs](std::string text) {
-    const std::size_t mark = text.find("@DIR");
-    if (mark != std::string::npos) text.replace(mark, 4, dirs.inputs);
-    return text;
+  const auto with_dir = [&dirs](const std::string& text) {
+    return ReplaceAll(text, "@DIR", dirs.inputs);
   };
   std::vector<std::string> paths;
   platform::AppendArgumentPaths(with_dir(row.argument).c_str(), &paths);
