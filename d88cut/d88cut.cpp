@@ -78,6 +78,9 @@ int ShowVersion() {
 }  // namespace
 
 int RunD88Cut(int argc, char** argv) {
+  // Every file is cut, whether or not a reader takes the messages; one
+  // that goes away makes the run's status 1, as a full disk does.
+  platform::SurviveClosedPipes();
   // A program started with an empty argument vector has no name to show.
   const char* name = (argc > 0 && argv[0] != nullptr) ? argv[0] : "d88cut";
   if (argc != 2) {

@@ -78,6 +78,12 @@ bool NameIsFile(const char* name, std::FILE* opened, const FileIdentity& identit
 // again for about a second before it counts as failed.
 bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t count);
 
+// A write to a pipe or socket whose reader has gone then fails (EPIPE)
+// like any other failed write, instead of ending the process by SIGPIPE.
+// Programs the process would start inherit that; the tools start none.
+// Nothing to do on Windows, where such a write only fails.
+void SurviveClosedPipes();
+
 // Converts one Shift_JIS (code page 932) character, the width bytes (1 or
 // 2) at bytes, into UTF-8 at out, which has room for kMaxUtf8Char bytes
 // and gets no NUL. Yields the UTF-8 bytes written, or 0 when those bytes

@@ -132,6 +132,8 @@ int RunMain(int argc, char** argv, int (*entry)(int, char**)) {
   return entry(argc, argv);
 }
 
+void SurviveClosedPipes() { std::signal(SIGPIPE, SIG_IGN); }
+
 // --- 2. The image --------------------------------------------------------
 
 namespace {

@@ -430,6 +430,10 @@ bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t 
   return moved && closed;
 }
 
+// A write to a pipe whose reader has gone fails on Windows; no signal
+// ends the process.
+void SurviveClosedPipes() {}
+
 std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t width,
                                 char* out) {
   if (width != 1 && width != 2) return 0;

@@ -22,6 +22,11 @@ struct RunOptions {
   // Standard output goes to this path instead of being collected
   // (/dev/full, say); POSIX runs only.
   std::string stdout_path = {};
+  // When 0 or more, standard output is a pipe whose reader takes that
+  // many bytes (or what comes before the end) and then goes, as "| head
+  // -c N" does; with 0 it is gone before the program starts, as "| true"
+  // is. POSIX runs only.
+  long stdout_reader_takes = -1;
   // NAME=VALUE settings added to the child's environment.
   std::vector<std::string> environment = {};
 };

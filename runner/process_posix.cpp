@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -90,9 +91,22 @@ RunResult RunProgram(const std::string& program,
   for (std::string& arg : argv_strings) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
+  // The pipe of a reader that goes: its read end stays with this process
+  // only while the reader still reads.
+  int reader[2] = {-1, -1};
+  if (options.stdout_reader_takes >= 0 && pipe(reader) != 0) {
+    RemoveTree(capture);
+    return result;
+  }
+  if (options.stdout_reader_takes == 0) {
+    close(reader[0]);
+    reader[0] = -1;
+  }
+
   const pid_t pid = fork();
   if (pid == 0) {
-    const int out = options.stdout_path.empty()
+    const int out = options.stdout_reader_takes >= 0 ? reader[1]
+                    : options.stdout_path.empty()
                         ? open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
                         : open(options.stdout_path.c_str(), O_WRONLY);
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -136,12 +150,24 @@ RunResult RunProgram(const std::string& program,
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  if (reader[1] >= 0) close(reader[1]);
+  if (reader[0] >= 0) {
+    for (long taken = 0; taken < options.stdout_reader_takes;) {
+      std::uint8_t chunk[4096];
+      const long want = std::min<long>(options.stdout_reader_takes - taken, sizeof chunk);
+      const ssize_t got = read(reader[0], chunk, static_cast<std::size_t>(want));
+      if (got <= 0) break;
+      result.out.insert(result.out.end(), chunk, chunk + got);
+      taken += got;
+    }
+    close(reader[0]);
+  }
   int wait_status = 0;
   if (pid > 0 && waitpid(pid, &wait_status, 0) == pid) {
     if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
     if (WIFSIGNALED(wait_status)) result.status = 128 + WTERMSIG(wait_status);
   }
-  result.out = ReadBytes(out_path);
+  if (options.stdout_reader_takes < 0) result.out = ReadBytes(out_path);
   result.err = ReadBytes(err_path);
   RemoveTree(capture);
   return result;

@@ -170,10 +170,11 @@ RunResult RunProgram(const std::string& program,
                      const RunOptions& options) {
   RunResult result;
   // Windows has no per-process file-size, open-file or memory limit to
-  // set, nor a /dev/full: the run does not happen, and the status of -1
+  // set, nor a /dev/full or pipes as the tests use them: the run does not happen, and the status of -1
   // says so to whoever checks it.
   if (options.file_size_limit >= 0 || options.open_files_limit >= 0 ||
-      options.memory_limit >= 0 || !options.stdout_path.empty()) {
+      options.memory_limit >= 0 || !options.stdout_path.empty() ||
+      options.stdout_reader_takes >= 0) {
     result.err = ToBytes("not run: a POSIX matter was asked for\n");
     return result;
   }

@@ -2,8 +2,8 @@
 // step of writing a file, a file system that makes no unnamed files, one
 // that numbers one file differently under each spelling of its name (as
 // FAT through FUSE does, by a shim and on a real FAT volume), which inputs
-// it reads, and standard output that cannot take its messages. Built for
-// POSIX systems only.
+// it reads, and standard output that cannot take its messages or whose
+// reader goes away. Built for POSIX systems only.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "builder/d88_builder.h"
+#include "builder/damaged_disk.h"
 #include "builder/sample_set.h"
 #include "runner/process.h"
 #include "tests/disk1_files.h"
@@ -25,8 +26,18 @@
 namespace {
 
 const std::string kTool = D88CUT_PATH;
+const std::string kInfo = D88INFO_PATH;
 const std::string kShim = D88CUT_SYSCALL_SHIM;
 const Bytes kSample = BuildImage(SampleDisk(1));
+
+// The environment that preloads the shim with these settings (a
+// sanitized program would otherwise refuse a library loaded first).
+std::vector<std::string> WithShim(const std::vector<std::string>& settings) {
+  std::vector<std::string> environment = {
+      "LD_PRELOAD=" + kShim, "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+  environment.insert(environment.end(), settings.begin(), settings.end());
+  return environment;
+}
 
 // The file the signals are aimed at: MUS10, the twelfth written.
 constexpr int kAimedFile = 12;
@@ -196,9 +207,7 @@ TEST(PerSpellingCut, SameSizeAndTimeButOtherBytesIsReplaced) {
   ASSERT_EQ(utimensat(AT_FDCWD, prog.c_str(), times, 0), 0);
   RunOptions options;
   options.cwd = dirs.work;
-  options.environment = {"LD_PRELOAD=" + kShim,
-                         "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0",
-                         kPerSpelling[0]};
+  options.environment = WithShim(kPerSpelling);
   const RunResult result = RunProgram(kTool, {image}, options);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(ReadDir(dirs.work), SampleFilesAnd({}));
@@ -319,6 +328,67 @@ INSTANTIATE_TEST_SUITE_P(
             .Err(OpenFailedText())
             .WritesNothing()),
     ScenarioName());
+
+// A reader of standard output that goes away: gone before the run
+// starts, as "| true" is, or after the first byte, as "| head -c 1" is.
+struct ReaderRow {
+  const char* name;
+  bool damaged;
+  long takes;
+  int status;
+};
+
+void PrintTo(const ReaderRow& row, std::ostream* os) { *os << row.name; }
+
+class ReaderGoneTest : public ::testing::TestWithParam<ReaderRow> {};
+
+// Every file is cut, as in a run into /dev/null; where a write found the
+// reader gone, the status is 1.
+TEST_P(ReaderGoneTest, CutsEveryFileAsIntoDevNull) {
+  const ReaderRow& row = GetParam();
+  const Bytes image = row.damaged ? BuildImage(DamagedDisk1()) : BuildSampleSet();
+  const ScratchDirs null_dirs;
+  const ScratchDirs piped_dirs;
+  RunOptions into_null;
+  into_null.cwd = null_dirs.work;
+  into_null.stdout_path = "/dev/null";
+  const RunResult plain = RunProgram(kTool, {null_dirs.PutImage(image)}, into_null);
+  ASSERT_EQ(plain.status, 0);
+  RunOptions piped;
+  piped.cwd = piped_dirs.work;
+  piped.stdout_reader_takes = row.takes;
+  // The reader, once it has its byte, is gone before the next write.
+  piped.environment = WithShim({"D88SHIM_FLUSH_AWAITS_READER=1"});
+  const RunResult result = RunProgram(kTool, {piped_dirs.PutImage(image)}, piped);
+  EXPECT_EQ(result.status, row.status);
+  EXPECT_EQ(result.out.size(), static_cast<std::size_t>(row.takes));
+  EXPECT_EQ(result.err, plain.err);
+  EXPECT_EQ(ReadDir(piped_dirs.work), ReadDir(null_dirs.work));
+  EXPECT_EQ(ReadDir(piped_dirs.work).size(), row.damaged ? 33u : 36u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, ReaderGoneTest,
+    ::testing::Values(ReaderRow{"sample_set_into_true", false, 0, 1},
+                      // All the messages go in one write at the end, which
+                      // the pipe takes whole before the reader has a byte:
+                      // nothing was lost to the tool's knowledge.
+                      ReaderRow{"sample_set_into_head_c_1", false, 1, 0},
+                      ReaderRow{"damaged_disk_1_into_true", true, 0, 1},
+                      // The part-read message sends the first lines before
+                      // it; the later ones find the reader gone.
+                      ReaderRow{"damaged_disk_1_into_head_c_1", true, 1, 1}),
+    ::testing::PrintToStringParamName());
+
+// d88info writes no files: a reader that goes ends it, as it ends ls.
+TEST(ReaderGone, EndsD88info) {
+  const ScratchDirs dirs;
+  RunOptions options;
+  options.cwd = dirs.work;
+  options.stdout_reader_takes = 0;
+  const RunResult result = RunProgram(kInfo, {dirs.PutImage(BuildSampleSet())}, options);
+  EXPECT_EQ(result.status, 128 + SIGPIPE);
+}
 
 using MessagesLostTest = Disk1InWorkTest;
 

@@ -14,8 +14,13 @@
 //       every path gives its own inode number, and an open file yet
 //       another, on a file system that says it is FUSE: as FAT through
 //       FUSE numbers one file differently under each spelling of its name.
+//   D88SHIM_FLUSH_AWAITS_READER=1
+//       each fflush of standard output returns only once the pipe it
+//       writes to has no reader left (or after 10 s): a reader that takes
+//       what it wants of the first write and goes is gone before the next.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -24,6 +29,7 @@
 #include <csignal>
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -188,6 +194,18 @@ int fstat(int fd, struct stat* info) {
   const int result = real(fd, info);
   if (result == 0) RenumberOpenFile(info);
   return result;
+}
+
+int fflush(FILE* stream) {
+  using FflushFunction = int (*)(FILE*);
+  static const FflushFunction real = Next<FflushFunction>("fflush");
+  const int flushed = real(stream);
+  if (stream == stdout && std::strcmp(Setting("D88SHIM_FLUSH_AWAITS_READER"), "1") == 0) {
+    // No reader: POLLERR, whatever events are asked for.
+    struct pollfd out = {STDOUT_FILENO, 0, 0};
+    poll(&out, 1, 10000);
+  }
+  return flushed;
 }
 
 int fstatfs(int fd, struct statfs* info) {
