@@ -12,13 +12,15 @@ namespace {
 
 bool g_write_failed = false;
 
+// The image being read is never replaced, under whatever name or view of
+// its folder it stands, and neither is any copy of it.
+bool HoldsTheImage(const char* name) { return g_disk.IsFileNamed(name); }
+
 // The bytes replace whatever stands under name only as a whole new file;
-// a name that is a symbolic link is replaced, not written through. The
-// image being read is never replaced, under whatever name it stands.
+// a name that is a symbolic link is replaced, not written through.
 bool WriteWholeFile(const char* name, const std::uint8_t* bytes,
                     std::int32_t count) {
-  if (g_disk.IsFileNamed(name)) return false;
-  return platform::ReplaceByNewFile(name, bytes, count);
+  return platform::ReplaceByNewFile(name, bytes, count, HoldsTheImage);
 }
 
 // Standard output is flushed first, so that where both streams reach one

@@ -71,7 +71,7 @@ D88Reader::D88Reader()
       track_offsets(),
       media_type(-1),
       title(),
-      identity{false, 0, 0, 0, 0, 0},
+      identity{},
       last_walk{WalkStop::kNotWalked, -1, -1, 0, -1, -1} {
   // The window's bytes and the directory's entries are only read once
   // written; they are left as they are, so that a new reader costs no
@@ -125,7 +125,7 @@ void D88Reader::Close() {
     std::fclose(stream);
     stream = nullptr;
   }
-  identity = platform::FileIdentity{false, 0, 0, 0, 0, 0};
+  identity = platform::FileIdentity{};
   // What was read of this file says nothing of the next one.
   ResetWindow(&window, nullptr);
   ClearDirectory(&directory);

@@ -1,9 +1,10 @@
 // The few things the tools need of the operating system that POSIX and
 // Windows do differently: opening an image by a path in any script,
 // telling whether what was opened can be read as an image, reading at an
-// offset, knowing whether a name is the opened file itself, and replacing
-// a file only by a whole new one; writing text for a person to read where
-// a stream is a console; and what a program started from Explorer needs.
+// offset, knowing whether a name holds the opened file's bytes, and
+// replacing a file only by a whole new one; writing text for a person to
+// read where a stream is a console; and what a program started from
+// Explorer needs.
 // One implementation per system is built (posix.cpp or windows.cpp);
 // nothing outside them asks which.
 #ifndef D88CUT_PLATFORM_PLATFORM_H_
@@ -30,18 +31,12 @@ int RunMain(int argc, char** argv, int (*entry)(int, char**));
 // What makes a file the same file under two names (device and inode on
 // POSIX; on Windows the volume serial number and the 128-bit file ID of
 // FILE_ID_INFO where the volume gives one, as ReFS, whose 64-bit file
-// index is not unique, does; the file index elsewhere), and what
-// recognises it where a file system numbers one file differently under
-// each spelling of its name (FAT, exFAT or NTFS through FUSE, network
-// file systems): its size and the time it was last written.
+// index is not unique, does; the file index elsewhere), and its size.
 struct FileIdentity {
   bool known;
   std::uint64_t volume;
   std::uint64_t index;
   std::int64_t size;
-  std::int64_t modified;
-  // How many names the file has.
-  std::uint32_t links;
   // The high half of a 128-bit file ID; 0 where the index is 64 bits.
   std::uint64_t index_high = 0;
 };
@@ -62,21 +57,37 @@ std::FILE* OpenImageFile(const char* path, FileIdentity* identity);
 std::int32_t ReadFileAt(std::FILE* stream, std::int32_t offset,
                         std::uint8_t* dest, std::int32_t count);
 
-// True when name, as it stands in the current directory, is the opened
-// file of that identity: a link to it or the file itself, under any
-// spelling the file system takes for it. A symbolic link under name is
-// not followed: replacing it leaves its target alone.
+// True when name, as it stands in the current directory, holds the bytes
+// of the opened file of that identity: the file itself or a link to it,
+// under any spelling the file system takes for it, or any regular file of
+// its size with the same bytes. The bytes decide wherever the numbers do
+// not, so that no view of the file's folder (another mount of it, a FUSE
+// or overlay file system over it, a file system that numbers one file
+// differently under each spelling) and no copy of it is taken for another
+// file. A symbolic link under name is not followed: replacing it leaves
+// its target alone.
 bool NameIsFile(const char* name, std::FILE* opened, const FileIdentity& identity);
+
+// Asked by ReplaceByNewFile before it replaces a file standing under name;
+// true keeps that file.
+using KeepsName = bool (*)(const char* name);
 
 // Replaces whatever stands under name in the current directory by a new
 // file of exactly these bytes, in one step: the name holds either what it
 // held before or the whole new file, and nothing else is left beside it,
-// however the run ends. The new file gets the mode a plain create gives.
-// False when it could not be done; the name then keeps its old content.
-// On Windows, where a virus scanner, the search indexer or a sync client
-// holds a file just written for a moment, the move over the name is tried
-// again for about a second before it counts as failed.
-bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t count);
+// however the run ends, but for an end nothing can catch (SIGKILL, a
+// crash, a power cut), which can leave a temporary file (temp_name.h).
+// The new file gets the mode a plain create gives.
+// keeps, where given, is asked before a file standing under name is
+// replaced, and true keeps that file; where the system cannot tell
+// whether one stands there without looking, it is asked every time.
+// False when it could not be done or keeps kept the name; the name then
+// keeps its old content. On Windows, where a virus scanner, the search
+// indexer or a sync client holds a file just written for a moment, the
+// move over the name is tried again for about a second before it counts
+// as failed.
+bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t count,
+                      KeepsName keeps);
 
 // A write to a pipe or socket whose reader has gone then fails (EPIPE)
 // like any other failed write, instead of ending the process by SIGPIPE.

@@ -17,9 +17,6 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
-#if defined(__linux__)
-#include <sys/vfs.h>
-#endif
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 #endif
@@ -153,22 +150,9 @@ bool IsImageKind(const struct stat& info) {
   return true;
 }
 
-std::int64_t ModifiedOf(const struct stat& info) {
-#if defined(__APPLE__)
-  const struct timespec& at = info.st_mtimespec;
-#else
-  const struct timespec& at = info.st_mtim;
-#endif
-  return static_cast<std::int64_t>(at.tv_sec) * 1000000000 + at.tv_nsec;
-}
-
 FileIdentity IdentityIn(const struct stat& info, std::int64_t size) {
-  return FileIdentity{true,
-                      static_cast<std::uint64_t>(info.st_dev),
-                      static_cast<std::uint64_t>(info.st_ino),
-                      size,
-                      ModifiedOf(info),
-                      static_cast<std::uint32_t>(info.st_nlink)};
+  return FileIdentity{true, static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino), size};
 }
 
 // Closes fd after a failure, keeping the errno that tells why.
@@ -178,68 +162,27 @@ void CloseAfterFailure(int fd) {
   errno = reason;
 }
 
-// Whether one file keeps one inode number under every name on the file
-// system of fd. Only the local file systems named here are known to;
-// everything else (FUSE, network and foreign file systems) is taken as
-// one that may not.
-bool NumbersAreStable(int fd) {
-#if defined(__linux__)
-  struct statfs volume;
-  if (fstatfs(fd, &volume) != 0) return false;
-  switch (static_cast<unsigned long>(volume.f_type)) {
-    case 0xEF53UL:      // ext2, ext3, ext4
-    case 0x01021994UL:  // tmpfs
-    case 0x58465342UL:  // xfs
-    case 0x9123683EUL:  // btrfs
-    case 0xF2F52010UL:  // f2fs
-    case 0x2FC12FC1UL:  // zfs
-      return true;
-    default:
-      return false;
+// Reads up to count bytes at offset into dest, by as many reads as it
+// takes; yields the bytes read, fewer at the end of the file or where a
+// read failed, which *failed then tells.
+std::size_t ReadFully(int fd, std::uint8_t* dest, std::size_t count, off_t offset,
+                      bool* failed) {
+  *failed = false;
+  std::size_t total = 0;
+  while (total < count) {
+    const ssize_t got = pread(fd, dest + total, count - total,
+                              offset + static_cast<off_t>(total));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) *failed = true;
+    if (got <= 0) break;
+    total += static_cast<std::size_t>(got);
   }
-#else
-  (void)fd;
-  return false;
-#endif
+  return total;
 }
 
-#if defined(__linux__)
-// The name under /proc by which the file open as fd can be reached.
-void LinkPathOf(int fd, char (&link)[32]) {
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-}
-#endif
-
-// Whether the file open as fd may have a name in the current directory:
-// not when it has one link only, in another directory, on a file system
-// whose numbers say so truly.
-bool MayBeNamedHere(int fd, const FileIdentity& identity, bool numbers_stable) {
-#if defined(__linux__)
-  if (!numbers_stable || identity.links != 1) return true;
-  // Where the file's one link stands, whatever path opened it.
-  char link[32];
-  LinkPathOf(fd, link);
-  char path[4096];
-  const ssize_t length = readlink(link, path, sizeof path - 1);
-  if (length <= 0 || path[0] != '/') return true;
-  path[length] = '\0';
-  char* slash = std::strrchr(path, '/');
-  if (slash == path) slash += 1;
-  *slash = '\0';
-  struct stat directory;
-  struct stat here;
-  if (stat(path, &directory) != 0 || stat(".", &here) != 0) return true;
-  return SameFile(directory, here);
-#else
-  (void)fd;
-  (void)identity;
-  (void)numbers_stable;
-  return true;
-#endif
-}
-
-// True when the regular file open as name_fd holds the same bytes as
-// opened: compared in blocks, stopping at the first difference.
+// False when the file open as name_fd differs from the opened one, of size
+// bytes: compared in blocks, up to the first difference. Where either
+// cannot be read they cannot be told apart, and count as the same.
 bool SameBytes(int name_fd, int opened_fd, std::int64_t size) {
   static std::uint8_t mine[64 * 1024];
   static std::uint8_t theirs[64 * 1024];
@@ -248,60 +191,37 @@ bool SameBytes(int name_fd, int opened_fd, std::int64_t size) {
     const std::size_t want = left < static_cast<std::int64_t>(sizeof mine)
                                  ? static_cast<std::size_t>(left)
                                  : sizeof mine;
-    const ssize_t got = pread(opened_fd, mine, want, static_cast<off_t>(at));
-    if (got <= 0 || pread(name_fd, theirs, static_cast<std::size_t>(got),
-                          static_cast<off_t>(at)) != got ||
-        std::memcmp(mine, theirs, static_cast<std::size_t>(got)) != 0) {
-      return false;
-    }
-    at += got;
+    bool mine_failed = false;
+    bool theirs_failed = false;
+    const std::size_t got = ReadFully(opened_fd, mine, want, static_cast<off_t>(at), &mine_failed);
+    const std::size_t got_there =
+        ReadFully(name_fd, theirs, want, static_cast<off_t>(at), &theirs_failed);
+    if (mine_failed || theirs_failed) return true;
+    if (got != got_there || std::memcmp(mine, theirs, got) != 0) return false;
+    if (got < want) return true;  // both end here
+    at += static_cast<std::int64_t>(got);
   }
   return true;
 }
 
-// A file of the same size written at the same instant, on a file system
-// whose numbers cannot tell: the bytes decide.
-bool LooksLikeTheFile(const char* name, const struct stat& info, int opened_fd,
-                      const FileIdentity& identity) {
-  if (!S_ISREG(info.st_mode) || info.st_size != identity.size ||
-      ModifiedOf(info) != identity.modified) {
-    return false;
-  }
-  const int fd = open(name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return true;  // it cannot be told apart: taken as the file
-  const bool same = SameBytes(fd, opened_fd, identity.size);
+// True when the regular file under name holds the bytes of the file open
+// as opened_fd, which are size bytes: a copy of it, or the file itself
+// under numbers of another view. A file that cannot be read cannot be told
+// apart, and is taken as holding them.
+bool HoldsSameBytes(const char* name, int opened_fd, std::int64_t size) {
+  // O_NONBLOCK: should a FIFO have taken the name since it was looked at,
+  // the open does not wait for a writer (and the reads then fail).
+  const int fd = open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return true;
+  const bool same = SameBytes(fd, opened_fd, size);
   close(fd);
   return same;
-}
-
-// What is known of the opened file's place, asked once per opened file:
-// whether a name here may be it, and whether its file system's numbers
-// tell files apart.
-struct Whereabouts {
-  bool asked;
-  std::uint64_t volume;
-  std::uint64_t index;
-  bool may_be_here;
-  bool numbers_stable;
-};
-
-Whereabouts g_whereabouts{false, 0, 0, true, false};
-
-const Whereabouts& WhereaboutsOf(int fd, const FileIdentity& identity) {
-  if (!g_whereabouts.asked || g_whereabouts.volume != identity.volume ||
-      g_whereabouts.index != identity.index) {
-    const bool stable = NumbersAreStable(fd);
-    g_whereabouts =
-        Whereabouts{true, identity.volume, identity.index, MayBeNamedHere(fd, identity, stable),
-                    stable};
-  }
-  return g_whereabouts;
 }
 
 }  // namespace
 
 std::FILE* OpenImageFile(const char* path, FileIdentity* identity) {
-  *identity = FileIdentity{false, 0, 0, 0, 0, 0};
+  *identity = FileIdentity{};
   // O_NONBLOCK keeps a FIFO without a writer from holding the open; it is
   // refused below anyway, and means nothing to a file or a block device.
   const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -331,31 +251,26 @@ std::FILE* OpenImageFile(const char* path, FileIdentity* identity) {
 std::int32_t ReadFileAt(std::FILE* stream, std::int32_t offset,
                         std::uint8_t* dest, std::int32_t count) {
   if (offset < 0 || count <= 0) return 0;
-  const int fd = fileno(stream);
-  std::int32_t total = 0;
-  while (total < count) {
-    const ssize_t got =
-        pread(fd, dest + total, static_cast<std::size_t>(count - total),
-              static_cast<off_t>(offset) + total);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    total += static_cast<std::int32_t>(got);
-  }
-  return total;
+  bool failed = false;
+  return static_cast<std::int32_t>(ReadFully(fileno(stream), dest, static_cast<std::size_t>(count),
+                                             static_cast<off_t>(offset), &failed));
 }
 
+// Whatever view of a folder the current directory is, the name is looked
+// up through it: its numbers are the input's only where both are seen the
+// same way, and the bytes decide wherever they are not. Sizes rarely match
+// (a cut is at most 7,680 bytes, an image at least 688), so the bytes are
+// seldom read.
 bool NameIsFile(const char* name, std::FILE* opened, const FileIdentity& identity) {
   if (!identity.known || opened == nullptr) return false;
-  const int opened_fd = fileno(opened);
-  const Whereabouts& whereabouts = WhereaboutsOf(opened_fd, identity);
-  if (!whereabouts.may_be_here) return false;
   struct stat info;
   if (lstat(name, &info) != 0 || S_ISLNK(info.st_mode)) return false;
   if (static_cast<std::uint64_t>(info.st_dev) == identity.volume &&
       static_cast<std::uint64_t>(info.st_ino) == identity.index) {
     return true;
   }
-  return !whereabouts.numbers_stable && LooksLikeTheFile(name, info, opened_fd, identity);
+  return S_ISREG(info.st_mode) && info.st_size == identity.size &&
+         HoldsSameBytes(name, fileno(opened), identity.size);
 }
 
 // --- 3. Replacing a file -------------------------------------------------
@@ -418,7 +333,11 @@ int CreateNamed(const char* name) {
   return -1;
 }
 
-bool ReplaceByNamedFile(const char* name, const std::uint8_t* bytes, std::int32_t count) {
+// Whether the rename will replace a file cannot be known here: keeps is
+// asked first, before the temporary name exists.
+bool ReplaceByNamedFile(const char* name, const std::uint8_t* bytes, std::int32_t count,
+                        KeepsName keeps) {
+  if (keeps != nullptr && keeps(name)) return false;
   const int fd = CreateNamed(name);
   if (fd < 0) return false;
   if (!WriteAll(fd, bytes, count)) {
@@ -430,6 +349,11 @@ bool ReplaceByNamedFile(const char* name, const std::uint8_t* bytes, std::int32_
 }
 
 #if defined(__linux__) && defined(O_TMPFILE)
+
+// The name under /proc by which the file open as fd can be reached.
+void LinkPathOf(int fd, char (&link)[32]) {
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+}
 
 // Cleared for the rest of the run once the file system of the current
 // directory, or the system, cannot make or name an unnamed file.
@@ -481,11 +405,13 @@ bool CloseNamed(int fd, const char* name) {
 
 // An unnamed file is written whole before it gets any name, so nothing
 // of it can be left behind until it is named, by any end of the process.
-// A name already taken is replaced through a temporary name, which only
-// an uncatchable end between its naming and its rename can leave.
+// A name nothing stands under gets it directly, which fails where a file
+// does stand there, whatever spelling or view: only then is keeps asked,
+// and the name replaced through a temporary name, which only an
+// uncatchable end between its naming and its rename can leave.
 // False with *tried unset where such a file cannot be had here.
 bool ReplaceByUnnamedFile(const char* name, const std::uint8_t* bytes, std::int32_t count,
-                          bool* tried) {
+                          KeepsName keeps, bool* tried) {
   *tried = false;
   if (!g_unnamed_files) return false;
   const int fd = open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -506,6 +432,10 @@ bool ReplaceByUnnamedFile(const char* name, const std::uint8_t* bytes, std::int3
   g_last_name_taken = naming == EEXIST;
   if (naming == 0) return CloseNamed(fd, name);
   if (naming == EEXIST) {
+    if (keeps != nullptr && keeps(name)) {
+      LetGo(fd);
+      return false;
+    }
     naming = NameUnnamedFile(fd, name);
     if (naming == 0) return CloseAndRename(fd, name);
   }
@@ -521,7 +451,8 @@ bool ReplaceByUnnamedFile(const char* name, const std::uint8_t* bytes, std::int3
 
 #else
 
-bool ReplaceByUnnamedFile(const char*, const std::uint8_t*, std::int32_t, bool* tried) {
+bool ReplaceByUnnamedFile(const char*, const std::uint8_t*, std::int32_t, KeepsName,
+                          bool* tried) {
   *tried = false;
   return false;
 }
@@ -530,11 +461,12 @@ bool ReplaceByUnnamedFile(const char*, const std::uint8_t*, std::int32_t, bool* 
 
 }  // namespace
 
-bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t count) {
+bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t count,
+                      KeepsName keeps) {
   bool tried = false;
-  if (ReplaceByUnnamedFile(name, bytes, count, &tried)) return true;
+  if (ReplaceByUnnamedFile(name, bytes, count, keeps, &tried)) return true;
   if (tried) return false;
-  return ReplaceByNamedFile(name, bytes, count);
+  return ReplaceByNamedFile(name, bytes, count, keeps);
 }
 
 // --- 4. Text -------------------------------------------------------------

@@ -80,10 +80,7 @@ std::int64_t Join64(DWORD high, DWORD low) {
 FileIdentity IdentityIn(const BY_HANDLE_FILE_INFORMATION& info) {
   return FileIdentity{true, info.dwVolumeSerialNumber,
                       static_cast<std::uint64_t>(Join64(info.nFileIndexHigh, info.nFileIndexLow)),
-                      Join64(info.nFileSizeHigh, info.nFileSizeLow),
-                      Join64(info.ftLastWriteTime.dwHighDateTime,
-                             info.ftLastWriteTime.dwLowDateTime),
-                      info.nNumberOfLinks};
+                      Join64(info.nFileSizeHigh, info.nFileSizeLow)};
 }
 
 // The file index of BY_HANDLE_FILE_INFORMATION is 64 bits, which ReFS
@@ -96,7 +93,7 @@ FileIdentity IdentityOf(HANDLE handle, DWORD* attributes = nullptr) {
   BY_HANDLE_FILE_INFORMATION info;
   if (handle == INVALID_HANDLE_VALUE ||
       !GetFileInformationByHandle(handle, &info)) {
-    return FileIdentity{false, 0, 0, 0, 0, 0};
+    return FileIdentity{};
   }
   if (attributes != nullptr) *attributes = info.dwFileAttributes;
   FileIdentity identity = IdentityIn(info);
@@ -219,7 +216,7 @@ int RunMain(int argc, char** argv, int (*entry)(int, char**)) {
 }
 
 std::FILE* OpenImageFile(const char* path, FileIdentity* identity) {
-  *identity = FileIdentity{false, 0, 0, 0, 0, 0};
+  *identity = FileIdentity{};
   wchar_t* wide = WidenAllocated(path);
   if (wide == nullptr) return nullptr;
   if (NamesDevice(wide)) {
@@ -280,6 +277,40 @@ std::int32_t ReadFileAt(std::FILE* stream, std::int32_t offset,
   return total;
 }
 
+namespace {
+
+// True when the file under name, of the opened file's size, holds its
+// bytes: a copy of it, or the file itself under the numbers of another
+// view. Compared in blocks, up to the first difference; where either
+// cannot be read (or lies past the offsets an image is read at), they
+// cannot be told apart, and count as the same.
+bool HoldsSameBytes(const wchar_t* name, std::FILE* opened, std::int64_t size) {
+  if (size > INT32_MAX) return true;
+  const HANDLE handle =
+      CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return true;
+  static std::uint8_t mine[64 * 1024];
+  static std::uint8_t theirs[64 * 1024];
+  bool same = true;
+  for (std::int64_t at = 0; same && at < size;) {
+    const std::int32_t want =
+        static_cast<std::int32_t>(std::min<std::int64_t>(size - at, sizeof mine));
+    DWORD got = 0;
+    if (ReadFileAt(opened, static_cast<std::int32_t>(at), mine, want) != want ||
+        !ReadFile(handle, theirs, static_cast<DWORD>(want), &got, nullptr)) {
+      break;
+    }
+    same = got == static_cast<DWORD>(want) &&
+           std::memcmp(mine, theirs, static_cast<std::size_t>(want)) == 0;
+    at += want;
+  }
+  CloseHandle(handle);
+  return same;
+}
+
+}  // namespace
+
 bool NameIsFile(const char* name, std::FILE* opened, const FileIdentity& identity) {
   if (!identity.known || opened == nullptr) return false;
   wchar_t wide[kShortPath];
@@ -294,10 +325,11 @@ bool NameIsFile(const char* name, std::FILE* opened, const FileIdentity& identit
   if (handle == INVALID_HANDLE_VALUE) return false;
   DWORD attributes = 0;
   const FileIdentity found = IdentityOf(handle, &attributes);
-  const bool same =
-      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && SameFile(found, identity);
   CloseHandle(handle);
-  return same;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return false;
+  if (SameFile(found, identity)) return true;
+  return found.known && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+         found.size == identity.size && HoldsSameBytes(wide, opened, identity.size);
 }
 
 namespace {
@@ -418,7 +450,9 @@ bool MovePendingFile(HANDLE handle, const char* name) {
 
 }  // namespace
 
-bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t count) {
+bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t count,
+                      KeepsName keeps) {
+  if (keeps != nullptr && keeps(name)) return false;
   const HANDLE handle = CreatePendingFile(name);
   if (handle == INVALID_HANDLE_VALUE) return false;
   const bool written = WriteAll(handle, bytes, count);

@@ -49,6 +49,11 @@ Bytes FirstBytes(const Bytes& bytes, std::size_t count) {
 
 const Bytes kSample = BuildImage(SampleDisk(1));
 
+Bytes OtherLastByte(Bytes bytes) {
+  bytes.back() ^= 0xFF;
+  return bytes;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, CutCliTest,
     ::testing::Values(
@@ -125,6 +130,21 @@ INSTANTIATE_TEST_SUITE_P(
             .Out(Disk1Block(AllNames()))
             .Err(WriteFailedText("MUS05"))
             .After(SampleFilesAnd({{"MUS05", kSample}})),
+        // Nor is any name that holds the image's bytes: a copy is kept
+        // as the image itself would be.
+        Scenario("copy_of_the_image_named_prog")
+            .Image(kSample)
+            .Before({{"PROG", kSample}})
+            .Status(1)
+            .Out(Disk1Block(AllNames()))
+            .Err(WriteFailedText("PROG"))
+            .After(SampleFilesAnd({{"PROG", kSample}})),
+        // A file of the image's size with other bytes is another file.
+        Scenario("file_of_the_images_size_named_mus05")
+            .Image(kSample)
+            .Before({{"MUS05", OtherLastByte(kSample)}})
+            .Out(Disk1Block(AllNames()))
+            .After(SampleFilesAnd({})),
         // The link is replaced by the new file; the image it named stays.
         Scenario("symbolic_link_to_the_image_named_mus00")
             .Image(kSample)

@@ -1,7 +1,8 @@
 // How d88cut replaces a name where POSIX has the matter: a signal at any
 // step of writing a file, a file system that makes no unnamed files, one
 // that numbers one file differently under each spelling of its name (as
-// FAT through FUSE does, by a shim and on a real FAT volume), which inputs
+// FAT through FUSE does, by a shim and on a real FAT volume), other views
+// of the input's folder (bindfs, an overlay, a bind mount), which inputs
 // it reads, and standard output that cannot take its messages or whose
 // reader goes away. Built for POSIX systems only.
 #include <gtest/gtest.h>
@@ -219,6 +220,19 @@ bool Found(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+bool Succeeds(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A mount of a FUSE file system or the kernel's own, undone. One that will
+// not unmount stays mounted: a destructor has no one to tell.
+void Unmount(const std::string& dir, bool fuse) {
+  const bool unmounted = fuse ? Succeeds("fusermount3 -u '" + dir + "'") ||
+                                    Succeeds("fusermount -u '" + dir + "'")
+                              : Succeeds("umount '" + dir + "'");
+  static_cast<void>(unmounted);
+}
+
 // A FAT volume made and mounted by fusefat in a scratch directory, and
 // unmounted however the test ends; mount stays empty where none can be.
 struct FatVolume {
@@ -229,21 +243,13 @@ struct FatVolume {
         !MakeDirectory(dir)) {
       return;
     }
-    const std::string made = "truncate -s 16M '" + image + "' && mkfs.vfat '" + image +
-                             "' >/dev/null 2>&1 && fusefat -o rw+ '" + image + "' '" + dir +
-                             "' >/dev/null 2>&1";
-    if (std::system(made.c_str()) == 0) mount = dir;
+    if (Succeeds("truncate -s 16M '" + image + "' && mkfs.vfat '" + image +
+                 "' >/dev/null 2>&1 && fusefat -o rw+ '" + image + "' '" + dir + "'")) {
+      mount = dir;
+    }
   }
   ~FatVolume() {
-    if (!mount.empty()) {
-      // A volume that will not unmount stays mounted: a destructor has no
-      // one to tell.
-      const int unmounted =
-          std::system(("fusermount3 -u '" + mount + "' >/dev/null 2>&1 || fusermount -u '" +
-                       mount + "' >/dev/null 2>&1")
-                          .c_str());
-      static_cast<void>(unmounted);
-    }
+    if (!mount.empty()) Unmount(mount, true);
     RemoveTree(scratch);
   }
   FatVolume(const FatVolume&) = delete;
@@ -304,6 +310,107 @@ TEST(FatVolume, CutsEveryFileAndReplacesThemOnASecondRun) {
     EXPECT_EQ(ReadDir(fat.mount), SampleFilesAnd({})) << "run " << run;
   }
 }
+
+// --- Another view of the input's folder ---------------------------------
+
+enum class ViewKind { kBindfs, kOverlay, kBindMount };
+
+// A folder, real, and another view of it mounted in a scratch directory:
+// bindfs (FUSE) or a bind mount of real, or a kernel overlay whose upper
+// directory real is. Unmounted however the test ends; view stays empty
+// where none can be made, and why then says what it needs.
+struct FolderView {
+  explicit FolderView(ViewKind view_kind) : kind(view_kind), scratch(MakeTempDir()) {
+    real = scratch + "/real";
+    inputs = scratch + "/inputs";
+    const std::string dir = scratch + "/view";
+    if (!MakeDirectory(real) || !MakeDirectory(inputs) || !MakeDirectory(dir)) {
+      why = "no scratch directories";
+      return;
+    }
+    if (kind == ViewKind::kBindfs) {
+      why = "no bindfs view can be made here (needs /dev/fuse and bindfs)";
+      if (access("/dev/fuse", R_OK | W_OK) == 0 && Found("bindfs") &&
+          Succeeds("bindfs '" + real + "' '" + dir + "'")) {
+        view = dir;
+      }
+    } else if (kind == ViewKind::kOverlay) {
+      why = "no overlay can be mounted here (needs root and the overlay file system)";
+      const std::string lower = scratch + "/lower";
+      const std::string work = scratch + "/work";
+      if (geteuid() == 0 && MakeDirectory(lower) && MakeDirectory(work) &&
+          Succeeds("mount -t overlay overlay -o 'lowerdir=" + lower + ",upperdir=" + real +
+                   ",workdir=" + work + "' '" + dir + "'")) {
+        view = dir;
+      }
+    } else {
+      why = "no bind mount can be made here (needs root)";
+      if (geteuid() == 0 && Succeeds("mount --bind '" + real + "' '" + dir + "'")) view = dir;
+    }
+  }
+  ~FolderView() {
+    if (!view.empty()) Unmount(view, kind == ViewKind::kBindfs);
+    RemoveTree(scratch);
+  }
+  FolderView(const FolderView&) = delete;
+  FolderView& operator=(const FolderView&) = delete;
+
+  ViewKind kind;
+  std::string scratch;
+  std::string real;
+  // A folder outside the view, for an input that is not in it.
+  std::string inputs;
+  std::string view;
+  std::string why;
+};
+
+struct ViewRow {
+  const char* name;
+  ViewKind kind;
+  // The name in real that holds the input's bytes.
+  const char* kept;
+  // The input itself stands there; otherwise a copy of it does, and the
+  // input is elsewhere.
+  bool is_input;
+};
+
+void PrintTo(const ViewRow& row, std::ostream* os) { *os << row.name; }
+
+class FolderViewTest : public ::testing::TestWithParam<ViewRow> {};
+
+// The input is given by its real path, and the run is in the view.
+TEST_P(FolderViewTest, NameHoldingTheInputsBytesIsNeverReplaced) {
+  const ViewRow& row = GetParam();
+  const FolderView folder(row.kind);
+  if (folder.view.empty()) GTEST_SKIP() << folder.why;
+  const std::string kept = folder.real + "/" + row.kept;
+  const std::string input = row.is_input ? kept : folder.inputs + "/image.d88";
+  ASSERT_TRUE(WriteBytes(kept, kSample));
+  if (!row.is_input) {
+    ASSERT_TRUE(WriteBytes(input, kSample));
+  }
+  RunOptions options;
+  options.cwd = folder.view;
+  const RunResult result = RunProgram(kTool, {input}, options);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, Disk1Block(AllNames()));
+  EXPECT_EQ(result.err, WriteFailedText(row.kept));
+  EXPECT_EQ(ReadBytes(input), kSample) << "the input was replaced";
+  EXPECT_EQ(ReadDir(folder.real), SampleFilesAnd({{row.kept, kSample}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, FolderViewTest,
+    ::testing::Values(ViewRow{"bindfs_input_named_prog", ViewKind::kBindfs, "PROG", true},
+                      ViewRow{"bindfs_input_named_mus05", ViewKind::kBindfs, "MUS05", true},
+                      ViewRow{"bindfs_copy_named_prog", ViewKind::kBindfs, "PROG", false},
+                      ViewRow{"overlay_input_named_prog", ViewKind::kOverlay, "PROG", true},
+                      ViewRow{"overlay_input_named_mus05", ViewKind::kOverlay, "MUS05", true},
+                      ViewRow{"overlay_copy_named_prog", ViewKind::kOverlay, "PROG", false},
+                      ViewRow{"bind_mount_input_named_prog", ViewKind::kBindMount, "PROG", true},
+                      ViewRow{"bind_mount_input_named_mus05", ViewKind::kBindMount, "MUS05", true},
+                      ViewRow{"bind_mount_copy_named_prog", ViewKind::kBindMount, "PROG", false}),
+    ::testing::PrintToStringParamName());
 
 // --- What is read, and where the messages go -----------------------------
 

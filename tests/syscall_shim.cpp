@@ -12,8 +12,8 @@
 //       no unnamed file can be made (EOPNOTSUPP), as on FAT through FUSE.
 //   D88SHIM_INODE_PER_SPELLING=1
 //       every path gives its own inode number, and an open file yet
-//       another, on a file system that says it is FUSE: as FAT through
-//       FUSE numbers one file differently under each spelling of its name.
+//       another: as FAT through FUSE numbers one file differently under
+//       each spelling of its name.
 //   D88SHIM_FLUSH_AWAITS_READER=1
 //       each fflush of standard output returns only once the pipe it
 //       writes to has no reader left (or after 10 s): a reader that takes
@@ -22,7 +22,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -206,15 +205,6 @@ int fflush(FILE* stream) {
     poll(&out, 1, 10000);
   }
   return flushed;
-}
-
-int fstatfs(int fd, struct statfs* info) {
-  using FstatfsFunction = int (*)(int, struct statfs*);
-  static const FstatfsFunction real = Next<FstatfsFunction>("fstatfs");
-  const int result = real(fd, info);
-  // FUSE_SUPER_MAGIC
-  if (result == 0 && NumbersPerSpelling()) info->f_type = 0x65735546;
-  return result;
 }
 
 }  // extern "C"

@@ -1,7 +1,9 @@
 # The README's test command, warnings as errors.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-ci_install cmake g++ libgtest-dev
+# bindfs, fuse3, fusefat and dosfstools: the rows on other views of a folder
+# and on a FAT volume, which skip without them.
+ci_install cmake g++ libgtest-dev bindfs fuse3 fusefat dosfstools
 
 build="$D88CUT_CI_DIR/tests"
 log="$D88CUT_CI_DIR/tests.log"

@@ -3,7 +3,9 @@
 # benchmark (so that both keep compiling cleanly).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-ci_install cmake clang libgtest-dev libclang-rt-14-dev
+# bindfs, fuse3, fusefat and dosfstools: the rows on other views of a folder
+# and on a FAT volume, which skip without them.
+ci_install cmake clang libgtest-dev libclang-rt-14-dev bindfs fuse3 fusefat dosfstools
 
 build="$D88CUT_CI_DIR/asan"
 log="$D88CUT_CI_DIR/asan.log"
