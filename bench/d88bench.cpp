@@ -3,9 +3,12 @@
 // ratios to the floor first (wall time, system calls), then peak memory and
 // the absolute figures, and whether the goals of the three main workloads
 // are met. Then d88info over many files in one invocation against d88cut
-// run once per file.
+// run once per file; then SIGKILL at random moments of second runs, and
+// what each kill left. "d88bench --kills [COUNT [PROGRAM]]" runs the
+// last part alone, on PROGRAM where given (another build of d88cut).
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,11 +17,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <csignal>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +43,9 @@ using Args = std::vector<std::string>;
 
 constexpr long kPeakGoalKib = 8 * 1024;
 constexpr int kManyFiles = 1000;
+constexpr int kKills = 200;
+// At most this share of the kills may leave a temporary file.
+constexpr double kStrayGoal = 0.05;
 
 struct Figures {
   double wall_ms = 0;
@@ -57,9 +67,8 @@ std::vector<char*> ArgvOf(Args* args) {
   return argv;
 }
 
-// Runs args in cwd with all output dropped; yields the wall time and
-// whether the program ended with status 0.
-bool RunOnce(const Args& args, const std::string& cwd, double* wall_ms) {
+// Starts args in cwd with all output dropped; -1 when it cannot be.
+pid_t Start(const Args& args, const std::string& cwd) {
   Args copy = args;
   std::vector<char*> argv = ArgvOf(&copy);
   posix_spawn_file_actions_t actions;
@@ -67,11 +76,18 @@ bool RunOnce(const Args& args, const std::string& cwd, double* wall_ms) {
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
   pid_t pid = -1;
   const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return false;
+  return spawned == 0 ? pid : -1;
+}
+
+// Runs args in cwd with all output dropped; yields the wall time and
+// whether the program ended with status 0.
+bool RunOnce(const Args& args, const std::string& cwd, double* wall_ms) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = Start(args, cwd);
+  if (pid < 0) return false;
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return false;
   const auto end = std::chrono::steady_clock::now();
@@ -285,13 +301,135 @@ struct Workload {
   bool second_run;
 };
 
+// --- SIGKILL over second runs ---------------------------------------------
+
+using Files = std::map<std::string, Bytes>;
+
+Files ReadFiles(const std::string& dir) {
+  Files files;
+  for (const std::string& name : ListDir(dir)) files[name] = ReadBytes(dir + "/" + name);
+  return files;
+}
+
+// What a name holds before the run: bytes that no cut is.
+Bytes OldBytes(const std::string& name) { return ToBytes("old " + name); }
+
+// The cut's names, each holding its old bytes.
+void PutOldFiles(const std::string& dir, const Files& cut) {
+  ClearDir(dir);
+  for (const auto& [name, bytes] : cut) WriteBytes(dir + "/" + name, OldBytes(name));
+}
+
+struct KillFigures {
+  int kills = 0;
+  // Runs that ended before their kill came, and were started again.
+  int finished_first = 0;
+  // Kills after which a temporary file stood beside the names.
+  int strays = 0;
+  // Kills after which a name held neither its old bytes nor the whole cut.
+  int torn = 0;
+  // Kills after which one more whole run left exactly the cut's files.
+  int clean_after = 0;
+  double run_ms = 0;
+};
+
+// kills SIGKILLs, each at a moment drawn evenly from the time a second run
+// takes (the median of unkilled ones, from its start), each run over the
+// 36 names holding old bytes; after each, what stands in the directory,
+// then one more whole run and what stands after it.
+KillFigures MeasureKills(const std::string& program, const std::string& image,
+                         const std::string& work, int kills) {
+  KillFigures figures;
+  // Sleeps end when asked, not up to 50 us later.
+  prctl(PR_SET_TIMERSLACK, 1);
+  ClearDir(work);
+  double wall = 0;
+  if (!RunOnce({program, image}, work, &wall)) return figures;
+  const Files cut = ReadFiles(work);
+  std::vector<double> walls;
+  for (int i = 0; i < 21; ++i) {
+    PutOldFiles(work, cut);
+    if (RunOnce({program, image}, work, &wall)) walls.push_back(wall);
+  }
+  if (walls.empty()) return figures;
+  std::sort(walls.begin(), walls.end());
+  figures.run_ms = walls[walls.size() / 2];
+  // A fixed seed: the same moments each time the benchmark runs.
+  std::mt19937_64 random(20240601);
+  std::uniform_real_distribution<double> moment(0, figures.run_ms);
+  while (figures.kills < kills) {
+    PutOldFiles(work, cut);
+    struct timespec due;
+    clock_gettime(CLOCK_MONOTONIC, &due);
+    const long long at = due.tv_nsec + static_cast<long long>(moment(random) * 1e6);
+    due.tv_sec += static_cast<time_t>(at / 1000000000);
+    due.tv_nsec = static_cast<long>(at % 1000000000);
+    const pid_t pid = Start({program, image}, work);
+    if (pid < 0) break;
+    // Asleep, not waiting busily, which could keep the program from the
+    // processor they might share.
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {
+      figures.finished_first += 1;
+      continue;
+    }
+    figures.kills += 1;
+    bool stray = false;
+    bool torn = false;
+    for (const auto& [name, bytes] : ReadFiles(work)) {
+      const auto found = cut.find(name);
+      if (found == cut.end()) {
+        stray = true;
+      } else if (bytes != found->second && bytes != OldBytes(name)) {
+        torn = true;
+      }
+    }
+    figures.strays += stray ? 1 : 0;
+    figures.torn += torn ? 1 : 0;
+    if (RunOnce({program, image}, work, &wall) && ReadFiles(work) == cut) figures.clean_after += 1;
+  }
+  ClearDir(work);
+  return figures;
+}
+
+bool PrintKills(const KillFigures& f, int wanted) {
+  const double share = f.kills > 0 ? static_cast<double>(f.strays) / f.kills : 1;
+  const bool met = f.kills == wanted && share <= kStrayGoal && f.torn == 0 &&
+                   f.clean_after == f.kills;
+  std::printf("SIGKILL at a random moment of a second run (36 names holding old bytes;\n"
+              "moments drawn evenly over the %.2f ms such a run takes):\n",
+              f.run_ms);
+  std::printf("  kills                                 %6d (%d more runs ended first)\n",
+              f.kills, f.finished_first);
+  std::printf("  left a temporary file                 %6d (%.1f%%)\n", f.strays, share * 100);
+  std::printf("  left a name neither old nor whole     %6d\n", f.torn);
+  std::printf("  one more run left the 36 names alone  %6d of %d\n", f.clean_after, f.kills);
+  std::printf("  goal: at most %.0f%% left a temporary file, no name torn, the 36 names alone "
+              "after the next run: %s\n",
+              kStrayGoal * 100, met ? "met" : "MISSED");
+  return met;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  const bool kills_alone = argc > 1 && std::strcmp(argv[1], "--kills") == 0;
+  const int runs = argc > 1 && !kills_alone ? std::max(1, std::atoi(argv[1])) : 7;
   const std::string dir = MakeTempDir();
   const std::string work = dir + "/work";
   if (dir.empty() || mkdir(work.c_str(), 0700) != 0) return 1;
+  if (kills_alone) {
+    const int kills = argc > 2 ? std::max(1, std::atoi(argv[2])) : kKills;
+    const std::string program = argc > 3 ? argv[3] : D88CUT_PATH;
+    const bool written = WriteBytes(dir + "/sample.d88", BuildSampleSet());
+    const bool met =
+        written && PrintKills(MeasureKills(program, dir + "/sample.d88", work, kills), kills);
+    RemoveTree(dir);
+    return met ? 0 : 1;
+  }
 
   std::vector<Workload> workloads;
   const Bytes sample = BuildSampleSet();
@@ -385,6 +523,10 @@ int main(int argc, char** argv) {
   PrintRow("same files, 1 run each", "d88cut", cut, cut);
   std::printf("%-34s (d88cut: wall summed over the runs, calls %d x one run's)\n", "",
               kManyFiles);
+
+  std::printf("\n");
+  all_met = PrintKills(MeasureKills(D88CUT_PATH, dir + "/sample.d88", work, kKills), kKills) &&
+            all_met;
   ClearDir(work);
   RemoveTree(dir);
   std::printf("\n%s\n", all_met ? "all goals met" : "some goal MISSED");

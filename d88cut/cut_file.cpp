@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "d88cut/d88cut.h"
 #include "diskset/cut_list.h"
@@ -21,6 +22,13 @@ bool HoldsTheImage(const char* name) { return g_disk.IsFileNamed(name); }
 bool WriteWholeFile(const char* name, const std::uint8_t* bytes,
                     std::int32_t count) {
   return platform::ReplaceByNewFile(name, bytes, count, HoldsTheImage);
+}
+
+bool IsCutName(const char* name) {
+  for (const CutRun& run : kDisk1Cuts) {
+    if (std::strcmp(run.name, name) == 0) return true;
+  }
+  return false;
 }
 
 // Standard output is flushed first, so that where both streams reach one
@@ -57,6 +65,8 @@ bool CutFile(const char* name, std::int32_t track_index, std::int32_t c,
   }
   return true;
 }
+
+void RemoveLeftTemporaries() { platform::RemoveLeftTemporaries(IsCutName); }
 
 void CutDisk1() {
   for (const CutRun& run : kDisk1Cuts) {

@@ -14,6 +14,11 @@ bool CutFile(const char* name, std::int32_t track_index, std::int32_t c,
              std::int32_t h, std::int32_t r, std::int32_t n,
              std::int32_t skip, std::int32_t length);
 
+// Removes from the current directory the temporary files of the cut's
+// names that a run ended by SIGKILL, a crash or a power cut left there;
+// nothing else.
+void RemoveLeftTemporaries();
+
 // Cuts "PROG" and "MUS00" to "MUS34" out of the selected image.
 void CutDisk1();
 

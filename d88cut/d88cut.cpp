@@ -96,13 +96,18 @@ int RunD88Cut(int argc, char** argv) {
     return 1;
   }
   const std::int32_t count = g_disk.ImageCount();
+  bool cleared = false;
   for (std::int32_t i = 0; i < count; ++i) {
     g_disk.SelectImage(i);
     g_disk.SetSectorRange(kFirstSector, kLastSector);
     std::int32_t id_bytes = 0;
     const std::int32_t disk_number = ReadDiskNumber(&g_disk, g_buffer, &id_bytes);
     Say(stdout, DiskMessage(disk_number));
-    if (DiskOfSet(disk_number) == 1) CutDisk1();
+    if (DiskOfSet(disk_number) != 1) continue;
+    // What a killed run left goes before this run writes anything.
+    if (!cleared) RemoveLeftTemporaries();
+    cleared = true;
+    CutDisk1();
   }
   // A file that was announced but could not be written is the tool's own
   // failure, and so are messages that standard output could not take (a

@@ -1,10 +1,10 @@
 // The few things the tools need of the operating system that POSIX and
 // Windows do differently: opening an image by a path in any script,
 // telling whether what was opened can be read as an image, reading at an
-// offset, knowing whether a name holds the opened file's bytes, and
-// replacing a file only by a whole new one; writing text for a person to
-// read where a stream is a console; and what a program started from
-// Explorer needs.
+// offset, knowing whether a name holds the opened file's bytes, replacing
+// a file only by a whole new one and clearing away what a killed run left;
+// writing text for a person to read where a stream is a console; and what
+// a program started from Explorer needs.
 // One implementation per system is built (posix.cpp or windows.cpp);
 // nothing outside them asks which.
 #ifndef D88CUT_PLATFORM_PLATFORM_H_
@@ -76,8 +76,8 @@ using KeepsName = bool (*)(const char* name);
 // file of exactly these bytes, in one step: the name holds either what it
 // held before or the whole new file, and nothing else is left beside it,
 // however the run ends, but for an end nothing can catch (SIGKILL, a
-// crash, a power cut), which can leave a temporary file (temp_name.h).
-// The new file gets the mode a plain create gives.
+// crash, a power cut), which can leave a temporary file (temp_name.h) for
+// RemoveLeftTemporaries. The new file gets the mode a plain create gives.
 // keeps, where given, is asked before a file standing under name is
 // replaced, and true keeps that file; where the system cannot tell
 // whether one stands there without looking, it is asked every time.
@@ -88,6 +88,14 @@ using KeepsName = bool (*)(const char* name);
 // as failed.
 bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t count,
                       KeepsName keeps);
+
+// Removes from the current directory the regular files named as
+// temporary files of names (temp_name.h's pattern exactly) for which
+// is_own_name holds: what a run of the tool ended by SIGKILL, a crash or a
+// power cut left there. Nothing else is touched; the directory is read
+// once. On Windows, where the system removes a temporary file however the
+// process ends, nothing is done.
+void RemoveLeftTemporaries(bool (*is_own_name)(const char* name));
 
 // A write to a pipe or socket whose reader has gone then fails (EPIPE)
 // like any other failed write, instead of ending the process by SIGPIPE.

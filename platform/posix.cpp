@@ -5,11 +5,12 @@
 //   1. Interrupts: what a signal that ends the run takes along.
 //   2. The image: opening it, reading it, knowing it under another name.
 //   3. Replacing a file: an unnamed new file where the system makes one,
-//      a hidden named one where it does not.
+//      a hidden named one where it does not; what a killed run left.
 //   4. Text: Shift_JIS characters, and text written for the terminal.
 //   5. Starting: what a program started alone on a console needs, which
 //      on POSIX never happens, and the arguments, which the shell has
 //      expanded.
+#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
@@ -53,7 +54,8 @@ namespace platform {
 // The rename over the final name leaves the temporary name unused, so a
 // signal just after it removes nothing. Only an uncatchable end (SIGKILL,
 // a crash) between naming and renaming leaves a temporary file, which
-// carries the tool's name (temp_name.h).
+// carries the tool's name (temp_name.h) and which the next run removes
+// (RemoveLeftTemporaries).
 
 namespace {
 
@@ -302,16 +304,22 @@ void LetGo(int fd) {
   g_pending.stage.store(kNone);
 }
 
-// Closes fd, then moves the temporary name over name: the name holds the
-// old file or the whole new one. The temporary name is removed when the
-// move cannot be made.
-bool CloseAndRename(int fd, const char* name) {
-  const bool closed = close(fd) == 0;
-  g_pending.fd.store(-1);
+// Moves the temporary name over name: the name holds the old file or the
+// whole new one. The temporary name is removed when the move cannot be
+// made. Where close_first, fd is closed before the move, and a failed
+// close stops it: a file system without unnamed files (NFS, FUSE) may
+// report the failure of a write only there, and such a file must not take
+// the name. Otherwise fd is closed after it, so that nothing at all stands
+// between the temporary name's creation and the move; a failed close is
+// still reported.
+bool MoveOverName(int fd, const char* name, bool close_first) {
+  bool closed = !close_first || close(fd) == 0;
   const bool moved = closed && rename(g_pending.temp_name, name) == 0;
   if (!moved) unlink(g_pending.temp_name);
   g_pending.stage.store(kNone);
-  return moved;
+  if (!close_first) closed = close(fd) == 0;
+  g_pending.fd.store(-1);
+  return moved && closed;
 }
 
 // The file created under a hidden temporary name with O_EXCL, where no
@@ -345,15 +353,10 @@ bool ReplaceByNamedFile(const char* name, const std::uint8_t* bytes, std::int32_
     LetGo(fd);
     return false;
   }
-  return CloseAndRename(fd, name);
+  return MoveOverName(fd, name, true);
 }
 
 #if defined(__linux__) && defined(O_TMPFILE)
-
-// The name under /proc by which the file open as fd can be reached.
-void LinkPathOf(int fd, char (&link)[32]) {
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-}
 
 // Cleared for the rest of the run once the file system of the current
 // directory, or the system, cannot make or name an unnamed file.
@@ -363,34 +366,42 @@ bool g_unnamed_files = true;
 // attempt to give the new file that name directly is not made.
 bool g_last_name_taken = false;
 
+// Whether the descriptor itself can be linked (AT_EMPTY_PATH): recent
+// kernels let the process that opened the file do so, older ones only a
+// process with CAP_DAC_READ_SEARCH (ENOENT for others). It spares the walk
+// through /proc, much of the call's time, and the call is the whole time
+// in which a SIGKILL leaves a temporary name behind.
+bool g_link_by_descriptor = true;
+
+// Gives the unnamed file open as fd the name target in the current
+// directory. 0 once named; otherwise the errno of the failure.
+int LinkUnnamedFile(int fd, const char* target) {
+  if (g_link_by_descriptor) {
+    if (linkat(fd, "", AT_FDCWD, target, AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL) return errno;
+    g_link_by_descriptor = false;
+  }
+  char link[32];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  return linkat(AT_FDCWD, link, AT_FDCWD, target, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
 // Gives the unnamed file open as fd a hidden temporary name beside name.
 // 0 once named; otherwise the errno of the failure.
 int NameUnnamedFile(int fd, const char* name) {
-  char link[32];
-  LinkPathOf(fd, link);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     MakeTempName(name, ProcessId(), static_cast<std::uint64_t>(std::time(nullptr)),
                  attempt, g_pending.temp_name, sizeof g_pending.temp_name);
     g_pending.stage.store(kNaming);
-    const int linked = linkat(AT_FDCWD, link, AT_FDCWD, g_pending.temp_name, AT_SYMLINK_FOLLOW);
-    if (linked == 0) {
+    const int reason = LinkUnnamedFile(fd, g_pending.temp_name);
+    if (reason == 0) {
       g_pending.stage.store(kNamed);
       return 0;
     }
-    const int reason = errno;
     g_pending.stage.store(kUnnamed);
     if (reason != EEXIST) return reason;
   }
   return EEXIST;
-}
-
-// Gives the unnamed file open as fd the name itself, where nothing stands
-// under it yet: the name then holds the whole file at once, and no
-// temporary name is ever made. 0 once named; otherwise the errno.
-int NameUnnamedFileFinally(int fd, const char* name) {
-  char link[32];
-  LinkPathOf(fd, link);
-  return linkat(AT_FDCWD, link, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
 // Closes the file that stands under name since it was named; where the
@@ -428,7 +439,9 @@ bool ReplaceByUnnamedFile(const char* name, const std::uint8_t* bytes, std::int3
     LetGo(fd);
     return false;
   }
-  int naming = g_last_name_taken ? EEXIST : NameUnnamedFileFinally(fd, name);
+  // Named directly where nothing stands under the name yet: it then holds
+  // the whole file at once, and no temporary name is ever made.
+  int naming = g_last_name_taken ? EEXIST : LinkUnnamedFile(fd, name);
   g_last_name_taken = naming == EEXIST;
   if (naming == 0) return CloseNamed(fd, name);
   if (naming == EEXIST) {
@@ -436,8 +449,13 @@ bool ReplaceByUnnamedFile(const char* name, const std::uint8_t* bytes, std::int3
       LetGo(fd);
       return false;
     }
+    // The data set on their way to the disk before any name is given:
+    // ext4 writes out a file renamed over another first (auto_da_alloc),
+    // and a SIGKILL during that write-out can stop the rename, leaving the
+    // temporary name. Started here, the rename only renames.
+    sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     naming = NameUnnamedFile(fd, name);
-    if (naming == 0) return CloseAndRename(fd, name);
+    if (naming == 0) return MoveOverName(fd, name, false);
   }
   LetGo(fd);
   // Without /proc the file cannot be named: the named way is taken,
@@ -459,6 +477,15 @@ bool ReplaceByUnnamedFile(const char*, const std::uint8_t*, std::int32_t, KeepsN
 
 #endif
 
+// Where an entry of the directory is a temporary name of one of the
+// caller's names, a regular file under it goes.
+void RemoveIfLeftTemporary(const char* entry, bool (*is_own_name)(const char* name)) {
+  char name[kTempNameSize];
+  if (!NameOfTempName(entry, name, sizeof name) || !is_own_name(name)) return;
+  struct stat info;
+  if (lstat(entry, &info) == 0 && S_ISREG(info.st_mode)) unlink(entry);
+}
+
 }  // namespace
 
 bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t count,
@@ -467,6 +494,15 @@ bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t 
   if (ReplaceByUnnamedFile(name, bytes, count, keeps, &tried)) return true;
   if (tried) return false;
   return ReplaceByNamedFile(name, bytes, count, keeps);
+}
+
+void RemoveLeftTemporaries(bool (*is_own_name)(const char* name)) {
+  DIR* directory = opendir(".");
+  if (directory == nullptr) return;
+  while (const dirent* entry = readdir(directory)) {
+    RemoveIfLeftTemporary(entry->d_name, is_own_name);
+  }
+  closedir(directory);
 }
 
 // --- 4. Text -------------------------------------------------------------

@@ -464,6 +464,11 @@ bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t 
   return moved && closed;
 }
 
+// Every temporary file is marked for deletion from its creation until it
+// is moved over its name, so that the system removes it however the
+// process ends: no run leaves one for a later run to clear.
+void RemoveLeftTemporaries(bool (*)(const char*)) {}
+
 // A write to a pipe whose reader has gone fails on Windows; no signal
 // ends the process.
 void SurviveClosedPipes() {}

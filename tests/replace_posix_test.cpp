@@ -1,10 +1,11 @@
 // How d88cut replaces a name where POSIX has the matter: a signal at any
-// step of writing a file, a file system that makes no unnamed files, one
-// that numbers one file differently under each spelling of its name (as
-// FAT through FUSE does, by a shim and on a real FAT volume), other views
-// of the input's folder (bindfs, an overlay, a bind mount), which inputs
-// it reads, and standard output that cannot take its messages or whose
-// reader goes away. Built for POSIX systems only.
+// step of writing a file, what a killed run left for the next one, a file
+// system that makes no unnamed files, one that numbers one file
+// differently under each spelling of its name (as FAT through FUSE does,
+// by a shim and on a real FAT volume), other views of the input's folder
+// (bindfs, an overlay, a bind mount), which inputs it reads, and standard
+// output that cannot take its messages or whose reader goes away. Built
+// for POSIX systems only.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,8 +81,10 @@ Scenario InterruptedAt(const SignalRow& row) {
   };
   if (row.named) settings.push_back("D88SHIM_NO_TMPFILE=1");
   const std::string step = row.step;
-  // A name nothing stood under gets the whole file as it is named.
-  const bool moved = step == "rename-after" || (row.new_name && (step == "name" || step == "close"));
+  // A name nothing stood under gets the whole file as it is named; an
+  // unnamed file is closed only once it stands under its name.
+  const bool moved =
+      step == "rename-after" || (!row.named && step == "close") || (row.new_name && step == "name");
   Files after = FirstFiles(kAimedFile - 1, moved);
   if (row.new_name && !moved) after.erase(kAimedName);
   // The signal ends the process by its default action: the messages
@@ -131,30 +134,132 @@ TEST_P(InterruptedCutTest, LeavesOldOrWholeFilesAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(Steps, InterruptedCutTest, ::testing::ValuesIn(InterruptRows()),
                          ScenarioName());
 
-// A SIGKILL while a hidden named file is written leaves that file, and
-// nothing else: it carries the name it stands for and the tool's.
-TEST(KilledCut, LeavesOnlyATemporaryFileNamedForTheToolWhereNoUnnamedFileCanBeMade) {
+// What a SIGKILL at one step leaves: the names as they stood (each old or
+// whole) and one temporary file, named for the tool and for the file it
+// stands for; the next run removes it before it writes.
+struct KillRow {
+  const char* name;
+  std::vector<std::string> settings;
+  // What the directory holds before the killed run.
+  Files before;
+};
+
+void PrintTo(const KillRow& row, std::ostream* os) { *os << row.name; }
+
+class KilledCutTest : public ::testing::TestWithParam<KillRow> {};
+
+TEST_P(KilledCutTest, LeavesOneTemporaryFileThatTheNextRunRemoves) {
+  const KillRow& row = GetParam();
   const ScratchDirs dirs;
   const std::string image = dirs.PutImage(kSample);
   ASSERT_FALSE(image.empty());
+  for (const auto& [name, bytes] : row.before) ASSERT_TRUE(WriteBytes(dirs.work + "/" + name, bytes));
   RunOptions options;
   options.cwd = dirs.work;
-  options.environment = {"LD_PRELOAD=" + kShim,
-                         "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0",
-                         "D88SHIM_SIGNAL=9", "D88SHIM_AT=write",
-                         "D88SHIM_FILE=" + std::to_string(kAimedFile), "D88SHIM_NO_TMPFILE=1"};
-  const RunResult result = RunProgram(kTool, {image}, options);
-  EXPECT_EQ(result.status, 128 + SIGKILL);
-  std::vector<std::string> left;
-  for (const std::string& name : ListDir(dirs.work)) {
+  options.environment = WithShim(row.settings);
+  options.environment.push_back("D88SHIM_SIGNAL=9");
+  options.environment.push_back("D88SHIM_FILE=" + std::to_string(kAimedFile));
+  EXPECT_EQ(RunProgram(kTool, {image}, options).status, 128 + SIGKILL);
+
+  Files left = ReadDir(dirs.work);
+  std::vector<std::string> temporaries;
+  for (const auto& [name, bytes] : Files(left)) {
     if (name.rfind(".MUS10.d88cut-", 0) == 0 && name.size() == 20) {
-      left.push_back(name);
-    } else {
-      EXPECT_EQ(name.rfind("MUS", 0) == 0 || name == "PROG", true) << name << " should not be there";
+      temporaries.push_back(name);
+      left.erase(name);
     }
   }
-  EXPECT_EQ(left.size(), 1u) << "one temporary file of MUS10 expected";
-  EXPECT_EQ(ListDir(dirs.work).size(), static_cast<std::size_t>(kAimedFile)) << "11 files and it";
+  EXPECT_EQ(temporaries.size(), 1u) << "one temporary file of MUS10 expected";
+  Files expected = row.before;
+  const Files whole = SampleFilesAnd({});
+  const std::vector<std::string> names = AllNames();
+  for (int i = 0; i + 1 < kAimedFile; ++i) {
+    const std::string& name = names[static_cast<std::size_t>(i)];
+    expected[name] = whole.at(name);
+  }
+  EXPECT_EQ(left, expected);
+
+  options.environment.clear();
+  const RunResult next = RunProgram(kTool, {image}, options);
+  EXPECT_EQ(next.status, 0);
+  EXPECT_EQ(ReadDir(dirs.work), SampleFilesAnd({}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, KilledCutTest,
+    ::testing::Values(
+        // Where no unnamed file can be made, a new name's file is written
+        // under its temporary name.
+        KillRow{"new_name_while_its_named_file_is_written",
+                {"D88SHIM_AT=write", "D88SHIM_NO_TMPFILE=1"},
+                {}},
+        // Over a first run's names, the one instant left: the temporary
+        // name given, the rename not yet made.
+        KillRow{"taken_name_between_its_temporary_name_and_the_rename",
+                {"D88SHIM_AT=name"},
+                SampleFilesAnd({{"MUS10", kOldMus10}})}),
+    ::testing::PrintToStringParamName());
+
+// --- What a killed run left ----------------------------------------------
+
+class LeftTemporariesTest : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(LeftTemporariesTest, GoBeforeTheCutAndNothingElseDoes) { RunScenario(kTool, GetParam()); }
+
+const Bytes kLeft = Text("part of a file a killed run was writing");
+
+// Names near the form of the tool's own temporary names of its own names.
+const Files kNearTemporaryNames = {
+    {".PROG.d88cut-ABCDEF", kLeft}, {".PROG.d88cut-abcde", kLeft},
+    {".PROG.d88cut-abcdef0", kLeft}, {".PROG.d88cut-abcdeg", kLeft},
+    {".PROG.d88cut_abcdef", kLeft}, {"PROG.d88cut-abcdef", kLeft},
+    {".prog.d88cut-abcdef", kLeft}, {".MUS35.d88cut-000000", kLeft},
+    {"..PROG.d88cut-abcdef", kLeft}, {".PROG.d88cut-", kLeft}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, LeftTemporariesTest,
+    ::testing::Values(
+        Scenario("temporary_files_of_three_names_go")
+            .Image(kSample)
+            .Before({{".PROG.d88cut-0a1b2c", kLeft},
+                     {".MUS05.d88cut-ffffff", kLeft},
+                     {".MUS34.d88cut-123abc", kLeft},
+                     {".PROGX.d88cut-abcdef", kLeft},
+                     {"PROG", kOldProg}})
+            .Out(Disk1Block(AllNames()))
+            .After(SampleFilesAnd({{".PROGX.d88cut-abcdef", kLeft}})),
+        // Only the exact form is taken for one.
+        Scenario("names_near_the_pattern_stay")
+            .Image(kSample)
+            .Before(kNearTemporaryNames)
+            .Out(Disk1Block(AllNames()))
+            .After(SampleFilesAnd(kNearTemporaryNames)),
+        // A run that cuts nothing writes nothing, and removes nothing.
+        Scenario("a_run_without_disk_1_leaves_them")
+            .Image(BuildImage(SampleDisk(2)))
+            .Before({{".PROG.d88cut-0a1b2c", kLeft}})
+            .Out(DiskText(2))
+            .After({{".PROG.d88cut-0a1b2c", kLeft}})),
+    ScenarioName());
+
+// A directory or a symbolic link under such a name is not a file a run
+// left, and neither goes; nor does the link's target.
+TEST(LeftTemporaries, OnlyRegularFilesGo) {
+  const ScratchDirs dirs;
+  const std::string image = dirs.PutImage(kSample);
+  ASSERT_FALSE(image.empty());
+  const std::string target = dirs.inputs + "/target";
+  ASSERT_TRUE(WriteBytes(target, kLeft));
+  ASSERT_TRUE(MakeDirectory(dirs.work + "/.MUS00.d88cut-000000"));
+  ASSERT_TRUE(MakeSymlink(target, dirs.work + "/.MUS01.d88cut-111111"));
+  RunOptions options;
+  options.cwd = dirs.work;
+  EXPECT_EQ(RunProgram(kTool, {image}, options).status, 0);
+  EXPECT_TRUE(IsDirectory(dirs.work + "/.MUS00.d88cut-000000"));
+  struct stat info;
+  EXPECT_EQ(lstat((dirs.work + "/.MUS01.d88cut-111111").c_str(), &info), 0);
+  EXPECT_EQ(ReadBytes(target), kLeft);
+  EXPECT_EQ(ReadDir(dirs.work).size(), 38u);
 }
 
 // --- A file system that numbers one file differently per spelling ---------
