@@ -102,7 +102,8 @@ class D88Reader {
   std::int32_t ImageOffset() const;
   std::int32_t DiskSize() const;
   // Which file the reader opened, and whether name in the current
-  // directory is that file, so that it is never written over.
+  // directory holds its bytes (that file, or a copy of it), so that it is
+  // never written over.
   const platform::FileIdentity& FileIdentity() const;
   bool IsFileNamed(const char* name) const;
 
