@@ -7,6 +7,7 @@
 #include "d88cut/cut_file.h"
 #include "d88cut_version.h"
 #include "disk/d88_reader.h"
+#include "diskset/cut_list.h"
 #include "diskset/identify.h"
 #include "diskset/messages.h"
 #include "platform/platform.h"
@@ -21,7 +22,8 @@ using platform::Encoding;
 constexpr char kHelp[] =
     "Identifies every disk image of a D88 file as disk 1 to 4 of the set and\n"
     "cuts PROG and MUS00 to MUS34 out of disk 1 into the current directory.\n"
-    "On Windows, D88 files dropped on d88cut.exe are cut beside each file.\n"
+    "On Windows, each D88 file dropped on d88cut.exe is cut into a folder\n"
+    "beside it, named after it without its extension.\n"
     "\n"
     "  -h, --help, /?  show this help and exit\n"
     "  --version       show the version and exit\n"
@@ -62,6 +64,8 @@ bool AsksForHelp(const char* arg) {
 
 bool AsksForVersion(const char* arg) { return std::strcmp(arg, "--version") == 0; }
 
+CutOutcome g_outcome{false, false, 0, 0};
+
 int ShowHelp(const char* name) {
   SayUsage(stdout, name);
   Say(stdout, kHelp);
@@ -77,7 +81,12 @@ int ShowVersion() {
 
 }  // namespace
 
+bool AsksForHelpOrVersion(const char* arg) {
+  return (AsksForHelp(arg) || AsksForVersion(arg)) && !platform::PathExists(arg);
+}
+
 int RunD88Cut(int argc, char** argv) {
+  g_outcome = CutOutcome{false, false, 0, 0};
   // A program started with an empty argument vector has no name to show.
   const char* name = (argc > 0 && argv[0] != nullptr) ? argv[0] : "d88cut";
   if (argc != 2) {
@@ -85,13 +94,14 @@ int RunD88Cut(int argc, char** argv) {
     return 1;
   }
   const char* arg = argv[1];
-  if ((AsksForHelp(arg) || AsksForVersion(arg)) && !platform::PathExists(arg)) {
-    return AsksForHelp(arg) ? ShowHelp(name) : ShowVersion();
-  }
+  if (AsksForHelpOrVersion(arg)) return AsksForHelp(arg) ? ShowHelp(name) : ShowVersion();
   if (!g_disk.Open(arg)) {
     Say(stderr, kOpenFailedMessage);
     return 1;
   }
+  g_outcome.opened = true;
+  const std::int32_t failures_before = WriteFailureCount();
+  bool written[kDisk1CutCount] = {};
   const std::int32_t count = g_disk.ImageCount();
   for (std::int32_t i = 0; i < count; ++i) {
     g_disk.SelectImage(i);
@@ -99,10 +109,17 @@ int RunD88Cut(int argc, char** argv) {
     std::int32_t id_bytes = 0;
     const std::int32_t disk_number = ReadDiskNumber(&g_disk, g_buffer, &id_bytes);
     Say(stdout, DiskMessage(disk_number));
-    if (DiskOfSet(disk_number) == 1) CutDisk1();
+    if (DiskOfSet(disk_number) == 1) {
+      g_outcome.disk1 = true;
+      CutDisk1(written);
+    }
   }
+  for (const bool name_written : written) g_outcome.written += name_written ? 1 : 0;
+  g_outcome.not_written = WriteFailureCount() - failures_before;
   // A file that was announced but could not be written is the tool's own
   // failure, and so are messages that standard output could not take (a
   // full disk); runs the image does not hold are not.
-  return AnyWriteFailed() || StdoutLost() ? 1 : 0;
+  return WriteFailureCount() > 0 || StdoutLost() ? 1 : 0;
 }
+
+CutOutcome LastCutOutcome() { return g_outcome; }

@@ -8,7 +8,8 @@
 //      a hidden named one where it does not.
 //   4. Text: Shift_JIS characters, and text written for the terminal.
 //   5. Starting: what a program started alone on a console needs, which
-//      on POSIX never happens, and the arguments, which the shell has
+//      on POSIX never happens (the folder of a dropped file is made all
+//      the same, for the tests), and the arguments, which the shell has
 //      expanded.
 #include <fcntl.h>
 #include <iconv.h>
@@ -676,6 +677,13 @@ bool WriteText(std::FILE* stream, const char* text, std::size_t count, Encoding 
   return WriteShiftJisAsUtf8(stream, text, count);
 }
 
+bool FlushText(std::FILE* stream) { return std::fflush(stream) == 0; }
+
+std::string ErrorWords(int error) { return std::strerror(error); }
+
+// A name may hold any byte but the slash.
+bool BackslashOnlySeparates() { return false; }
+
 // --- 5. Starting ---------------------------------------------------------
 
 // A POSIX program is started by a shell or another program, which keeps
@@ -695,9 +703,15 @@ std::string CurrentDirectory() {
   return std::string(buffer.data());
 }
 
+// The folder that holds the entry path (a full path) names.
+std::string ParentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
+}
+
 }  // namespace
 
-bool EnterFolderOf(const char* path, std::string* full_path, std::string* folder) {
+bool PlaceDroppedFile(const char* path, DroppedFile* dropped) {
   std::string full = path;
   if (full.empty()) {
     errno = ENOENT;
@@ -708,16 +722,38 @@ bool EnterFolderOf(const char* path, std::string* full_path, std::string* folder
     if (here.empty()) return false;
     full = here + (here.back() == '/' ? "" : "/") + full;
   }
-  const std::size_t slash = full.rfind('/');
-  const std::string directory = slash == 0 ? std::string("/") : full.substr(0, slash);
-  if (slash + 1 == full.size()) {
+  const std::size_t name_start = full.rfind('/') + 1;
+  if (name_start == full.size()) {
     errno = EISDIR;
     return false;
   }
-  if (chdir(directory.c_str()) != 0) return false;
-  *full_path = full;
-  *folder = directory;
+  dropped->name = full.substr(name_start);
+  dropped->folder = full.substr(0, name_start + ExtensionStart(dropped->name));
+  dropped->path = full;
   return true;
+}
+
+FolderEntry EnterFolder(const std::string& folder, FileIdentity* identity) {
+  *identity = FileIdentity{false, 0, 0, 0, 0, 0};
+  FolderEntry entry = FolderEntry::kFound;
+  struct stat info;
+  if (lstat(folder.c_str(), &info) != 0) {
+    if (errno != ENOENT || mkdir(folder.c_str(), 0777) != 0) return FolderEntry::kNotMade;
+    entry = FolderEntry::kMade;
+  } else if (!S_ISDIR(info.st_mode)) {
+    return FolderEntry::kTakenByFile;
+  }
+  if (chdir(folder.c_str()) != 0 || stat(".", &info) != 0) return FolderEntry::kNotMade;
+  *identity = IdentityIn(info, 0);
+  return entry;
+}
+
+bool LeaveAndRemoveIfEmpty(const std::string& folder) {
+  return chdir(ParentOf(folder).c_str()) == 0 && rmdir(folder.c_str()) == 0;
+}
+
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.known && b.known && a.volume == b.volume && a.index == b.index;
 }
 
 bool PathExists(const char* path) {
@@ -725,8 +761,9 @@ bool PathExists(const char* path) {
   return lstat(path, &info) == 0;
 }
 
-void AppendArgumentPaths(const char* argument, std::vector<std::string>* paths) {
+bool AppendArgumentPaths(const char* argument, std::vector<std::string>* paths) {
   paths->push_back(argument);
+  return true;
 }
 
 }  // namespace platform

@@ -277,9 +277,59 @@ INSTANTIATE_TEST_SUITE_P(
                     {"@DIR\\z*.d88", "@DIR\\a.d88"},
                     1,
                     {"file @DIR\\a.d88: 960 bytes, 1 image"},
-                    // As the system says of a name with a * in it.
-                    "d88info: @DIR\\z*.d88: Invalid argument\n"}),
+                    "d88info: @DIR\\z*.d88: no file matches\n"}),
     [](const ::testing::TestParamInfo<WildcardRow>& info) { return std::string(info.param.name); });
+
+// d88info shows a path as Windows writes it, in the text, the JSON and the
+// error line: a backslash before an x as it is; only an unpaired
+// surrogate, which no UTF-8 spells, as the \xNN of the three bytes its
+// code point would take.
+TEST(InfoPathsOnWindows, BackslashBeforeAnXAsItIs) {
+  const ScratchDirs dirs;
+  const std::string folder = dirs.inputs + "\\xiao";
+  ASSERT_TRUE(MakeDirectory(folder));
+  const std::string path = folder + "\\x1.d88";
+  ASSERT_TRUE(WriteBytes(path, BuildImage(IdImage(1))));
+  const RunResult text = RunProgram(kInfo, {path}, RunOptions{dirs.work});
+  EXPECT_EQ(text.status, 0);
+  const std::string out(text.out.begin(), text.out.end());
+  EXPECT_EQ(out.rfind("file " + path + ": 960 bytes, 1 image\r\n", 0), 0u) << out;
+  const RunResult json = RunProgram(kInfo, {"--json", path}, RunOptions{dirs.work});
+  EXPECT_EQ(json.status, 0);
+  const std::string document(json.out.begin(), json.out.end());
+  EXPECT_NE(document.find("\"path\":\"" + ReplaceAll(path, "\\", "\\\\") + "\""),
+            std::string::npos)
+      << document;
+  const RunResult missing = RunProgram(kInfo, {folder + "\\x2.d88"}, RunOptions{dirs.work});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err,
+            ConsoleText(ToBytes("d88info: " + folder + "\\x2.d88: No such file or directory\n")));
+}
+
+TEST(InfoPathsOnWindows, UnpairedSurrogateAsTheBytesOfItsCodePoint) {
+  const ScratchDirs dirs;
+  const RunResult result = RunProgramWithArguments(
+      kInfo, L" \"" + Widen(dirs.inputs) + L"\\a\xD800" L"b.d88\"", RunOptions{dirs.work});
+  EXPECT_EQ(result.status, 1);
+  const std::string err(result.err.begin(), result.err.end());
+  const std::string start = "d88info: " + dirs.inputs + "\\a\\xED\\xA0\\x80b.d88: ";
+  EXPECT_EQ(err.rfind(start, 0), 0u) << err;
+}
+
+// A file another program holds open without sharing it cannot be read:
+// said in words, not as a file the user may not read.
+TEST(InfoErrorsOnWindows, FileHeldOpenWithoutSharingIsInUse) {
+  const ScratchDirs dirs;
+  const std::string path = dirs.PutImage(BuildImage(IdImage(1)));
+  HANDLE held = CreateFileW(Widen(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const RunResult result = RunProgram(kInfo, {path}, RunOptions{dirs.work});
+  CloseHandle(held);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            ConsoleText(ToBytes("d88info: " + path + ": in use by another program\n")));
+}
 
 // What Explorer and the system read out of each program: the manifest,
 // the version and the icon.

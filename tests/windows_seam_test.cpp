@@ -425,53 +425,178 @@ std::wstring CurrentDirectory() {
   return std::wstring(here, length);
 }
 
-struct FolderRow {
+// The current directory set for as long as this lives, and put back.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& path) : before_(CurrentDirectory()) {
+    entered_ = SetCurrentDirectoryW(Widen(path).c_str()) != 0;
+  }
+  ~InDirectory() { SetCurrentDirectoryW(before_.c_str()); }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+  bool entered() const { return entered_; }
+
+ private:
+  std::wstring before_;
+  bool entered_ = false;
+};
+
+const char kJapaneseFolder[] = "\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A";
+
+struct PlaceRow {
   const char* name;
-  // From the scratch folder @DIR as the current directory; @DIR stands
-  // for it in the path too.
+  // As given, from the folder @DIR\ディスク A (@SUB) as the current
+  // directory; @DIR stands for the scratch folder.
   std::string path;
   std::string full_path;
+  std::string file_name;
   std::string folder;
 };
 
-void PrintTo(const FolderRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const PlaceRow& row, std::ostream* os) { *os << row.name; }
 
-class EnterFolderTest : public ::testing::TestWithParam<FolderRow> {};
+class PlaceDroppedFileTest : public ::testing::TestWithParam<PlaceRow> {};
 
-TEST_P(EnterFolderTest, EntersTheImagesFolderAndNamesIt) {
-  const FolderRow& row = GetParam();
+TEST_P(PlaceDroppedFileTest, NamesItInFullAndItsFolderBesideIt) {
+  const PlaceRow& row = GetParam();
   const ScratchDirs dirs;
-  ASSERT_TRUE(MakeDirectory(dirs.inputs + "\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A"));
-  const auto with_dir = [&dirs](const std::string& text) {
-    return ReplaceAll(text, "@DIR", dirs.inputs);
+  const std::string sub = dirs.inputs + "\\" + kJapaneseFolder;
+  ASSERT_TRUE(MakeDirectory(sub));
+  const auto with_dirs = [&](const std::string& text) {
+    return ReplaceAll(ReplaceAll(text, "@SUB", sub), "@DIR", dirs.inputs);
   };
-  const std::wstring before = CurrentDirectory();
-  ASSERT_TRUE(SetCurrentDirectoryW(Widen(dirs.inputs).c_str()));
-  std::string full_path;
+  platform::DroppedFile dropped;
+  bool placed = false;
+  {
+    const InDirectory in(sub);
+    ASSERT_TRUE(in.entered());
+    placed = platform::PlaceDroppedFile(with_dirs(row.path).c_str(), &dropped);
+    EXPECT_EQ(CurrentDirectory(), Widen(sub)) << "the current directory was changed";
+  }
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(dropped.path, with_dirs(row.full_path));
+  EXPECT_EQ(dropped.name, row.file_name);
+  EXPECT_EQ(dropped.folder, with_dirs(row.folder));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PlaceDroppedFileTest,
+    ::testing::Values(
+        PlaceRow{"full_path", "@SUB\\Game A.d88", "@SUB\\Game A.d88", "Game A.d88",
+                 "@SUB\\Game A"},
+        PlaceRow{"relative_path", "Game A.d88", "@SUB\\Game A.d88", "Game A.d88",
+                 "@SUB\\Game A"},
+        PlaceRow{"in_the_folder_above", "..\\x.d88", "@DIR\\x.d88", "x.d88", "@DIR\\x"},
+        PlaceRow{"in_a_folder_below", "b\\y.d88", "@SUB\\b\\y.d88", "y.d88", "@SUB\\b\\y"},
+        PlaceRow{"forward_slashes", "../b/y.d88", "@DIR\\b\\y.d88", "y.d88", "@DIR\\b\\y"},
+        PlaceRow{"the_last_dot_only", "a.b.d88", "@SUB\\a.b.d88", "a.b.d88", "@SUB\\a.b"},
+        // Windows drops a name's dots and spaces at its end.
+        PlaceRow{"dots_and_spaces_before_the_extension", "Game A .d88", "@SUB\\Game A .d88",
+                 "Game A .d88", "@SUB\\Game A"},
+        PlaceRow{"no_extension", "game", "@SUB\\game", "game", "@SUB\\game"},
+        PlaceRow{"nothing_but_an_extension", ".d88", "@SUB\\.d88", ".d88", "@SUB\\.d88"},
+        PlaceRow{"nothing_but_dots_before_it", "...d88", "@SUB\\...d88", "...d88",
+                 "@SUB\\...d88"},
+        PlaceRow{"japanese_name", "\xe3\x82\xbb\xe3\x83\x83\xe3\x83\x88.D88",
+                 "@SUB\\\xe3\x82\xbb\xe3\x83\x83\xe3\x83\x88.D88",
+                 "\xe3\x82\xbb\xe3\x83\x83\xe3\x83\x88.D88",
+                 "@SUB\\\xe3\x82\xbb\xe3\x83\x83\xe3\x83\x88"}),
+    [](const ::testing::TestParamInfo<PlaceRow>& info) { return std::string(info.param.name); });
+
+// A path that names a folder, not a file in one, is no dropped file.
+TEST(PlaceDroppedFile, RefusesAPathEndingInASeparator) {
+  const ScratchDirs dirs;
+  platform::DroppedFile dropped;
+  EXPECT_FALSE(platform::PlaceDroppedFile((dirs.inputs + "\\").c_str(), &dropped));
+}
+
+struct EnterRow {
+  const char* name;
+  // What stands under the folder's name first: "" nothing, "folder", or
+  // "file".
+  std::string before;
+  // The folder, under the scratch folder.
   std::string folder;
-  const bool entered = platform::EnterFolderOf(with_dir(row.path).c_str(), &full_path, &folder);
-  const std::wstring here = CurrentDirectory();
-  SetCurrentDirectoryW(before.c_str());
-  ASSERT_TRUE(entered);
-  EXPECT_EQ(full_path, with_dir(row.full_path));
-  EXPECT_EQ(folder, with_dir(row.folder));
-  EXPECT_EQ(here, Widen(with_dir(row.folder)));
+  platform::FolderEntry entry;
+};
+
+void PrintTo(const EnterRow& row, std::ostream* os) { *os << row.name; }
+
+class EnterFolderTest : public ::testing::TestWithParam<EnterRow> {};
+
+TEST_P(EnterFolderTest, MakesOrFindsTheFolderAndEntersIt) {
+  const EnterRow& row = GetParam();
+  const ScratchDirs dirs;
+  const std::string folder = dirs.inputs + "\\" + row.folder;
+  if (row.before == "folder") {
+    ASSERT_TRUE(MakeDirectory(folder));
+  } else if (row.before == "file") {
+    ASSERT_TRUE(WriteByteAnyPath(folder));
+  }
+  platform::FileIdentity identity;
+  platform::FolderEntry entry;
+  std::wstring here;
+  {
+    const InDirectory in(dirs.work);
+    entry = platform::EnterFolder(folder, &identity);
+    here = CurrentDirectory();
+  }
+  EXPECT_EQ(entry, row.entry);
+  const bool entered =
+      row.entry == platform::FolderEntry::kMade || row.entry == platform::FolderEntry::kFound;
+  EXPECT_EQ(here, entered ? Widen(folder) : Widen(dirs.work));
+  EXPECT_EQ(identity.known, entered);
+  if (row.before == "file") {
+    EXPECT_FALSE(IsDirectory(folder)) << "the file was replaced";
+  }
+  if (entered) {
+    EXPECT_TRUE(IsDirectory(folder));
+    EXPECT_TRUE(ListDir(folder).empty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, EnterFolderTest,
     ::testing::Values(
-        FolderRow{"full_path", "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A\\g.d88",
-                  "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A\\g.d88",
-                  "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A"},
-        FolderRow{"relative_path", "\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A\\g.d88",
-                  "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A\\g.d88",
-                  "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A"},
-        FolderRow{"forward_slashes", "\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A/g.d88",
-                  "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A\\g.d88",
-                  "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A"},
-        FolderRow{"file_in_the_current_folder", "g.d88", "@DIR\\g.d88", "@DIR"}),
-    [](const ::testing::TestParamInfo<FolderRow>& info) { return std::string(info.param.name); });
+        EnterRow{"made_where_nothing_stands", "", "Game A", platform::FolderEntry::kMade},
+        EnterRow{"made_in_japanese", "", kJapaneseFolder, platform::FolderEntry::kMade},
+        EnterRow{"found_where_a_folder_stands", "folder", "Game A",
+                 platform::FolderEntry::kFound},
+        EnterRow{"refused_where_a_file_stands", "file", "game", platform::FolderEntry::kTakenByFile},
+        EnterRow{"not_made_in_a_missing_folder", "", "missing\\Game A",
+                 platform::FolderEntry::kNotMade}),
+    [](const ::testing::TestParamInfo<EnterRow>& info) { return std::string(info.param.name); });
+
+// One folder under two spellings is one folder; two folders are two.
+TEST(EnterFolder, GivesOneIdentityForOneFolderUnderAnySpelling) {
+  const ScratchDirs dirs;
+  const InDirectory in(dirs.work);
+  platform::FileIdentity made;
+  platform::FileIdentity found;
+  platform::FileIdentity other;
+  ASSERT_EQ(platform::EnterFolder(dirs.inputs + "\\game", &made), platform::FolderEntry::kMade);
+  ASSERT_EQ(platform::EnterFolder(dirs.inputs + "\\GAME", &found), platform::FolderEntry::kFound);
+  ASSERT_EQ(platform::EnterFolder(dirs.inputs + "\\game2", &other), platform::FolderEntry::kMade);
+  EXPECT_TRUE(platform::SameFile(made, found));
+  EXPECT_FALSE(platform::SameFile(made, other));
+}
+
+TEST(LeaveAndRemoveIfEmpty, RemovesAnEmptyFolderAndKeepsOneThatHoldsAFile) {
+  const ScratchDirs dirs;
+  const InDirectory in(dirs.work);
+  const std::string empty = dirs.inputs + "\\empty";
+  const std::string full = dirs.inputs + "\\full";
+  platform::FileIdentity identity;
+  ASSERT_EQ(platform::EnterFolder(full, &identity), platform::FolderEntry::kMade);
+  ASSERT_TRUE(WriteByteAnyPath(full + "\\PROG"));
+  EXPECT_FALSE(platform::LeaveAndRemoveIfEmpty(full));
+  EXPECT_EQ(CurrentDirectory(), Widen(dirs.inputs));
+  EXPECT_EQ(ListDir(full), std::vector<std::string>{"PROG"});
+  ASSERT_EQ(platform::EnterFolder(empty, &identity), platform::FolderEntry::kMade);
+  EXPECT_TRUE(platform::LeaveAndRemoveIfEmpty(empty));
+  EXPECT_EQ(CurrentDirectory(), Widen(dirs.inputs));
+  EXPECT_FALSE(IsDirectory(empty));
+}
 
 // --- Wildcards -------------------------------------------------------
 
@@ -481,6 +606,8 @@ struct WildcardRow {
   // c.d88x, x.txt, ディスク.d88 and the folder sub.d88.
   std::string argument;
   std::vector<std::string> paths;
+  // False for a pattern that matches nothing.
+  bool matched = true;
 };
 
 void PrintTo(const WildcardRow& row, std::ostream* os) { *os << row.name; }
@@ -498,7 +625,7 @@ TEST_P(WildcardTest, StandsForTheFilesItMatches) {
     return ReplaceAll(text, "@DIR", dirs.inputs);
   };
   std::vector<std::string> paths;
-  platform::AppendArgumentPaths(with_dir(row.argument).c_str(), &paths);
+  EXPECT_EQ(platform::AppendArgumentPaths(with_dir(row.argument).c_str(), &paths), row.matched);
   std::vector<std::string> expected;
   for (const std::string& path : row.paths) expected.push_back(with_dir(path));
   EXPECT_EQ(paths, expected);
@@ -516,7 +643,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"@DIR\\a.d88", "@DIR\\B.D88", "@DIR\\c.d88x", "@DIR\\x.txt",
                      "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf.d88"}},
         WildcardRow{"star_at_the_end", "@DIR\\c*", {"@DIR\\c.d88x"}},
-        WildcardRow{"no_match_stands_for_itself", "@DIR\\z*.d88", {"@DIR\\z*.d88"}},
+        WildcardRow{"no_match_stands_for_itself", "@DIR\\z*.d88", {"@DIR\\z*.d88"}, false},
         WildcardRow{"no_wildcard", "@DIR\\a.d88", {"@DIR\\a.d88"}},
         WildcardRow{"missing_file_without_wildcard", "@DIR\\none.d88", {"@DIR\\none.d88"}},
         WildcardRow{"wildcard_in_a_folder_name", "@DIR\\s*\\a.d88", {"@DIR\\s*\\a.d88"}}),
@@ -529,7 +656,7 @@ TEST(Wildcards, PatternWithoutAFolder) {
   const std::wstring before = CurrentDirectory();
   ASSERT_TRUE(SetCurrentDirectoryW(Widen(dirs.inputs).c_str()));
   std::vector<std::string> paths;
-  platform::AppendArgumentPaths("*.d88", &paths);
+  EXPECT_TRUE(platform::AppendArgumentPaths("*.d88", &paths));
   SetCurrentDirectoryW(before.c_str());
   EXPECT_EQ(paths, std::vector<std::string>{"one.d88"});
 }
