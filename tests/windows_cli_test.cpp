@@ -27,6 +27,7 @@ namespace {
 
 const std::string kTool = D88CUT_PATH;
 const std::string kInfo = D88INFO_PATH;
+const std::string kSourceDir = D88CUT_SOURCE_DIR;
 
 // Writes a file whose path may hold any script.
 bool WriteBytesAnyPath(const std::string& path, const Bytes& bytes) {
@@ -405,7 +406,20 @@ TEST_P(ResourceTest, ManifestVersionAndIcon) {
             std::string(kD88cutVersion) + ".")
       << four_numbers;
 
-  // The icon group and every image it names: 16, 32 and 48 pixels.
+  // Whose they are, as the licence says: its copyright line, and the
+  // holder named after the year.
+  const Bytes licence = ReadBytes(kSourceDir + "/LICENSE");
+  const std::string licence_text(licence.begin(), licence.end());
+  const std::size_t line_start = licence_text.find("\nCopyright (c) ");
+  ASSERT_NE(line_start, std::string::npos) << "LICENSE has no copyright line";
+  const std::string line = licence_text.substr(
+      line_start + 1, licence_text.find_first_of("\r\n", line_start + 1) - line_start - 1);
+  const std::size_t year_end = line.find(' ', std::strlen("Copyright (c) "));
+  EXPECT_EQ(VersionString(version_info, L"LegalCopyright"), line);
+  EXPECT_EQ(VersionString(version_info, L"CompanyName"), line.substr(year_end + 1));
+
+  // The icon group and every image it names: 16, 32, 48 and 256 pixels
+  // (256 written as 0).
   const std::string group = ResourceBytes(module, MAKEINTRESOURCEW(14), MAKEINTRESOURCEW(1));
   ASSERT_GE(group.size(), 6u);
   const auto word = [&group](std::size_t at) {
@@ -422,7 +436,7 @@ TEST_P(ResourceTest, ManifestVersionAndIcon) {
     EXPECT_FALSE(ResourceBytes(module, MAKEINTRESOURCEW(3), MAKEINTRESOURCEW(id)).empty())
         << "icon image " << id;
   }
-  EXPECT_EQ(sizes, (std::vector<unsigned>{16, 32, 48}));
+  EXPECT_EQ(sizes, (std::vector<unsigned>{16, 32, 48, 0}));
   FreeLibrary(module);
 }
 

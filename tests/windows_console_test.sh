@@ -112,6 +112,7 @@ expect_cut() {
   if ! diff <(ls -A "$reference") <(ls -A "$dir") >"$scratch/diff"; then
     fail "$dir holds other names than a plain run's (< expected, > found):"
     cat "$scratch/diff" >&2
+    return
   fi
   local name
   for name in "$reference"/*; do
@@ -440,6 +441,19 @@ row_info_from_cmd() {
   expect_screen "$scratch/info.screen" "$(tr -d '\r' <"$scratch/info.out")"
 }
 
+# d88info writing into a pipe whose reader has gone (head having read
+# what it wanted): the lost-output message, in words, and status 1.
+row_closed_pipe() {
+  local path args=() i
+  path="$(winpath "$scratch/set.d88")"
+  for ((i = 0; i < 40; i++)); do args+=("$path"); done
+  { "$wine" "$info_exe" --tracks "${args[@]}" 2>"$scratch/pipe.err"; echo $? >"$scratch/pipe.status"; } |
+    head -c 100 >/dev/null
+  [[ "$(cat "$scratch/pipe.status")" == 1 ]] || fail "exit status $(cat "$scratch/pipe.status"), 1 expected"
+  cmp -s <(printf 'd88info: standard output: Broken pipe\r\n') "$scratch/pipe.err" ||
+    fail "standard error: $(cat -v "$scratch/pipe.err")"
+}
+
 # The seam's own tests that need a console (windows_seam_test.cpp), with
 # the test program alone on one.
 row_seam_on_a_console() {
@@ -467,7 +481,8 @@ mkdir -p "$scratch/reference" "$scratch/reference_damaged"
 
 for row in row_two_files_dropped row_two_images_from_one_folder row_relative_paths \
   row_closing_lines row_read_only_folder row_double_clicked row_help_with_no_shell \
-  row_info_waits row_from_cmd row_output_redirected row_info_from_cmd row_seam_on_a_console; do
+  row_info_waits row_from_cmd row_output_redirected row_info_from_cmd row_closed_pipe \
+  row_seam_on_a_console; do
   "$row"
   echo "ran $row"
 done
