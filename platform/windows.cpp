@@ -702,9 +702,9 @@ FolderEntry EnterFolder(const std::string& folder, FileIdentity* identity) {
     return FolderEntry::kNotMade;
   }
   // The folder itself, whatever reparse point led to it.
-  const HANDLE handle =
-      CreateFileW(L".", FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle = CreateFileW(L".", FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle != INVALID_HANDLE_VALUE) {
     *identity = IdentityOf(handle);
     CloseHandle(handle);

@@ -60,7 +60,9 @@ TEST_P(PlaceDroppedFilePosixTest, NamesItInFullAndItsFolderBesideIt) {
   const ScratchDirs dirs;
   const std::string sub = dirs.inputs + "/sub";
   ASSERT_TRUE(MakeDirectory(sub));
-  const auto with_dir = [&](const std::string& text) { return ReplaceAll(text, "@DIR", dirs.inputs); };
+  const auto with_dir = [&](const std::string& text) {
+    return ReplaceAll(text, "@DIR", dirs.inputs);
+  };
   platform::DroppedFile dropped;
   bool placed = false;
   {
@@ -81,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceRow{"full_path", "@DIR/sub/Game A.d88", "@DIR/sub/Game A.d88", "Game A.d88",
                  "@DIR/sub/Game A"},
         PlaceRow{"relative_path", "b/y.d88", "@DIR/sub/b/y.d88", "y.d88", "@DIR/sub/b/y"},
-        PlaceRow{"in_the_folder_above", "../x.d88", "@DIR/sub/../x.d88", "x.d88", "@DIR/sub/../x"},
+        PlaceRow{"in_the_folder_above", "../x.d88", "@DIR/sub/../x.d88", "x.d88",
+                 "@DIR/sub/../x"},
         PlaceRow{"the_last_dot_only", "a.b.d88", "@DIR/sub/a.b.d88", "a.b.d88", "@DIR/sub/a.b"},
         PlaceRow{"no_extension", "game", "@DIR/sub/game", "game", "@DIR/sub/game"},
         PlaceRow{"nothing_but_an_extension", ".d88", "@DIR/sub/.d88", ".d88", "@DIR/sub/.d88"}),
@@ -129,7 +132,8 @@ TEST_P(EnterFolderPosixTest, MakesOrFindsTheFolderAndEntersIt) {
       row.entry == platform::FolderEntry::kMade || row.entry == platform::FolderEntry::kFound;
   EXPECT_EQ(here, entered ? folder : dirs.work);
   EXPECT_EQ(identity.known, entered);
-  EXPECT_EQ(IsDirectory(folder), row.before != "file" && row.entry != platform::FolderEntry::kNotMade);
+  EXPECT_EQ(IsDirectory(folder),
+            row.before != "file" && row.entry != platform::FolderEntry::kNotMade);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EnterRow{"made_where_nothing_stands", "", "Game A", platform::FolderEntry::kMade},
         EnterRow{"found_where_a_folder_stands", "folder", "Game A", platform::FolderEntry::kFound},
-        EnterRow{"refused_where_a_file_stands", "file", "game", platform::FolderEntry::kTakenByFile},
+        EnterRow{"refused_where_a_file_stands", "file", "game",
+                 platform::FolderEntry::kTakenByFile},
         EnterRow{"not_made_in_a_missing_folder", "", "missing/Game A",
                  platform::FolderEntry::kNotMade}),
     [](const ::testing::TestParamInfo<EnterRow>& info) { return std::string(info.param.name); });

@@ -562,7 +562,8 @@ INSTANTIATE_TEST_SUITE_P(
         EnterRow{"made_in_japanese", "", kJapaneseFolder, platform::FolderEntry::kMade},
         EnterRow{"found_where_a_folder_stands", "folder", "Game A",
                  platform::FolderEntry::kFound},
-        EnterRow{"refused_where_a_file_stands", "file", "game", platform::FolderEntry::kTakenByFile},
+        EnterRow{"refused_where_a_file_stands", "file", "game",
+                 platform::FolderEntry::kTakenByFile},
         EnterRow{"not_made_in_a_missing_folder", "", "missing\\Game A",
                  platform::FolderEntry::kNotMade}),
     [](const ::testing::TestParamInfo<EnterRow>& info) { return std::string(info.param.name); });
