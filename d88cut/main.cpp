@@ -30,7 +30,7 @@ struct Piece {
 };
 
 // format (Shift_JIS) on standard output, each "%s" in it replaced by the
-// next of pieces.
+// next of pieces; pieces past its last "%s" are not shown.
 void SayFilled(const char* format, std::initializer_list<Piece> pieces) {
   for (const Piece& piece : pieces) {
     const char* mark = std::strstr(format, "%s");
@@ -63,35 +63,38 @@ struct Dropped {
   std::int32_t written;
 };
 
+// The line for an ending in which nothing was written: the file's name,
+// then the folder's where it has a place for one.
+const char* NothingWrittenMessage(Ending ending) {
+  switch (ending) {
+    case Ending::kNoDisk1:
+      return kNoDisk1Message;
+    case Ending::kFolderNotWritable:
+      return kFolderNotWritableMessage;
+    case Ending::kFolderIsFile:
+      return kFolderIsFileMessage;
+    case Ending::kFolderShared:
+      return kFolderSharedMessage;
+    case Ending::kWritten:
+    case Ending::kNotOpened:
+      break;
+  }
+  return kNotOpenedMessage;
+}
+
 void SayEnding(const Dropped& dropped) {
   const char* name = dropped.placed ? dropped.file.name.c_str() : dropped.argument;
   const Piece file{name, Encoding::kUtf8};
   const Piece folder{dropped.file.folder.c_str(), Encoding::kUtf8};
-  switch (dropped.ending) {
-    case Ending::kWritten: {
-      const std::string all = std::to_string(kDisk1CutCount);
-      const std::string count = std::to_string(dropped.written);
-      const Piece of{all.c_str(), Encoding::kShiftJis};
-      const Piece written{count.c_str(), Encoding::kShiftJis};
-      SayFilled(kWrittenToMessage, {file, of, written, written, of, folder});
-      break;
-    }
-    case Ending::kNoDisk1:
-      SayFilled(kNoDisk1Message, {file});
-      break;
-    case Ending::kFolderNotWritable:
-      SayFilled(kFolderNotWritableMessage, {file, folder});
-      break;
-    case Ending::kNotOpened:
-      SayFilled(kNotOpenedMessage, {file});
-      break;
-    case Ending::kFolderIsFile:
-      SayFilled(kFolderIsFileMessage, {file, folder});
-      break;
-    case Ending::kFolderShared:
-      SayFilled(kFolderSharedMessage, {file, folder});
-      break;
+  if (dropped.ending != Ending::kWritten) {
+    SayFilled(NothingWrittenMessage(dropped.ending), {file, folder});
+    return;
   }
+  const std::string all = std::to_string(kDisk1CutCount);
+  const std::string count = std::to_string(dropped.written);
+  const Piece of{all.c_str(), Encoding::kShiftJis};
+  const Piece written{count.c_str(), Encoding::kShiftJis};
+  SayFilled(kWrittenToMessage, {file, of, written, written, of, folder});
 }
 
 // What a run over a file whose folder was entered came to.

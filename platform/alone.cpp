@@ -1,6 +1,6 @@
 // What a program alone on a console made for it does the same way on
 // either system, through that system's own calls: the wait for a key
-// after a prompt, and where a dropped file's name has its extension.
+// after a prompt, and the name of a dropped file's folder.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,9 +16,11 @@ void WaitForKeyAfter(const char* prompt) {
   WaitForKeyPress();
 }
 
-std::size_t ExtensionStart(const std::string& name) {
+std::string FolderNameFor(const std::string& name) {
   const std::size_t dot = name.rfind('.');
-  return dot == std::string::npos || dot == 0 ? name.size() : dot;
+  std::string folder = name.substr(0, dot == std::string::npos || dot == 0 ? name.size() : dot);
+  while (!folder.empty() && (folder.back() == '.' || folder.back() == ' ')) folder.pop_back();
+  return folder;
 }
 
 }  // namespace platform

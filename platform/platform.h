@@ -171,22 +171,25 @@ struct DroppedFile {
   std::string path;
   // Its last part, as Explorer shows it.
   std::string name;
-  // The folder named after it without its extension, beside it
-  // ("Game A.d88": "Game A"), as the system spells that name (on Windows
-  // without the dots and spaces it drops at a name's end). A name that is
-  // nothing but its extension has none: its folder is its own path,
-  // which a file takes.
+  // The folder named after it, beside it (FolderNameFor: "Game A.d88",
+  // "Game A"). A name that gives no folder name has its own path for its
+  // folder, which a file takes.
   std::string folder;
 };
 
-// Where the extension of a file's name starts: at its last dot, unless
-// that is its first character (".d88" has none); the name's length where
-// it has none.
-std::size_t ExtensionStart(const std::string& name);
+// The name of the folder a file named name is cut into: name without its
+// extension (from its last dot, unless that is its first character:
+// ".d88" has none) and without the dots and spaces at its end, which
+// Windows drops from a name ("Game A .d88": "Game A"; "...d88": none,
+// rather than the folder "..", which holds the file). Empty where nothing
+// is left.
+std::string FolderNameFor(const std::string& name);
 
 // Makes path (UTF-8, as given) a DroppedFile, all three parts UTF-8,
-// without changing directory. False (errno set) where no full path can
-// be made of it.
+// without changing directory: its full path from the current directory,
+// each "." and ".." in it taken out as Windows takes them, by the names
+// alone. False (errno set) where no full path can be made of it or it
+// ends in a separator.
 bool PlaceDroppedFile(const char* path, DroppedFile* dropped);
 
 // What became of a dropped file's folder.

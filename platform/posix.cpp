@@ -712,24 +712,42 @@ std::string ParentOf(const std::string& path) {
 }  // namespace
 
 bool PlaceDroppedFile(const char* path, DroppedFile* dropped) {
-  std::string full = path;
-  if (full.empty()) {
+  std::string given = path;
+  if (given.empty()) {
     errno = ENOENT;
     return false;
   }
-  if (full[0] != '/') {
-    const std::string here = CurrentDirectory();
-    if (here.empty()) return false;
-    full = here + (here.back() == '/' ? "" : "/") + full;
-  }
-  const std::size_t name_start = full.rfind('/') + 1;
-  if (name_start == full.size()) {
+  if (given.back() == '/') {
     errno = EISDIR;
     return false;
   }
-  dropped->name = full.substr(name_start);
-  dropped->folder = full.substr(0, name_start + ExtensionStart(dropped->name));
+  if (given[0] != '/') {
+    const std::string here = CurrentDirectory();
+    if (here.empty()) return false;
+    given = here + "/" + given;
+  }
+  // Each name in turn: "." stays where it is, ".." goes back one.
+  std::string full;
+  for (std::size_t start = 1; start <= given.size();) {
+    std::size_t end = given.find('/', start);
+    if (end == std::string::npos) end = given.size();
+    const std::string part = given.substr(start, end - start);
+    if (part == "..") {
+      full.erase(full.rfind('/') == std::string::npos ? 0 : full.rfind('/'));
+    } else if (!part.empty() && part != ".") {
+      full += "/" + part;
+    }
+    start = end + 1;
+  }
+  const std::size_t name_start = full.rfind('/') + 1;
+  if (full.empty() || name_start == full.size()) {
+    errno = EISDIR;
+    return false;
+  }
   dropped->path = full;
+  dropped->name = full.substr(name_start);
+  const std::string folder_name = FolderNameFor(dropped->name);
+  dropped->folder = folder_name.empty() ? full : full.substr(0, name_start) + folder_name;
   return true;
 }
 

@@ -656,8 +656,6 @@ std::wstring FullPathOf(const wchar_t* wide, std::size_t* last_part) {
   return std::wstring(full.data(), got);
 }
 
-bool IsDroppedAtEnd(char c) { return c == '.' || c == ' '; }
-
 }  // namespace
 
 bool PlaceDroppedFile(const char* path, DroppedFile* dropped) {
@@ -672,12 +670,9 @@ bool PlaceDroppedFile(const char* path, DroppedFile* dropped) {
   }
   dropped->path = Utf8Of(full.c_str());
   dropped->name = Utf8Of(full.c_str() + last_part);
-  const std::string beside = Utf8Of(full.substr(0, last_part).c_str());
-  // Windows drops the dots and spaces at a name's end: "Game A .d88"
-  // would be cut into "Game A".
-  std::string stem = dropped->name.substr(0, ExtensionStart(dropped->name));
-  while (!stem.empty() && IsDroppedAtEnd(stem.back())) stem.pop_back();
-  dropped->folder = stem.empty() ? dropped->path : beside + stem;
+  const std::string folder_name = FolderNameFor(dropped->name);
+  dropped->folder = folder_name.empty() ? dropped->path
+                                        : Utf8Of(full.substr(0, last_part).c_str()) + folder_name;
   return true;
 }
 

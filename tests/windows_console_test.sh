@@ -85,6 +85,19 @@ press_key() {
   wait "$console_pid"
 }
 
+# until_key RECORDING COMMAND [DIR]: COMMAND alone on a console (started
+# in DIR, by default here) until it has asked for a key and still waits a
+# moment later, then the key; yields its exit status.
+until_key() {
+  local back="$PWD"
+  cd "${3:-.}" || return
+  start_alone "$1" "$2"
+  cd "$back" || return
+  wait_for_text "$1" "$prompt" || fail "no key was asked for"
+  still_waiting || fail "the window did not wait for a key"
+  press_key
+}
+
 # on_console RECORDING COMMAND: COMMAND on a console, its keyboard empty;
 # yields its exit status.
 on_console() {
@@ -164,12 +177,8 @@ row_two_files_dropped() {
   local first second
   first="$(winpath "$first_dir/Game.d88")"
   second="$(winpath "$second_dir/Second.d88")"
-  cd "$scratch/started_in" || return
-  start_alone "$scratch/dropped.screen" "'$wine' '$cut_exe' '$first' '$second'"
-  cd - >/dev/null || return
-  wait_for_text "$scratch/dropped.screen" "$prompt" || fail "no key was asked for"
-  still_waiting || fail "the window did not wait for a key"
-  press_key || fail "exit status $? after a whole cut"
+  until_key "$scratch/dropped.screen" "'$wine' '$cut_exe' '$first' '$second'" \
+    "$scratch/started_in" || fail "exit status $? after a whole cut"
   expect_screen "$scratch/dropped.screen" "$(
     echo "$first"
     echo "書き込み先: $(winpath "$first_dir/Game")"
@@ -202,9 +211,7 @@ row_two_images_from_one_folder() {
   local a b
   a="$(winpath "$dir/Game A.d88")"
   b="$(winpath "$dir/Game B.d88")"
-  start_alone "$scratch/one_folder.screen" "'$wine' '$cut_exe' '$a' '$b'"
-  wait_for_text "$scratch/one_folder.screen" "$prompt" || fail "no key was asked for"
-  press_key || fail "exit status $?"
+  until_key "$scratch/one_folder.screen" "'$wine' '$cut_exe' '$a' '$b'" || fail "exit status $?"
   expect_cut "$dir/Game A"
   expect_cut "$dir/Game B" "$scratch/reference_damaged"
   expect_names "$dir" "Game A.d88" "Game B.d88" "Game A" "Game B"
@@ -227,11 +234,8 @@ row_relative_paths() {
   cp "$scratch/set.d88" "$start/b/y.d88"
   cp "$scratch/damaged.d88" "$start/a/b/y.d88"
   cp "$scratch/set.d88" "$scratch/relative/z.d88"
-  cd "$start" || return
-  start_alone "$scratch/relative.screen" "'$wine' '$cut_exe' 'a\\x.d88' 'b\\y.d88' '..\\z.d88'"
-  cd - >/dev/null || return
-  wait_for_text "$scratch/relative.screen" "$prompt" || fail "no key was asked for"
-  press_key || fail "exit status $?"
+  until_key "$scratch/relative.screen" "'$wine' '$cut_exe' 'a\\x.d88' 'b\\y.d88' '..\\z.d88'" \
+    "$start" || fail "exit status $?"
   expect_cut "$start/a/x"
   expect_cut "$start/b/y"
   expect_cut "$scratch/relative/z"
@@ -263,10 +267,8 @@ row_closing_lines() {
   printf 'a file\n' >"$dir/taken"
   local w
   w="$(winpath "$dir")"
-  start_alone "$scratch/endings.screen" \
+  until_key "$scratch/endings.screen" \
     "'$wine' '$cut_exe' '$w\\game.d88' '$w\\notes.d88' '$w\\gone.d88' '$w\\taken.d88' '$w\\game.D88'"
-  wait_for_text "$scratch/endings.screen" "$prompt" || fail "no key was asked for"
-  press_key
   local status=$?
   [[ "$status" == 1 ]] || fail "exit status $status, 1 expected"
   expect_cut "$dir/game"
@@ -302,9 +304,7 @@ row_read_only_folder() {
   fi
   local w
   w="$(winpath "$view")"
-  start_alone "$scratch/read_only.screen" "'$wine' '$cut_exe' '$w\\game.d88'"
-  wait_for_text "$scratch/read_only.screen" "$prompt" || fail "no key was asked for"
-  press_key
+  until_key "$scratch/read_only.screen" "'$wine' '$cut_exe' '$w\\game.d88'"
   local status=$?
   umount "$view"
   [[ "$status" == 1 ]] || fail "exit status $status, 1 expected"
@@ -324,12 +324,7 @@ row_read_only_folder() {
 # waits.
 row_double_clicked() {
   mkdir -p "$scratch/clicked"
-  cd "$scratch/clicked" || return
-  start_alone "$scratch/clicked.screen" "'$wine' '$cut_exe'"
-  cd - >/dev/null || return
-  wait_for_text "$scratch/clicked.screen" "$prompt" || fail "no key was asked for"
-  still_waiting || fail "the window did not wait for a key"
-  press_key
+  until_key "$scratch/clicked.screen" "'$wine' '$cut_exe'" "$scratch/clicked"
   local status=$?
   [[ "$status" == 1 ]] || fail "exit status $status, 1 expected"
   expect_screen "$scratch/clicked.screen" "$(
@@ -345,14 +340,10 @@ row_double_clicked() {
 # help or the version, as from a shell, then the wait; no file is read.
 row_help_with_no_shell() {
   mkdir -p "$scratch/help"
-  cd "$scratch/help" || return
-  start_alone "$scratch/help.screen" "'$wine' '$cut_exe' '/?'"
-  wait_for_text "$scratch/help.screen" "$prompt" || fail "no key was asked for"
-  press_key || fail "exit status $? after /?"
-  start_alone "$scratch/version.screen" "'$wine' '$cut_exe' --version"
-  cd - >/dev/null || return
-  wait_for_text "$scratch/version.screen" "$prompt" || fail "no key was asked for"
-  press_key || fail "exit status $? after --version"
+  until_key "$scratch/help.screen" "'$wine' '$cut_exe' '/?'" "$scratch/help" ||
+    fail "exit status $? after /?"
+  until_key "$scratch/version.screen" "'$wine' '$cut_exe' --version" "$scratch/help" ||
+    fail "exit status $? after --version"
   local help
   help="$(shown "$scratch/help.screen")"
   [[ "$(head -n 1 <<<"$help")" == "Usage: d88cut [d88file]" ]] || fail "help starts: $(head -n 1 <<<"$help")"
@@ -374,20 +365,14 @@ row_info_waits() {
   local path
   path="$(winpath "$dir/x1.d88")"
   "$wine" "$info_exe" "$path" >"$scratch/info_waits.out" 2>&1
-  start_alone "$scratch/info_waits.screen" "'$wine' '$info_exe' '$path'"
-  wait_for_text "$scratch/info_waits.screen" "$prompt" || fail "no key was asked for"
-  still_waiting || fail "the window did not wait for a key"
-  press_key || fail "exit status $?"
+  until_key "$scratch/info_waits.screen" "'$wine' '$info_exe' '$path'" || fail "exit status $?"
   head -n 1 "$scratch/info_waits.out" | grep -qF "file $path: " || fail "the output names no $path"
   expect_screen "$scratch/info_waits.screen" "$(
     tr -d '\r' <"$scratch/info_waits.out"
     echo
     echo "$prompt"
   )"
-  start_alone "$scratch/info_clicked.screen" "'$wine' '$info_exe'"
-  wait_for_text "$scratch/info_clicked.screen" "$prompt" || fail "no key was asked for"
-  still_waiting || fail "the window did not wait for a key"
-  press_key
+  until_key "$scratch/info_clicked.screen" "'$wine' '$info_exe'"
   local status=$?
   [[ "$status" == 2 ]] || fail "exit status $status after a double-click, 2 expected"
   expect_screen "$scratch/info_clicked.screen" "$(

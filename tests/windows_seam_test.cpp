@@ -2,9 +2,10 @@
 // by the tests cannot show: the identity of a file by FILE_ID_INFO and raw
 // devices refused; whether the program was started alone on a console of
 // its own (as from Explorer), the text it puts on a console, which no test
-// can capture, and the folder of a dropped file; wildcards. Built for
-// Windows only. The tests that need a console (OnConsole) run where there
-// is one: windows_console_test.sh runs them under script.
+// can capture; wildcards (the folder of a dropped file is in
+// dropped_folder_test.cpp). Built for Windows only. The tests that need a
+// console (OnConsole) run where there is one: windows_console_test.sh runs
+// them under script.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -417,189 +418,13 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceRow{"file_in_the_device_namespace", "\\\\.\\@DIR\\image.d88", true}),
     [](const ::testing::TestParamInfo<DeviceRow>& info) { return std::string(info.param.name); });
 
-// --- The folder of a dropped file ------------------------------------
+// --- Wildcards -------------------------------------------------------
 
 std::wstring CurrentDirectory() {
   wchar_t here[MAX_PATH + 1];
   const DWORD length = GetCurrentDirectoryW(MAX_PATH + 1, here);
   return std::wstring(here, length);
 }
-
-// The current directory set for as long as this lives, and put back.
-class InDirectory {
- public:
-  explicit InDirectory(const std::string& path) : before_(CurrentDirectory()) {
-    entered_ = SetCurrentDirectoryW(Widen(path).c_str()) != 0;
-  }
-  ~InDirectory() { SetCurrentDirectoryW(before_.c_str()); }
-  InDirectory(const InDirectory&) = delete;
-  InDirectory& operator=(const InDirectory&) = delete;
-  bool entered() const { return entered_; }
-
- private:
-  std::wstring before_;
-  bool entered_ = false;
-};
-
-const char kJapaneseFolder[] = "\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A";
-
-struct PlaceRow {
-  const char* name;
-  // As given, from the folder @DIR\ディスク A (@SUB) as the current
-  // directory; @DIR stands for the scratch folder.
-  std::string path;
-  std::string full_path;
-  std::string file_name;
-  std::string folder;
-};
-
-void PrintTo(const PlaceRow& row, std::ostream* os) { *os << row.name; }
-
-class PlaceDroppedFileTest : public ::testing::TestWithParam<PlaceRow> {};
-
-TEST_P(PlaceDroppedFileTest, NamesItInFullAndItsFolderBesideIt) {
-  const PlaceRow& row = GetParam();
-  const ScratchDirs dirs;
-  const std::string sub = dirs.inputs + "\\" + kJapaneseFolder;
-  ASSERT_TRUE(MakeDirectory(sub));
-  const auto with_dirs = [&](const std::string& text) {
-    return ReplaceAll(ReplaceAll(text, "@SUB", sub), "@DIR", dirs.inputs);
-  };
-  platform::DroppedFile dropped;
-  bool placed = false;
-  {
-    const InDirectory in(sub);
-    ASSERT_TRUE(in.entered());
-    placed = platform::PlaceDroppedFile(with_dirs(row.path).c_str(), &dropped);
-    EXPECT_EQ(CurrentDirectory(), Widen(sub)) << "the current directory was changed";
-  }
-  ASSERT_TRUE(placed);
-  EXPECT_EQ(dropped.path, with_dirs(row.full_path));
-  EXPECT_EQ(dropped.name, row.file_name);
-  EXPECT_EQ(dropped.folder, with_dirs(row.folder));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rows, PlaceDroppedFileTest,
-    ::testing::Values(
-        PlaceRow{"full_path", "@SUB\\Game A.d88", "@SUB\\Game A.d88", "Game A.d88",
-                 "@SUB\\Game A"},
-        PlaceRow{"relative_path", "Game A.d88", "@SUB\\Game A.d88", "Game A.d88",
-                 "@SUB\\Game A"},
-        PlaceRow{"in_the_folder_above", "..\\x.d88", "@DIR\\x.d88", "x.d88", "@DIR\\x"},
-        PlaceRow{"in_a_folder_below", "b\\y.d88", "@SUB\\b\\y.d88", "y.d88", "@SUB\\b\\y"},
-        PlaceRow{"forward_slashes", "../b/y.d88", "@DIR\\b\\y.d88", "y.d88", "@DIR\\b\\y"},
-        PlaceRow{"the_last_dot_only", "a.b.d88", "@SUB\\a.b.d88", "a.b.d88", "@SUB\\a.b"},
-        // Windows drops a name's dots and spaces at its end.
-        PlaceRow{"dots_and_spaces_before_the_extension", "Game A .d88", "@SUB\\Game A .d88",
-                 "Game A .d88", "@SUB\\Game A"},
-        PlaceRow{"no_extension", "game", "@SUB\\game", "game", "@SUB\\game"},
-        PlaceRow{"nothing_but_an_extension", ".d88", "@SUB\\.d88", ".d88", "@SUB\\.d88"},
-        PlaceRow{"nothing_but_dots_before_it", "...d88", "@SUB\\...d88", "...d88",
-                 "@SUB\\...d88"},
-        PlaceRow{"japanese_name", "\xe3\x82\xbb\xe3\x83\x83\xe3\x83\x88.D88",
-                 "@SUB\\\xe3\x82\xbb\xe3\x83\x83\xe3\x83\x88.D88",
-                 "\xe3\x82\xbb\xe3\x83\x83\xe3\x83\x88.D88",
-                 "@SUB\\\xe3\x82\xbb\xe3\x83\x83\xe3\x83\x88"}),
-    [](const ::testing::TestParamInfo<PlaceRow>& info) { return std::string(info.param.name); });
-
-// A path that names a folder, not a file in one, is no dropped file.
-TEST(PlaceDroppedFile, RefusesAPathEndingInASeparator) {
-  const ScratchDirs dirs;
-  platform::DroppedFile dropped;
-  EXPECT_FALSE(platform::PlaceDroppedFile((dirs.inputs + "\\").c_str(), &dropped));
-}
-
-struct EnterRow {
-  const char* name;
-  // What stands under the folder's name first: "" nothing, "folder", or
-  // "file".
-  std::string before;
-  // The folder, under the scratch folder.
-  std::string folder;
-  platform::FolderEntry entry;
-};
-
-void PrintTo(const EnterRow& row, std::ostream* os) { *os << row.name; }
-
-class EnterFolderTest : public ::testing::TestWithParam<EnterRow> {};
-
-TEST_P(EnterFolderTest, MakesOrFindsTheFolderAndEntersIt) {
-  const EnterRow& row = GetParam();
-  const ScratchDirs dirs;
-  const std::string folder = dirs.inputs + "\\" + row.folder;
-  if (row.before == "folder") {
-    ASSERT_TRUE(MakeDirectory(folder));
-  } else if (row.before == "file") {
-    ASSERT_TRUE(WriteByteAnyPath(folder));
-  }
-  platform::FileIdentity identity;
-  platform::FolderEntry entry;
-  std::wstring here;
-  {
-    const InDirectory in(dirs.work);
-    entry = platform::EnterFolder(folder, &identity);
-    here = CurrentDirectory();
-  }
-  EXPECT_EQ(entry, row.entry);
-  const bool entered =
-      row.entry == platform::FolderEntry::kMade || row.entry == platform::FolderEntry::kFound;
-  EXPECT_EQ(here, entered ? Widen(folder) : Widen(dirs.work));
-  EXPECT_EQ(identity.known, entered);
-  if (row.before == "file") {
-    EXPECT_FALSE(IsDirectory(folder)) << "the file was replaced";
-  }
-  if (entered) {
-    EXPECT_TRUE(IsDirectory(folder));
-    EXPECT_TRUE(ListDir(folder).empty());
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rows, EnterFolderTest,
-    ::testing::Values(
-        EnterRow{"made_where_nothing_stands", "", "Game A", platform::FolderEntry::kMade},
-        EnterRow{"made_in_japanese", "", kJapaneseFolder, platform::FolderEntry::kMade},
-        EnterRow{"found_where_a_folder_stands", "folder", "Game A",
-                 platform::FolderEntry::kFound},
-        EnterRow{"refused_where_a_file_stands", "file", "game",
-                 platform::FolderEntry::kTakenByFile},
-        EnterRow{"not_made_in_a_missing_folder", "", "missing\\Game A",
-                 platform::FolderEntry::kNotMade}),
-    [](const ::testing::TestParamInfo<EnterRow>& info) { return std::string(info.param.name); });
-
-// One folder under two spellings is one folder; two folders are two.
-TEST(EnterFolder, GivesOneIdentityForOneFolderUnderAnySpelling) {
-  const ScratchDirs dirs;
-  const InDirectory in(dirs.work);
-  platform::FileIdentity made;
-  platform::FileIdentity found;
-  platform::FileIdentity other;
-  ASSERT_EQ(platform::EnterFolder(dirs.inputs + "\\game", &made), platform::FolderEntry::kMade);
-  ASSERT_EQ(platform::EnterFolder(dirs.inputs + "\\GAME", &found), platform::FolderEntry::kFound);
-  ASSERT_EQ(platform::EnterFolder(dirs.inputs + "\\game2", &other), platform::FolderEntry::kMade);
-  EXPECT_TRUE(platform::SameFile(made, found));
-  EXPECT_FALSE(platform::SameFile(made, other));
-}
-
-TEST(LeaveAndRemoveIfEmpty, RemovesAnEmptyFolderAndKeepsOneThatHoldsAFile) {
-  const ScratchDirs dirs;
-  const InDirectory in(dirs.work);
-  const std::string empty = dirs.inputs + "\\empty";
-  const std::string full = dirs.inputs + "\\full";
-  platform::FileIdentity identity;
-  ASSERT_EQ(platform::EnterFolder(full, &identity), platform::FolderEntry::kMade);
-  ASSERT_TRUE(WriteByteAnyPath(full + "\\PROG"));
-  EXPECT_FALSE(platform::LeaveAndRemoveIfEmpty(full));
-  EXPECT_EQ(CurrentDirectory(), Widen(dirs.inputs));
-  EXPECT_EQ(ListDir(full), std::vector<std::string>{"PROG"});
-  ASSERT_EQ(platform::EnterFolder(empty, &identity), platform::FolderEntry::kMade);
-  EXPECT_TRUE(platform::LeaveAndRemoveIfEmpty(empty));
-  EXPECT_EQ(CurrentDirectory(), Widen(dirs.inputs));
-  EXPECT_FALSE(IsDirectory(empty));
-}
-
-// --- Wildcards -------------------------------------------------------
 
 struct WildcardRow {
   const char* name;
