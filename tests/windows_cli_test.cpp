@@ -169,7 +169,11 @@ INSTANTIATE_TEST_SUITE_P(
         WindowsCase{"path_in_several_scripts",
                     "\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf \xce\x94",
                     "\xd0\xb4\xd0\xb8\xd1\x81\xd0\xba 1.d88", {}, {}, {}, {}, "", 0,
-                    Disk1Block(AllNames()), {}, ExpectedFiles(SampleDisk(1))}),
+                    Disk1Block(AllNames()), {}, ExpectedFiles(SampleDisk(1))},
+        // U+1F4BE, a surrogate pair in UTF-16.
+        WindowsCase{"path_beyond_the_basic_plane", "\xf0\x9f\x92\xbe", "disk \xf0\x9f\x92\xbe.d88",
+                    {}, {}, {}, {}, "", 0, Disk1Block(AllNames()), {},
+                    ExpectedFiles(SampleDisk(1))}),
     [](const ::testing::TestParamInfo<WindowsCase>& info) { return std::string(info.param.name); });
 
 // A virus scanner or the search indexer holds a file just written for a
