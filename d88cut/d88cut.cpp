@@ -64,7 +64,7 @@ bool AsksForHelp(const char* arg) {
 
 bool AsksForVersion(const char* arg) { return std::strcmp(arg, "--version") == 0; }
 
-CutOutcome g_outcome{false, false, 0, 0};
+CutTally g_tally{false, false, 0, 0};
 
 int ShowHelp(const char* name) {
   SayUsage(stdout, name);
@@ -86,7 +86,7 @@ bool AsksForHelpOrVersion(const char* arg) {
 }
 
 int RunD88Cut(int argc, char** argv) {
-  g_outcome = CutOutcome{false, false, 0, 0};
+  g_tally = CutTally{false, false, 0, 0};
   // A program started with an empty argument vector has no name to show.
   const char* name = (argc > 0 && argv[0] != nullptr) ? argv[0] : "d88cut";
   if (argc != 2) {
@@ -99,7 +99,7 @@ int RunD88Cut(int argc, char** argv) {
     Say(stderr, kOpenFailedMessage);
     return 1;
   }
-  g_outcome.opened = true;
+  g_tally.opened = true;
   const std::int32_t failures_before = WriteFailureCount();
   bool written[kDisk1CutCount] = {};
   const std::int32_t count = g_disk.ImageCount();
@@ -110,16 +110,16 @@ int RunD88Cut(int argc, char** argv) {
     const std::int32_t disk_number = ReadDiskNumber(&g_disk, g_buffer, &id_bytes);
     Say(stdout, DiskMessage(disk_number));
     if (DiskOfSet(disk_number) == 1) {
-      g_outcome.disk1 = true;
+      g_tally.disk1 = true;
       CutDisk1(written);
     }
   }
-  for (const bool name_written : written) g_outcome.written += name_written ? 1 : 0;
-  g_outcome.not_written = WriteFailureCount() - failures_before;
+  for (const bool name_written : written) g_tally.written += name_written ? 1 : 0;
+  g_tally.not_written = WriteFailureCount() - failures_before;
   // A file that was announced but could not be written is the tool's own
   // failure, and so are messages that standard output could not take (a
   // full disk); runs the image does not hold are not.
   return WriteFailureCount() > 0 || StdoutLost() ? 1 : 0;
 }
 
-CutOutcome LastCutOutcome() { return g_outcome; }
+CutTally LastCutTally() { return g_tally; }

@@ -26,14 +26,14 @@ bool AsksForHelpOrVersion(const char* arg);
 // any image of it was disk 1, how many of disk 1's files it wrote (each
 // name once, however often the file holds disk 1) and how many it
 // announced but could not write.
-struct CutOutcome {
+struct CutTally {
   bool opened;
   bool disk1;
   std::int32_t written;
   std::int32_t not_written;
 };
 
-// The outcome of the last run of RunD88Cut in this process.
-CutOutcome LastCutOutcome();
+// The tally of the last run of RunD88Cut in this process.
+CutTally LastCutTally();
 
 #endif  // D88CUT_D88CUT_D88CUT_H_

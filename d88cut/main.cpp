@@ -98,10 +98,10 @@ void SayEnding(const Dropped& dropped) {
 }
 
 // What a run over a file whose folder was entered came to.
-Ending EndingOf(const CutOutcome& outcome) {
-  if (!outcome.opened) return Ending::kNotOpened;
-  if (!outcome.disk1) return Ending::kNoDisk1;
-  if (outcome.written == 0 && outcome.not_written > 0) return Ending::kFolderNotWritable;
+Ending EndingOf(const CutTally& tally) {
+  if (!tally.opened) return Ending::kNotOpened;
+  if (!tally.disk1) return Ending::kNoDisk1;
+  if (tally.written == 0 && tally.not_written > 0) return Ending::kFolderNotWritable;
   return Ending::kWritten;
 }
 
@@ -143,9 +143,9 @@ int CutIntoOwnFolder(Dropped* dropped, std::vector<platform::FileIdentity>* used
                            dropped->file.folder.c_str(), Encoding::kUtf8);
   char* run_argv[] = {kProgramName, dropped->file.path.data(), nullptr};
   const int status = RunD88Cut(2, run_argv);
-  const CutOutcome outcome = LastCutOutcome();
-  dropped->ending = EndingOf(outcome);
-  dropped->written = outcome.written;
+  const CutTally tally = LastCutTally();
+  dropped->ending = EndingOf(tally);
+  dropped->written = tally.written;
   // A folder made for a file that gave none is taken away again, and is
   // no other file's then.
   const bool gave_none = dropped->ending != Ending::kWritten;
