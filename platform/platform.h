@@ -23,10 +23,10 @@ namespace platform {
 // OpenImageFile intact (an unpaired surrogate, which a name on NTFS may
 // hold and no UTF-8 spells, as the three bytes UTF-8 would give its code
 // point, which every function here reads back as that surrogate); the
-// first stays as the system gave it. A write past a file-size limit fails like any other
-// write instead of ending the process, and an interrupt that ends it
-// (Ctrl-C; on POSIX also SIGTERM and SIGHUP) takes the file being written
-// along, so that no stray file is left behind.
+// first stays as the system gave it. A write past a file-size limit fails
+// like any other write instead of ending the process, and an interrupt
+// that ends it (Ctrl-C; on POSIX also SIGTERM and SIGHUP) takes the file
+// being written along, so that no stray file is left behind.
 int RunMain(int argc, char** argv, int (*entry)(int, char**));
 
 // What makes a file the same file under two names (device and inode on
@@ -194,10 +194,10 @@ bool PlaceDroppedFile(const char* path, DroppedFile* dropped);
 
 // What became of a dropped file's folder.
 enum class FolderEntry {
-  kMade,        // nothing stood under its name: made, and entered
-  kFound,       // a folder stood there already: entered
-  kTakenByFile, // something else stands under its name: not entered
-  kNotMade,     // it could not be made or entered (errno set)
+  kMade,         // nothing stood under its name: made, and entered
+  kFound,        // a folder stood there already: entered
+  kTakenByFile,  // something else stands under its name: not entered
+  kNotMade,      // it could not be made or entered (errno set)
 };
 
 // Makes folder (a full path, UTF-8) the current directory, making it

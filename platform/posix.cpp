@@ -755,7 +755,8 @@ FolderEntry EnterFolder(const std::string& folder, FileIdentity* identity) {
   *identity = FileIdentity{false, 0, 0, 0, 0, 0};
   FolderEntry entry = FolderEntry::kFound;
   struct stat info;
-  if (lstat(folder.c_str(), &info) != 0) {
+  // A symbolic link to a folder is that folder, as a Windows junction is.
+  if (stat(folder.c_str(), &info) != 0) {
     if (errno != ENOENT || mkdir(folder.c_str(), 0777) != 0) return FolderEntry::kNotMade;
     entry = FolderEntry::kMade;
   } else if (!S_ISDIR(info.st_mode)) {

@@ -644,8 +644,8 @@ void WaitForKeyPress() {
 namespace {
 
 // The full path of wide (a path from the current directory), and where its
-// last part starts in it: null where it ends in a separator or names a
-// drive's root.
+// last part starts in it (the path's length where it ends in a separator
+// or names a drive's root); empty where none can be made.
 std::wstring FullPathOf(const wchar_t* wide, std::size_t* last_part) {
   const DWORD length = GetFullPathNameW(wide, 0, nullptr, nullptr);
   std::vector<wchar_t> full(length > 0 ? length : 1, L'\0');

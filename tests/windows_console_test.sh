@@ -21,7 +21,8 @@ sample_exe="$5"
 # character set.
 export LC_ALL=C.UTF-8
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/d88con.XXXXXX")"
-trap 'exec 9>&- 2>/dev/null; rm -rf "$scratch"' EXIT
+# The read-only view a row mounts goes first, however the run ends.
+trap 'exec 9>&- 2>/dev/null; umount "$scratch/read_only_view" 2>/dev/null; rm -rf "$scratch"' EXIT
 # A key given to a program that has ended already is lost, not fatal.
 trap '' PIPE
 
