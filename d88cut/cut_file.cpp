@@ -11,7 +11,7 @@
 
 namespace {
 
-bool g_write_failed = false;
+std::int32_t g_write_failures = 0;
 
 // The image being read is never replaced, under whatever name or view of
 // its folder it stands, and neither is any copy of it.
@@ -60,7 +60,7 @@ bool CutFile(const char* name, std::int32_t track_index, std::int32_t c,
   std::fprintf(stdout, kCuttingMessage, name);
   if (!WriteWholeFile(name, g_buffer + skip, length)) {
     ReportOnStderr(kWriteFailedMessage, name);
-    g_write_failed = true;
+    ++g_write_failures;
     return false;
   }
   return true;
@@ -68,11 +68,13 @@ bool CutFile(const char* name, std::int32_t track_index, std::int32_t c,
 
 void RemoveLeftTemporaries() { platform::RemoveLeftTemporaries(IsCutName); }
 
-void CutDisk1() {
-  for (const CutRun& run : kDisk1Cuts) {
-    CutFile(run.name, run.track_index, run.c, run.h, run.r, run.n, run.skip,
-            run.length);
+void CutDisk1(bool (&written)[kDisk1CutCount]) {
+  for (std::int32_t i = 0; i < kDisk1CutCount; ++i) {
+    const CutRun& run = kDisk1Cuts.runs[i];
+    if (CutFile(run.name, run.track_index, run.c, run.h, run.r, run.n, run.skip, run.length)) {
+      written[i] = true;
+    }
   }
 }
 
-bool AnyWriteFailed() { return g_write_failed; }
+std::int32_t WriteFailureCount() { return g_write_failures; }

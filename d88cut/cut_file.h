@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "diskset/cut_list.h"
+
 // Reads skip + length bytes of the run that starts at the given track
 // index and sector ID into g_buffer and writes the length bytes after the
 // first skip ones to the file name in the current directory. The file is
@@ -19,10 +21,11 @@ bool CutFile(const char* name, std::int32_t track_index, std::int32_t c,
 // nothing else.
 void RemoveLeftTemporaries();
 
-// Cuts "PROG" and "MUS00" to "MUS34" out of the selected image.
-void CutDisk1();
+// Cuts "PROG" and "MUS00" to "MUS34" out of the selected image, setting
+// written[i] for each cut of kDisk1Cuts whose file it wrote.
+void CutDisk1(bool (&written)[kDisk1CutCount]);
 
-// True once an announced file could not be written during this process.
-bool AnyWriteFailed();
+// How many announced files could not be written during this process.
+std::int32_t WriteFailureCount();
 
 #endif  // D88CUT_D88CUT_CUT_FILE_H_

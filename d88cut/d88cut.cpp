@@ -7,6 +7,7 @@
 #include "d88cut/cut_file.h"
 #include "d88cut_version.h"
 #include "disk/d88_reader.h"
+#include "diskset/cut_list.h"
 #include "diskset/identify.h"
 #include "diskset/messages.h"
 #include "platform/platform.h"
@@ -21,7 +22,8 @@ using platform::Encoding;
 constexpr char kHelp[] =
     "Identifies every disk image of a D88 file as disk 1 to 4 of the set and\n"
     "cuts PROG and MUS00 to MUS34 out of disk 1 into the current directory.\n"
-    "On Windows, D88 files dropped on d88cut.exe are cut beside each file.\n"
+    "On Windows, each D88 file dropped on d88cut.exe is cut into a folder\n"
+    "beside it, named after it without its extension.\n"
     "\n"
     "  -h, --help, /?  show this help and exit\n"
     "  --version       show the version and exit\n"
@@ -62,6 +64,8 @@ bool AsksForHelp(const char* arg) {
 
 bool AsksForVersion(const char* arg) { return std::strcmp(arg, "--version") == 0; }
 
+CutTally g_tally{false, false, 0, 0};
+
 int ShowHelp(const char* name) {
   SayUsage(stdout, name);
   Say(stdout, kHelp);
@@ -77,10 +81,15 @@ int ShowVersion() {
 
 }  // namespace
 
+bool AsksForHelpOrVersion(const char* arg) {
+  return (AsksForHelp(arg) || AsksForVersion(arg)) && !platform::PathExists(arg);
+}
+
 int RunD88Cut(int argc, char** argv) {
   // Every file is cut, whether or not a reader takes the messages; one
   // that goes away makes the run's status 1, as a full disk does.
   platform::SurviveClosedPipes();
+  g_tally = CutTally{false, false, 0, 0};
   // A program started with an empty argument vector has no name to show.
   const char* name = (argc > 0 && argv[0] != nullptr) ? argv[0] : "d88cut";
   if (argc != 2) {
@@ -88,15 +97,15 @@ int RunD88Cut(int argc, char** argv) {
     return 1;
   }
   const char* arg = argv[1];
-  if ((AsksForHelp(arg) || AsksForVersion(arg)) && !platform::PathExists(arg)) {
-    return AsksForHelp(arg) ? ShowHelp(name) : ShowVersion();
-  }
+  if (AsksForHelpOrVersion(arg)) return AsksForHelp(arg) ? ShowHelp(name) : ShowVersion();
   if (!g_disk.Open(arg)) {
     Say(stderr, kOpenFailedMessage);
     return 1;
   }
+  g_tally.opened = true;
+  const std::int32_t failures_before = WriteFailureCount();
+  bool written[kDisk1CutCount] = {};
   const std::int32_t count = g_disk.ImageCount();
-  bool cleared = false;
   for (std::int32_t i = 0; i < count; ++i) {
     g_disk.SelectImage(i);
     g_disk.SetSectorRange(kFirstSector, kLastSector);
@@ -105,12 +114,16 @@ int RunD88Cut(int argc, char** argv) {
     Say(stdout, DiskMessage(disk_number));
     if (DiskOfSet(disk_number) != 1) continue;
     // What a killed run left goes before this run writes anything.
-    if (!cleared) RemoveLeftTemporaries();
-    cleared = true;
-    CutDisk1();
+    if (!g_tally.disk1) RemoveLeftTemporaries();
+    g_tally.disk1 = true;
+    CutDisk1(written);
   }
+  for (const bool name_written : written) g_tally.written += name_written ? 1 : 0;
+  g_tally.not_written = WriteFailureCount() - failures_before;
   // A file that was announced but could not be written is the tool's own
   // failure, and so are messages that standard output could not take (a
   // full disk); runs the image does not hold are not.
-  return AnyWriteFailed() || StdoutLost() ? 1 : 0;
+  return WriteFailureCount() > 0 || StdoutLost() ? 1 : 0;
 }
+
+CutTally LastCutTally() { return g_tally; }

@@ -41,6 +41,15 @@ constexpr char kHelp[] =
     "Exit status: 0 when every file was shown, 1 when any could not be opened\n"
     "or read or the output could not be written, 2 for a wrong command line.\n";
 constexpr char kVersionStart[] = "d88info (d88cut) ";
+// Said of a pattern (Windows: * or ? in a name) that matches no file.
+constexpr char kNoFileMatches[] = "no file matches";
+
+// A file to show, as the command line names it.
+struct FileArgument {
+  std::string path;
+  // A pattern that matches no file: no file can have such a name.
+  bool matches_none;
+};
 
 struct CommandLine {
   TextOptions text;
@@ -49,7 +58,7 @@ struct CommandLine {
   bool version;
   // Every file, in order, with the files a wildcard stands for in its
   // place.
-  std::vector<std::string> files;
+  std::vector<FileArgument> files;
   // The first argument that is no option of the tool, or null.
   const char* unknown;
 };
@@ -66,7 +75,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     if (slash_help) {
       line.help = true;
     } else if (!option) {
-      platform::AppendArgumentPaths(arg, &line.files);
+      std::vector<std::string> paths;
+      const bool matches = platform::AppendArgumentPaths(arg, &paths);
+      for (std::string& path : paths) line.files.push_back({std::move(path), !matches});
     } else if (std::strcmp(arg, "--") == 0) {
       options_ended = true;
     } else if (std::strcmp(arg, "--tracks") == 0) {
@@ -88,13 +99,19 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   return line;
 }
 
-// Whether standard output failed to take some of the text; on a console
-// the stream's own error flag does not tell.
+// Whether standard output failed to take some of the text, and why it
+// did first; on a console the stream's own error flag does not tell.
 bool g_stdout_lost = false;
+int g_stdout_error = 0;
+
+void NoteStdoutLost() {
+  if (!g_stdout_lost) g_stdout_error = errno;
+  g_stdout_lost = true;
+}
 
 void Write(std::FILE* stream, const std::string& text) {
   const bool written = platform::WriteText(stream, text.data(), text.size(), Encoding::kUtf8);
-  if (!written && stream == stdout) g_stdout_lost = true;
+  if (!written && stream == stdout) NoteStdoutLost();
 }
 
 void WriteOut(std::string* text) {
@@ -128,18 +145,29 @@ void EndFileOutOfMemory(const char* path, bool json, std::int32_t files_depth,
     std::string().swap(*out);
   }
   file->path = path;
-  file->error = std::strerror(ENOMEM);
+  file->error = platform::ErrorWords(ENOMEM);
   if (json && !begun) AppendFileJson(writer, *file);
 }
 
 // Nothing was shown where standard output could not take it (a full
 // disk, a closed pipe): that is not a success either.
 int StatusAfterOutput(int status) {
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || g_stdout_lost) {
-    Write(stderr, std::string("d88info: standard output: ") + std::strerror(errno) + "\n");
+  if (!platform::FlushText(stdout) || std::ferror(stdout) != 0) NoteStdoutLost();
+  if (g_stdout_lost) {
+    Write(stderr, "d88info: standard output: " + platform::ErrorWords(g_stdout_error) + "\n");
     return kInfoFileFailed;
   }
   return status;
+}
+
+// What is shown of a pattern that matches no file: a file that could not
+// be opened, under the pattern's own name.
+FileInfo NoMatchFor(const std::string& pattern) {
+  FileInfo file{};
+  file.path = pattern;
+  file.size = -1;
+  file.error = kNoFileMatches;
+  return file;
 }
 
 }  // namespace
@@ -173,11 +201,16 @@ int RunD88Info(int argc, char** argv) {
   writer.sink = platform::ConvertsText(stdout, Encoding::kUtf8) ? nullptr : stdout;
   if (line.json) BeginInfoJson(&writer);
   FileInfo file;
-  for (const std::string& path : line.files) {
+  for (const FileArgument& argument : line.files) {
+    const std::string& path = argument.path;
     const std::int32_t files_depth = writer.depth;
     bool shown = false;
     try {
-      shown = GatherFileInfo(path.c_str(), &file);
+      if (argument.matches_none) {
+        file = NoMatchFor(path);
+      } else {
+        shown = GatherFileInfo(path.c_str(), &file);
+      }
       if (line.json) {
         AppendFileJson(&writer, file);
       } else if (file.opened) {

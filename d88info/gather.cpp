@@ -37,6 +37,7 @@
 #include "diskset/identify.h"
 #include "diskset/messages.h"
 #include "diskset/sector_buffer.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -403,7 +404,7 @@ bool GatherFileInfo(const char* path, FileInfo* info) {
   info->path = path;
   info->size = -1;
   if (!g_info_reader.Open(path)) {
-    info->error = std::strerror(errno);
+    info->error = platform::ErrorWords(errno);
     return false;
   }
   info->opened = true;

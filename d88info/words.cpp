@@ -208,9 +208,11 @@ std::string PathText(const std::string& path) {
     const std::uint8_t byte = static_cast<std::uint8_t>(path[i]);
     std::size_t length = 1;
     // A backslash is a letter of the path unless an x follows it, when it
-    // would read as the start of an escape.
+    // would read as the start of an escape; where it only ever separates
+    // names (Windows), it reads as nothing else.
     bool escaped = byte < 0x20 || byte == 0x7F ||
-                   (byte == '\\' && i + 1 < path.size() && path[i + 1] == 'x');
+                   (byte == '\\' && !platform::BackslashOnlySeparates() && i + 1 < path.size() &&
+                    path[i + 1] == 'x');
     if (byte >= 0x80) {
       length = Utf8SequenceLength(path, i);
       // A C1 control (U+0080 to U+009F) moves a terminal as a C0 one does.

@@ -21,11 +21,13 @@ namespace platform {
 // Process set-up before the entry routine runs, then the routine itself.
 // On Windows the arguments after the first are taken from the wide
 // command line as UTF-8, so that a path in any script reaches
-// OpenImageFile intact; the first stays as the system gave it, for the
-// usage message. A write past a file-size limit fails like any other
-// write instead of ending the process, and an interrupt that ends it
-// (Ctrl-C; on POSIX also SIGTERM and SIGHUP) takes the file being written
-// along, so that no stray file is left behind.
+// OpenImageFile intact (an unpaired surrogate, which a name on NTFS may
+// hold and no UTF-8 spells, as the three bytes UTF-8 would give its code
+// point, which every function here reads back as that surrogate); the
+// first stays as the system gave it. A write past a file-size limit fails
+// like any other write instead of ending the process, and an interrupt
+// that ends it (Ctrl-C; on POSIX also SIGTERM and SIGHUP) takes the file
+// being written along, so that no stray file is left behind.
 int RunMain(int argc, char** argv, int (*entry)(int, char**));
 
 // What makes a file the same file under two names (device and inode on
@@ -48,7 +50,9 @@ struct FileIdentity {
 // size is what a read from the end would find (a block device's too).
 // On Windows a raw volume or disk (\\.\X:, \\.\PhysicalDriveN) yields
 // null as well (ENODEV): it reads only in aligned blocks of its sector
-// size, which the reader's reads are not.
+// size, which the reader's reads are not; and a file that another program
+// holds open without sharing it yields EBUSY, which ErrorWords tells from
+// a file the user may not read.
 std::FILE* OpenImageFile(const char* path, FileIdentity* identity);
 
 // Reads up to count bytes at offset from the start of the opened file,
@@ -138,6 +142,24 @@ bool WriteText(std::FILE* stream, const char* text, std::size_t count, Encoding 
 bool WriteFormatted(std::FILE* stream, const char* format, Encoding format_encoding,
                     const char* arg, Encoding arg_encoding);
 
+// Flushes what stream holds; false (errno set) when it did not take it
+// all. A pipe whose reader has gone gives EPIPE on either system (on
+// Windows the runtime's own flush says EINVAL), as WriteText does.
+bool FlushText(std::FILE* stream);
+
+// The words for the error number error, as an error line gives them:
+// strerror's, but for EBUSY from OpenImageFile on Windows, which says that
+// the file is in use by another program.
+std::string ErrorWords(int error);
+
+// Whether a backslash in a path only ever separates its parts, as on
+// Windows, where no name holds one and every path comes from the wide
+// command line or the system: a path is then shown with its backslashes
+// as they are, one before an x too. On POSIX a name may hold a backslash,
+// and one that an x follows is shown escaped, so that \x always starts an
+// escape there.
+bool BackslashOnlySeparates();
+
 // True when WriteText would change text of that encoding on its way to
 // stream, which is then a console.
 bool ConvertsText(std::FILE* stream, Encoding encoding);
@@ -160,11 +182,64 @@ bool IsAloneOnConsole();
 // no console.
 void WaitForKeyPress();
 
-// Makes the folder that holds path's file the current directory: full_path
-// receives path in full, which names the file from there as well, and
-// folder that folder as a person reads it, both UTF-8. False (errno set)
-// when path names no file in a folder that can be entered.
-bool EnterFolderOf(const char* path, std::string* full_path, std::string* folder);
+// Shows prompt (Shift_JIS) on standard output after a blank line, then
+// waits for a key (WaitForKeyPress): how a program alone on a console
+// made for it, whose window closes the moment it ends, keeps what it
+// wrote in view until it has been read.
+void WaitForKeyAfter(const char* prompt);
+
+// A file dropped on the program, as it is cut into a folder of its own.
+struct DroppedFile {
+  // In full: Explorer, a shortcut, Win+R and "start" may give a path
+  // relative to the directory the program was started in, which names
+  // the file only until the first change of directory.
+  std::string path;
+  // Its last part, as Explorer shows it.
+  std::string name;
+  // The folder named after it, beside it (FolderNameFor: "Game A.d88",
+  // "Game A"). A name that gives no folder name has its own path for its
+  // folder, which a file takes.
+  std::string folder;
+};
+
+// The name of the folder a file named name is cut into: name without its
+// extension (from its last dot, unless that is its first character:
+// ".d88" has none) and without the dots and spaces at its end, which
+// Windows drops from a name ("Game A .d88": "Game A"; "...d88": none,
+// rather than the folder "..", which holds the file). Empty where nothing
+// is left.
+std::string FolderNameFor(const std::string& name);
+
+// Makes path (UTF-8, as given) a DroppedFile, all three parts UTF-8,
+// without changing directory: its full path from the current directory,
+// each "." and ".." in it taken out as Windows takes them, by the names
+// alone. False (errno set) where no full path can be made of it or it
+// ends in a separator.
+bool PlaceDroppedFile(const char* path, DroppedFile* dropped);
+
+// What became of a dropped file's folder.
+enum class FolderEntry {
+  kMade,         // nothing stood under its name: made, and entered
+  kFound,        // a folder stood there already: entered
+  kTakenByFile,  // something else stands under its name: not entered
+  kNotMade,      // it could not be made or entered (errno set)
+};
+
+// Makes folder (a full path, UTF-8) the current directory, making it
+// first where nothing stands under that name. identity receives what
+// tells it apart from any other folder, under any spelling of its name,
+// once it is entered.
+FolderEntry EnterFolder(const std::string& folder, FileIdentity* identity);
+
+// Leaves folder, the current directory, for the one that holds it, and
+// removes it where it is empty: a dropped file that gave no file leaves
+// no folder of its making behind. One that holds anything stays. True
+// when it was removed.
+bool LeaveAndRemoveIfEmpty(const std::string& folder);
+
+// True when both identities are known and name one file (or folder) by
+// its volume and index: a name looked at twice, under two spellings.
+bool SameFile(const FileIdentity& a, const FileIdentity& b);
 
 // True when anything at all (a file, a directory, a device, a link)
 // stands under path: a word of the command line that is also a file's
@@ -176,8 +251,9 @@ bool PathExists(const char* path);
 // * or ? stands for the files (not folders) of that folder matching it,
 // case-insensitively, in name order, each spelled with the argument's own
 // folder part; one that matches none stands for itself, as every other
-// argument does. On POSIX the shell has expanded them: itself.
-void AppendArgumentPaths(const char* argument, std::vector<std::string>* paths);
+// argument does, and yields false: no file can have such a name. On POSIX
+// the shell has expanded them: itself, and true.
+bool AppendArgumentPaths(const char* argument, std::vector<std::string>* paths);
 
 }  // namespace platform
 

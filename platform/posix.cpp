@@ -8,7 +8,8 @@
 //      a hidden named one where it does not; what a killed run left.
 //   4. Text: Shift_JIS characters, and text written for the terminal.
 //   5. Starting: what a program started alone on a console needs, which
-//      on POSIX never happens, and the arguments, which the shell has
+//      on POSIX never happens (the folder of a dropped file is made all
+//      the same, for the tests), and the arguments, which the shell has
 //      expanded.
 #include <dirent.h>
 #include <fcntl.h>
@@ -646,6 +647,13 @@ bool WriteText(std::FILE* stream, const char* text, std::size_t count, Encoding 
   return WriteShiftJisAsUtf8(stream, text, count);
 }
 
+bool FlushText(std::FILE* stream) { return std::fflush(stream) == 0; }
+
+std::string ErrorWords(int error) { return std::strerror(error); }
+
+// A name may hold any byte but the slash.
+bool BackslashOnlySeparates() { return false; }
+
 // --- 5. Starting ---------------------------------------------------------
 
 // A POSIX program is started by a shell or another program, which keeps
@@ -665,29 +673,76 @@ std::string CurrentDirectory() {
   return std::string(buffer.data());
 }
 
+// The folder that holds the entry path (a full path) names.
+std::string ParentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
+}
+
 }  // namespace
 
-bool EnterFolderOf(const char* path, std::string* full_path, std::string* folder) {
-  std::string full = path;
-  if (full.empty()) {
+bool PlaceDroppedFile(const char* path, DroppedFile* dropped) {
+  std::string given = path;
+  if (given.empty()) {
     errno = ENOENT;
     return false;
   }
-  if (full[0] != '/') {
-    const std::string here = CurrentDirectory();
-    if (here.empty()) return false;
-    full = here + (here.back() == '/' ? "" : "/") + full;
-  }
-  const std::size_t slash = full.rfind('/');
-  const std::string directory = slash == 0 ? std::string("/") : full.substr(0, slash);
-  if (slash + 1 == full.size()) {
+  if (given.back() == '/') {
     errno = EISDIR;
     return false;
   }
-  if (chdir(directory.c_str()) != 0) return false;
-  *full_path = full;
-  *folder = directory;
+  if (given[0] != '/') {
+    const std::string here = CurrentDirectory();
+    if (here.empty()) return false;
+    given = here + "/" + given;
+  }
+  // Each name in turn: "." stays where it is, ".." goes back one.
+  std::string full;
+  for (std::size_t start = 1; start <= given.size();) {
+    std::size_t end = given.find('/', start);
+    if (end == std::string::npos) end = given.size();
+    const std::string part = given.substr(start, end - start);
+    if (part == "..") {
+      full.erase(full.rfind('/') == std::string::npos ? 0 : full.rfind('/'));
+    } else if (!part.empty() && part != ".") {
+      full += "/" + part;
+    }
+    start = end + 1;
+  }
+  const std::size_t name_start = full.rfind('/') + 1;
+  if (full.empty() || name_start == full.size()) {
+    errno = EISDIR;
+    return false;
+  }
+  dropped->path = full;
+  dropped->name = full.substr(name_start);
+  const std::string folder_name = FolderNameFor(dropped->name);
+  dropped->folder = folder_name.empty() ? full : full.substr(0, name_start) + folder_name;
   return true;
+}
+
+FolderEntry EnterFolder(const std::string& folder, FileIdentity* identity) {
+  *identity = FileIdentity{};
+  FolderEntry entry = FolderEntry::kFound;
+  struct stat info;
+  // A symbolic link to a folder is that folder, as a Windows junction is.
+  if (stat(folder.c_str(), &info) != 0) {
+    if (errno != ENOENT || mkdir(folder.c_str(), 0777) != 0) return FolderEntry::kNotMade;
+    entry = FolderEntry::kMade;
+  } else if (!S_ISDIR(info.st_mode)) {
+    return FolderEntry::kTakenByFile;
+  }
+  if (chdir(folder.c_str()) != 0 || stat(".", &info) != 0) return FolderEntry::kNotMade;
+  *identity = IdentityIn(info, 0);
+  return entry;
+}
+
+bool LeaveAndRemoveIfEmpty(const std::string& folder) {
+  return chdir(ParentOf(folder).c_str()) == 0 && rmdir(folder.c_str()) == 0;
+}
+
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.known && b.known && a.volume == b.volume && a.index == b.index;
 }
 
 bool PathExists(const char* path) {
@@ -695,8 +750,9 @@ bool PathExists(const char* path) {
   return lstat(path, &info) == 0;
 }
 
-void AppendArgumentPaths(const char* argument, std::vector<std::string>* paths) {
+bool AppendArgumentPaths(const char* argument, std::vector<std::string>* paths) {
   paths->push_back(argument);
+  return true;
 }
 
 }  // namespace platform

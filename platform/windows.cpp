@@ -29,22 +29,52 @@ namespace {
 // its own size.
 constexpr int kShortPath = 128;
 
+// A path in UTF-8 as Windows names hold it: UTF-16 that may carry an
+// unpaired surrogate, which no UTF-8 spells. Such a surrogate is spelled
+// here as the three bytes UTF-8 would give its code point, both ways, so
+// that every name the system gives comes back to it whole.
+
 // The UTF-16 form of a UTF-8 string in a new buffer to be freed by the
-// caller; null (errno set) when it is not valid UTF-8 or memory is short.
+// caller; null (errno set) when it is not UTF-8 (a byte of no sequence, an
+// overlong form, a code point past U+10FFFF) or memory is short.
 wchar_t* WidenAllocated(const char* utf8) {
-  const int length =
-      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, nullptr, 0);
-  if (length <= 0) {
-    errno = ENOENT;
-    return nullptr;
-  }
-  wchar_t* wide = static_cast<wchar_t*>(
-      std::malloc(static_cast<std::size_t>(length) * sizeof(wchar_t)));
+  const std::size_t size = std::strlen(utf8);
+  wchar_t* wide = static_cast<wchar_t*>(std::malloc((size + 1) * sizeof(wchar_t)));
   if (wide == nullptr) {
     errno = ENOMEM;
     return nullptr;
   }
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, wide, length);
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < size;) {
+    const unsigned lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80                   ? 1
+                               : lead >= 0xC2 && lead <= 0xDF ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    std::uint32_t point = length == 1 ? lead : lead & (0x7Fu >> length);
+    bool valid = length > 0 && i + length <= size;
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      const unsigned next = static_cast<unsigned char>(utf8[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      point = point << 6 | (next & 0x3F);
+    }
+    valid = valid && !(length == 3 && point < 0x800) &&
+            !(length == 4 && (point < 0x10000 || point > 0x10FFFF));
+    if (!valid) {
+      std::free(wide);
+      errno = ENOENT;
+      return nullptr;
+    }
+    if (point >= 0x10000) {
+      wide[out++] = static_cast<wchar_t>(0xD800 + ((point - 0x10000) >> 10));
+      wide[out++] = static_cast<wchar_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
+    } else {
+      wide[out++] = static_cast<wchar_t>(point);
+    }
+    i += length;
+  }
+  wide[out] = L'\0';
   return wide;
 }
 
@@ -55,17 +85,29 @@ bool WidenShort(const char* utf8, wchar_t (&out)[kShortPath]) {
                              kShortPath) > 0;
 }
 
-// The UTF-8 form of a UTF-16 string in a new buffer; null when memory is
-// short or the text holds a lone surrogate.
-char* NarrowAllocated(const wchar_t* wide) {
-  const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide,
-                                         -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return nullptr;
-  char* utf8 = static_cast<char*>(std::malloc(static_cast<std::size_t>(length)));
-  if (utf8 == nullptr) return nullptr;
-  WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, -1, utf8, length,
-                      nullptr, nullptr);
-  return utf8;
+// The UTF-8 form of a UTF-16 string, an unpaired surrogate included.
+std::string Utf8Of(const wchar_t* wide) {
+  std::string text;
+  for (std::size_t i = 0; wide[i] != L'\0'; ++i) {
+    std::uint32_t point = static_cast<std::uint16_t>(wide[i]);
+    const std::uint32_t next = static_cast<std::uint16_t>(wide[i + 1]);
+    if (point >= 0xD800 && point <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+      point = 0x10000 + ((point - 0xD800) << 10) + (next - 0xDC00);
+      ++i;
+    }
+    if (point < 0x80) {
+      text += static_cast<char>(point);
+      continue;
+    }
+    // The lead byte's mark for 1, 2 or 3 bytes after it.
+    constexpr unsigned kLeadMark[] = {0x00, 0xC0, 0xE0, 0xF0};
+    const int tail = point < 0x800 ? 1 : point < 0x10000 ? 2 : 3;
+    text += static_cast<char>(kLeadMark[tail] | (point >> (6 * tail)));
+    for (int k = tail - 1; k >= 0; --k) {
+      text += static_cast<char>(0x80 | ((point >> (6 * k)) & 0x3F));
+    }
+  }
+  return text;
 }
 
 HANDLE HandleOf(std::FILE* stream) {
@@ -105,11 +147,6 @@ FileIdentity IdentityOf(HANDLE handle, DWORD* attributes = nullptr) {
     std::memcpy(&identity.index_high, id.FileId.Identifier + 8, 8);
   }
   return identity;
-}
-
-bool SameFile(const FileIdentity& a, const FileIdentity& b) {
-  return a.known && b.known && a.volume == b.volume && a.index == b.index &&
-         a.index_high == b.index_high;
 }
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
@@ -180,6 +217,11 @@ BOOL WINAPI RemovePendingFileAndEnd(DWORD) {
 
 }  // namespace
 
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.known && b.known && a.volume == b.volume && a.index == b.index &&
+         a.index_high == b.index_high;
+}
+
 int RunMain(int argc, char** argv, int (*entry)(int, char**)) {
   SetConsoleCtrlHandler(RemovePendingFileAndEnd, TRUE);
   // The C runtime spells argv in the ANSI code page, which cannot hold
@@ -191,28 +233,14 @@ int RunMain(int argc, char** argv, int (*entry)(int, char**)) {
     if (wide != nullptr) LocalFree(wide);
     return entry(argc, argv);
   }
-  char** args = static_cast<char**>(
-      std::calloc(static_cast<std::size_t>(wide_count) + 1, sizeof(char*)));
-  bool converted = args != nullptr;
-  if (converted) args[0] = argv[0];
-  for (int i = 1; converted && i < wide_count; ++i) {
-    args[i] = NarrowAllocated(wide[i]);
-    converted = args[i] != nullptr;
-  }
+  std::vector<std::string> spelled;
+  for (int i = 1; i < wide_count; ++i) spelled.push_back(Utf8Of(wide[i]));
   LocalFree(wide);
-  int status = 1;
-  if (converted) {
-    status = entry(wide_count, args);
-  } else {
-    // An argument no UTF-8 can spell (a lone surrogate) names no file
-    // this tool could open; the runtime's own spelling is as good.
-    status = entry(argc, argv);
-  }
-  if (args != nullptr) {
-    for (int i = 1; i < wide_count; ++i) std::free(args[i]);
-    std::free(args);
-  }
-  return status;
+  std::vector<char*> args;
+  args.push_back(argv[0]);
+  for (std::string& arg : spelled) args.push_back(arg.data());
+  args.push_back(nullptr);
+  return entry(wide_count, args.data());
 }
 
 std::FILE* OpenImageFile(const char* path, FileIdentity* identity) {
@@ -233,9 +261,15 @@ std::FILE* OpenImageFile(const char* path, FileIdentity* identity) {
     errno = EISDIR;
     return nullptr;
   }
+  SetLastError(ERROR_SUCCESS);
   std::FILE* stream = _wfopen(wide, L"rb");
   std::free(wide);
-  if (stream == nullptr) return nullptr;
+  if (stream == nullptr) {
+    // The runtime says EACCES for this as for a file the user may not
+    // read.
+    if (GetLastError() == ERROR_SHARING_VIOLATION) errno = EBUSY;
+    return nullptr;
+  }
   if (!IsImageKind(HandleOf(stream)) || std::fseek(stream, 0, SEEK_SET) != 0) {
     const int reason = errno;
     std::fclose(stream);
@@ -569,19 +603,51 @@ bool ShowsUnicode(std::FILE* stream) { return IsConsole(HandleOf(stream)); }
 // would go through its code page instead.
 bool ConvertsText(std::FILE* stream, Encoding) { return ShowsUnicode(stream); }
 
+namespace {
+
+// A write to a pipe whose reader has gone fails with ERROR_NO_DATA (the
+// pipe is being closed), ERROR_PIPE_NOT_CONNECTED (Wine's) or
+// ERROR_BROKEN_PIPE, which the runtime gives as EINVAL or EPIPE: EPIPE
+// all, as on POSIX. The last error was cleared before the write.
+bool NoteLostPipe(bool done) {
+  const DWORD error = GetLastError();
+  if (!done && (error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED ||
+                error == ERROR_BROKEN_PIPE)) {
+    errno = EPIPE;
+  }
+  return done;
+}
+
+}  // namespace
+
+bool FlushText(std::FILE* stream) {
+  SetLastError(ERROR_SUCCESS);
+  return NoteLostPipe(std::fflush(stream) == 0);
+}
+
 bool WriteText(std::FILE* stream, const char* text, std::size_t count, Encoding encoding) {
   const HANDLE handle = HandleOf(stream);
   if (!IsConsole(handle)) {
     // The runtime gives standard error a buffer at its first fwrite, where
     // fprintf writes at once: flushed, it keeps its place among the lines
     // of standard output where both reach one file.
-    const bool written = std::fwrite(text, 1, count, stream) == count;
-    return (stream != stderr || std::fflush(stream) == 0) && written;
+    SetLastError(ERROR_SUCCESS);
+    const bool written = NoteLostPipe(std::fwrite(text, 1, count, stream) == count);
+    return (stream != stderr || FlushText(stream)) && written;
   }
   // What the stream holds goes first, so that the text stands after it.
   if (std::fflush(stream) != 0) return false;
   return WriteToConsole(handle, text, count, CodePageOf(encoding));
 }
+
+std::string ErrorWords(int error) {
+  if (error == EBUSY) return "in use by another program";
+  return std::strerror(error);
+}
+
+// No Windows name holds a backslash; every path comes from the wide
+// command line or the system, as Windows writes it.
+bool BackslashOnlySeparates() { return true; }
 
 // --- Starting ---
 
@@ -620,43 +686,83 @@ void WaitForKeyPress() {
 
 namespace {
 
-std::string NarrowToString(const wchar_t* wide) {
-  char* utf8 = NarrowAllocated(wide);
-  if (utf8 == nullptr) return std::string();
-  std::string text(utf8);
-  std::free(utf8);
-  return text;
+// The full path of wide (a path from the current directory), and where its
+// last part starts in it (the path's length where it ends in a separator
+// or names a drive's root); empty where none can be made.
+std::wstring FullPathOf(const wchar_t* wide, std::size_t* last_part) {
+  const DWORD length = GetFullPathNameW(wide, 0, nullptr, nullptr);
+  std::vector<wchar_t> full(length > 0 ? length : 1, L'\0');
+  wchar_t* file_part = nullptr;
+  const DWORD got = length > 0 ? GetFullPathNameW(wide, length, full.data(), &file_part) : 0;
+  if (got == 0 || got >= length) return std::wstring();
+  *last_part = file_part != nullptr ? static_cast<std::size_t>(file_part - full.data()) : got;
+  return std::wstring(full.data(), got);
 }
 
 }  // namespace
 
-bool EnterFolderOf(const char* path, std::string* full_path, std::string* folder) {
+bool PlaceDroppedFile(const char* path, DroppedFile* dropped) {
   wchar_t* wide = WidenAllocated(path);
   if (wide == nullptr) return false;
-  const DWORD length = GetFullPathNameW(wide, 0, nullptr, nullptr);
-  std::vector<wchar_t> full(length > 0 ? length : 1, L'\0');
-  wchar_t* file_part = nullptr;
-  const DWORD got =
-      length > 0 ? GetFullPathNameW(wide, length, full.data(), &file_part) : 0;
+  std::size_t last_part = 0;
+  const std::wstring full = FullPathOf(wide, &last_part);
   std::free(wide);
-  if (got == 0 || got >= length || file_part == nullptr) {
+  if (full.empty() || last_part == full.size()) {
     errno = ENOENT;
     return false;
   }
-  // The folder with its last backslash, as SetCurrentDirectoryW takes it.
-  std::wstring directory(full.data(), file_part);
-  if (!SetCurrentDirectoryW(directory.c_str())) {
-    errno = ENOENT;
-    return false;
-  }
-  // Shown without it, but for a drive's root (C:\).
-  if (directory.size() > 1 && directory.back() == L'\\' &&
-      directory[directory.size() - 2] != L':') {
-    directory.pop_back();
-  }
-  *full_path = NarrowToString(full.data());
-  *folder = NarrowToString(directory.c_str());
+  dropped->path = Utf8Of(full.c_str());
+  dropped->name = Utf8Of(full.c_str() + last_part);
+  const std::string folder_name = FolderNameFor(dropped->name);
+  dropped->folder = folder_name.empty() ? dropped->path
+                                        : Utf8Of(full.substr(0, last_part).c_str()) + folder_name;
   return true;
+}
+
+FolderEntry EnterFolder(const std::string& folder, FileIdentity* identity) {
+  *identity = FileIdentity{};
+  wchar_t* wide = WidenAllocated(folder.c_str());
+  if (wide == nullptr) return FolderEntry::kNotMade;
+  FolderEntry entry = FolderEntry::kFound;
+  const DWORD attributes = GetFileAttributesW(wide);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    // The folder's inherited access rights, as Explorer's new folder has.
+    entry = CreateDirectoryW(wide, nullptr) ? FolderEntry::kMade : FolderEntry::kNotMade;
+  } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    entry = FolderEntry::kTakenByFile;
+  }
+  const bool entered = (entry == FolderEntry::kMade || entry == FolderEntry::kFound) &&
+                       SetCurrentDirectoryW(wide);
+  std::free(wide);
+  if (entry == FolderEntry::kTakenByFile) return entry;
+  if (!entered) {
+    errno = EACCES;
+    return FolderEntry::kNotMade;
+  }
+  // The folder itself, whatever reparse point led to it.
+  const HANDLE handle = CreateFileW(L".", FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    *identity = IdentityOf(handle);
+    CloseHandle(handle);
+  }
+  return entry;
+}
+
+bool LeaveAndRemoveIfEmpty(const std::string& folder) {
+  wchar_t* wide = WidenAllocated(folder.c_str());
+  if (wide == nullptr) return false;
+  std::size_t last_part = 0;
+  const std::wstring full = FullPathOf(wide, &last_part);
+  // The folder that holds it, with its last backslash, as
+  // SetCurrentDirectoryW takes it; a folder that holds anything is not
+  // removed.
+  const bool removed = !full.empty() &&
+                       SetCurrentDirectoryW(full.substr(0, last_part).c_str()) &&
+                       RemoveDirectoryW(wide);
+  std::free(wide);
+  return removed;
 }
 
 bool PathExists(const char* path) {
@@ -714,11 +820,11 @@ std::size_t LastPartOf(const char* path) {
 
 }  // namespace
 
-void AppendArgumentPaths(const char* argument, std::vector<std::string>* paths) {
+bool AppendArgumentPaths(const char* argument, std::vector<std::string>* paths) {
   const std::size_t last_part = LastPartOf(argument);
   if (std::strpbrk(argument + last_part, "*?") == nullptr) {
     paths->push_back(argument);
-    return;
+    return true;
   }
   wchar_t* search = WidenAllocated(argument);
   wchar_t* pattern = WidenAllocated(argument + last_part);
@@ -743,11 +849,12 @@ void AppendArgumentPaths(const char* argument, std::vector<std::string>* paths) 
   std::free(pattern);
   if (names.empty()) {
     paths->push_back(argument);
-    return;
+    return false;
   }
   std::sort(names.begin(), names.end(), NameOrderLess);
   const std::string folder(argument, last_part);
-  for (const std::wstring& name : names) paths->push_back(folder + NarrowToString(name.c_str()));
+  for (const std::wstring& name : names) paths->push_back(folder + Utf8Of(name.c_str()));
+  return true;
 }
 
 }  // namespace platform

@@ -168,6 +168,16 @@ bool RunsOnPosix() { return false; }
 RunResult RunProgram(const std::string& program,
                      const std::vector<std::string>& args,
                      const RunOptions& options) {
+  std::wstring arguments;
+  for (const std::string& arg : args) {
+    arguments.push_back(L' ');
+    AppendQuoted(Widen(arg), &arguments);
+  }
+  return RunProgramWithArguments(program, arguments, options);
+}
+
+RunResult RunProgramWithArguments(const std::string& program, const std::wstring& arguments,
+                                  const RunOptions& options) {
   RunResult result;
   // Windows has no per-process file-size, open-file or memory limit to
   // set, nor a /dev/full or pipes as the tests use them: the run does not happen, and the status of -1
@@ -184,10 +194,7 @@ RunResult RunProgram(const std::string& program,
 
   std::wstring line;
   AppendQuoted(Widen(program), &line);
-  for (const std::string& arg : args) {
-    line.push_back(L' ');
-    AppendQuoted(Widen(arg), &line);
-  }
+  line += arguments;
   std::vector<wchar_t> mutable_line(line.begin(), line.end());
   mutable_line.push_back(L'\0');
 

@@ -27,6 +27,7 @@ namespace {
 
 const std::string kTool = D88CUT_PATH;
 const std::string kInfo = D88INFO_PATH;
+const std::string kSourceDir = D88CUT_SOURCE_DIR;
 
 // Writes a file whose path may hold any script.
 bool WriteBytesAnyPath(const std::string& path, const Bytes& bytes) {
@@ -168,7 +169,11 @@ INSTANTIATE_TEST_SUITE_P(
         WindowsCase{"path_in_several_scripts",
                     "\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf \xce\x94",
                     "\xd0\xb4\xd0\xb8\xd1\x81\xd0\xba 1.d88", {}, {}, {}, {}, "", 0,
-                    Disk1Block(AllNames()), {}, ExpectedFiles(SampleDisk(1))}),
+                    Disk1Block(AllNames()), {}, ExpectedFiles(SampleDisk(1))},
+        // U+1F4BE, a surrogate pair in UTF-16.
+        WindowsCase{"path_beyond_the_basic_plane", "\xf0\x9f\x92\xbe", "disk \xf0\x9f\x92\xbe.d88",
+                    {}, {}, {}, {}, "", 0, Disk1Block(AllNames()), {},
+                    ExpectedFiles(SampleDisk(1))}),
     [](const ::testing::TestParamInfo<WindowsCase>& info) { return std::string(info.param.name); });
 
 // A virus scanner or the search indexer holds a file just written for a
@@ -277,9 +282,59 @@ INSTANTIATE_TEST_SUITE_P(
                     {"@DIR\\z*.d88", "@DIR\\a.d88"},
                     1,
                     {"file @DIR\\a.d88: 960 bytes, 1 image"},
-                    // As the system says of a name with a * in it.
-                    "d88info: @DIR\\z*.d88: Invalid argument\n"}),
+                    "d88info: @DIR\\z*.d88: no file matches\n"}),
     [](const ::testing::TestParamInfo<WildcardRow>& info) { return std::string(info.param.name); });
+
+// d88info shows a path as Windows writes it, in the text, the JSON and the
+// error line: a backslash before an x as it is; only an unpaired
+// surrogate, which no UTF-8 spells, as the \xNN of the three bytes its
+// code point would take.
+TEST(InfoPathsOnWindows, BackslashBeforeAnXAsItIs) {
+  const ScratchDirs dirs;
+  const std::string folder = dirs.inputs + "\\xiao";
+  ASSERT_TRUE(MakeDirectory(folder));
+  const std::string path = folder + "\\x1.d88";
+  ASSERT_TRUE(WriteBytes(path, BuildImage(IdImage(1))));
+  const RunResult text = RunProgram(kInfo, {path}, RunOptions{dirs.work});
+  EXPECT_EQ(text.status, 0);
+  const std::string out(text.out.begin(), text.out.end());
+  EXPECT_EQ(out.rfind("file " + path + ": 960 bytes, 1 image\r\n", 0), 0u) << out;
+  const RunResult json = RunProgram(kInfo, {"--json", path}, RunOptions{dirs.work});
+  EXPECT_EQ(json.status, 0);
+  const std::string document(json.out.begin(), json.out.end());
+  EXPECT_NE(document.find("\"path\":\"" + ReplaceAll(path, "\\", "\\\\") + "\""),
+            std::string::npos)
+      << document;
+  const RunResult missing = RunProgram(kInfo, {folder + "\\x2.d88"}, RunOptions{dirs.work});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err,
+            ConsoleText(ToBytes("d88info: " + folder + "\\x2.d88: No such file or directory\n")));
+}
+
+TEST(InfoPathsOnWindows, UnpairedSurrogateAsTheBytesOfItsCodePoint) {
+  const ScratchDirs dirs;
+  const RunResult result = RunProgramWithArguments(
+      kInfo, L" \"" + Widen(dirs.inputs) + L"\\a\xD800" L"b.d88\"", RunOptions{dirs.work});
+  EXPECT_EQ(result.status, 1);
+  const std::string err(result.err.begin(), result.err.end());
+  const std::string start = "d88info: " + dirs.inputs + "\\a\\xED\\xA0\\x80b.d88: ";
+  EXPECT_EQ(err.rfind(start, 0), 0u) << err;
+}
+
+// A file another program holds open without sharing it cannot be read:
+// said in words, not as a file the user may not read.
+TEST(InfoErrorsOnWindows, FileHeldOpenWithoutSharingIsInUse) {
+  const ScratchDirs dirs;
+  const std::string path = dirs.PutImage(BuildImage(IdImage(1)));
+  HANDLE held = CreateFileW(Widen(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const RunResult result = RunProgram(kInfo, {path}, RunOptions{dirs.work});
+  CloseHandle(held);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            ConsoleText(ToBytes("d88info: " + path + ": in use by another program\n")));
+}
 
 // What Explorer and the system read out of each program: the manifest,
 // the version and the icon.
@@ -355,7 +410,20 @@ TEST_P(ResourceTest, ManifestVersionAndIcon) {
             std::string(kD88cutVersion) + ".")
       << four_numbers;
 
-  // The icon group and every image it names: 16, 32 and 48 pixels.
+  // Whose they are, as the licence says: its copyright line, and the
+  // holder named after the year.
+  const Bytes licence = ReadBytes(kSourceDir + "/LICENSE");
+  const std::string licence_text(licence.begin(), licence.end());
+  const std::size_t line_start = licence_text.find("\nCopyright (c) ");
+  ASSERT_NE(line_start, std::string::npos) << "LICENSE has no copyright line";
+  const std::string line = licence_text.substr(
+      line_start + 1, licence_text.find_first_of("\r\n", line_start + 1) - line_start - 1);
+  const std::size_t year_end = line.find(' ', std::strlen("Copyright (c) "));
+  EXPECT_EQ(VersionString(version_info, L"LegalCopyright"), line);
+  EXPECT_EQ(VersionString(version_info, L"CompanyName"), line.substr(year_end + 1));
+
+  // The icon group and every image it names: 16, 32, 48 and 256 pixels
+  // (256 written as 0).
   const std::string group = ResourceBytes(module, MAKEINTRESOURCEW(14), MAKEINTRESOURCEW(1));
   ASSERT_GE(group.size(), 6u);
   const auto word = [&group](std::size_t at) {
@@ -372,7 +440,7 @@ TEST_P(ResourceTest, ManifestVersionAndIcon) {
     EXPECT_FALSE(ResourceBytes(module, MAKEINTRESOURCEW(3), MAKEINTRESOURCEW(id)).empty())
         << "icon image " << id;
   }
-  EXPECT_EQ(sizes, (std::vector<unsigned>{16, 32, 48}));
+  EXPECT_EQ(sizes, (std::vector<unsigned>{16, 32, 48, 0}));
   FreeLibrary(module);
 }
 

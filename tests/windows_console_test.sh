@@ -21,7 +21,8 @@ sample_exe="$5"
 # character set.
 export LC_ALL=C.UTF-8
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/d88con.XXXXXX")"
-trap 'exec 9>&- 2>/dev/null; rm -rf "$scratch"' EXIT
+# The read-only view a row mounts goes first, however the run ends.
+trap 'exec 9>&- 2>/dev/null; umount "$scratch/read_only_view" 2>/dev/null; rm -rf "$scratch"' EXIT
 # A key given to a program that has ended already is lost, not fatal.
 trap '' PIPE
 
@@ -43,7 +44,9 @@ shown() {
 # group (--foreground). Without it, timeout puts the program in a group of
 # its own, and started by sh (script's shell where SHELL is unset, as
 # under CI) the console then never gets a key: every wait for one hangs.
-limit="timeout --foreground 120"
+# The terminal is made wide enough for every line: a line wider than the
+# console comes back drawn twice, once as it runs over and once whole.
+limit="stty cols 250 rows 50 2>/dev/null; timeout --foreground 120"
 
 # start_alone RECORDING COMMAND: COMMAND on a console of its own, in the
 # background, with its keyboard held by this script (fd 9) until
@@ -83,6 +86,19 @@ press_key() {
   wait "$console_pid"
 }
 
+# until_key RECORDING COMMAND [DIR]: COMMAND alone on a console (started
+# in DIR, by default here) until it has asked for a key and still waits a
+# moment later, then the key; yields its exit status.
+until_key() {
+  local back="$PWD"
+  cd "${3:-.}" || return
+  start_alone "$1" "$2"
+  cd "$back" || return
+  wait_for_text "$1" "$prompt" || fail "no key was asked for"
+  still_waiting || fail "the window did not wait for a key"
+  press_key
+}
+
 # on_console RECORDING COMMAND: COMMAND on a console, its keyboard empty;
 # yields its exit status.
 on_console() {
@@ -103,18 +119,29 @@ expect_screen() {
   fi
 }
 
-# expect_cut DIR: DIR holds the 36 files of the sample set's disk 1, as a
-# plain run cuts them, besides the files named after it.
+# expect_cut DIR [REFERENCE]: DIR holds exactly the files a plain run
+# cut into REFERENCE (by default the sample set's 36 files of disk 1).
 expect_cut() {
-  local dir="$1"
-  shift
+  local dir="$1" reference="${2:-$scratch/reference}"
+  if ! diff <(ls -A "$reference") <(ls -A "$dir") >"$scratch/diff"; then
+    fail "$dir holds other names than a plain run's (< expected, > found):"
+    cat "$scratch/diff" >&2
+    return
+  fi
   local name
-  for name in "$scratch/reference"/*; do
+  for name in "$reference"/*; do
     cmp -s "$name" "$dir/$(basename "$name")" || fail "$dir/$(basename "$name") is not the cut's"
   done
-  local count
-  count="$(find "$dir" -maxdepth 1 -type f | wc -l)"
-  [[ "$count" == $((36 + $#)) ]] || fail "$dir holds $count files, $((36 + $#)) expected"
+}
+
+# expect_names DIR NAME...: DIR holds these names and no other.
+expect_names() {
+  local dir="$1"
+  shift
+  local wanted
+  wanted="$(printf '%s\n' "$@" | LC_ALL=C sort)"
+  [[ "$(ls -A "$dir" | LC_ALL=C sort)" == "$wanted" ]] ||
+    fail "$dir holds $(ls -A "$dir" | tr '\n' '|'), not $(tr '\n' '|' <<<"$wanted")"
 }
 
 # What a plain run over the sample set shows: disk 1 and its 36 cuts,
@@ -129,12 +156,20 @@ cut_lines() {
   echo "Disk 4 を認識しました."
 }
 
-prompt="何かキーを押すとウィンドウを閉じます."
+prompt="何かキーを押すとウィンドウを閉じます. (press any key to close the window)"
+drop_hint="D88 ファイルをこのプログラムのアイコンにドロップしてください. (drop a D88 file on this program's icon)"
+
+# The line that closes a dropped file's cut: its name, how many of the 36
+# files were written, and to which folder (as Windows spells it).
+written_line() {
+  echo "$1: 36 個中 $2 個のファイルを書き込みました. ($2 of 36 files written to $3)"
+}
 
 # --- The rows -----------------------------------------------------------
 
-# Two files dropped on d88cut.exe, in two folders: each is cut beside
-# itself, the window names the folder and waits for a key.
+# Two files dropped on d88cut.exe, in two folders: each is cut into a
+# folder named after it beside it, the window names the folder, ends with
+# a line for each and waits for a key.
 row_two_files_dropped() {
   local first_dir="$scratch/drop/ディスク A" second_dir="$scratch/drop2"
   mkdir -p "$first_dir" "$second_dir" "$scratch/started_in"
@@ -143,49 +178,211 @@ row_two_files_dropped() {
   local first second
   first="$(winpath "$first_dir/Game.d88")"
   second="$(winpath "$second_dir/Second.d88")"
-  cd "$scratch/started_in" || return
-  start_alone "$scratch/dropped.screen" "'$wine' '$cut_exe' '$first' '$second'"
-  cd - >/dev/null || return
-  wait_for_text "$scratch/dropped.screen" "$prompt" || fail "no key was asked for"
-  still_waiting || fail "the window did not wait for a key"
-  press_key || fail "exit status $? after a whole cut"
+  until_key "$scratch/dropped.screen" "'$wine' '$cut_exe' '$first' '$second'" \
+    "$scratch/started_in" || fail "exit status $? after a whole cut"
   expect_screen "$scratch/dropped.screen" "$(
     echo "$first"
-    echo "書き込み先: $(winpath "$first_dir")"
+    echo "書き込み先: $(winpath "$first_dir/Game")"
     cut_lines
     echo
     echo "$second"
-    echo "書き込み先: $(winpath "$second_dir")"
+    echo "書き込み先: $(winpath "$second_dir/Second")"
     cut_lines
+    echo
+    written_line Game.d88 36 "$(winpath "$first_dir/Game")"
+    written_line Second.d88 36 "$(winpath "$second_dir/Second")"
     echo
     echo "$prompt"
   )"
-  expect_cut "$first_dir" Game.d88
-  expect_cut "$second_dir" Second.d88
+  expect_cut "$first_dir/Game"
+  expect_cut "$second_dir/Second"
+  expect_names "$first_dir" Game.d88 Game
+  expect_names "$second_dir" Second.d88 Second
   [[ -z "$(ls -A "$scratch/started_in")" ]] || fail "files were written where it was started"
 }
 
-# d88cut.exe double-clicked: how to use it, then it waits.
-row_double_clicked() {
-  mkdir -p "$scratch/clicked"
-  cd "$scratch/clicked" || return
-  start_alone "$scratch/clicked.screen" "'$wine' '$cut_exe'"
-  cd - >/dev/null || return
-  wait_for_text "$scratch/clicked.screen" "$prompt" || fail "no key was asked for"
-  still_waiting || fail "the window did not wait for a key"
-  press_key
+# Two images dropped from one folder, the second damaged (its PROG, MUS04
+# and MUS06 cannot be read whole): each image's files in a folder of its
+# own, none of the first's among the second's.
+row_two_images_from_one_folder() {
+  local dir="$scratch/one_folder"
+  mkdir -p "$dir"
+  cp "$scratch/set.d88" "$dir/Game A.d88"
+  cp "$scratch/damaged.d88" "$dir/Game B.d88"
+  local a b
+  a="$(winpath "$dir/Game A.d88")"
+  b="$(winpath "$dir/Game B.d88")"
+  until_key "$scratch/one_folder.screen" "'$wine' '$cut_exe' '$a' '$b'" || fail "exit status $?"
+  expect_cut "$dir/Game A"
+  expect_cut "$dir/Game B" "$scratch/reference_damaged"
+  expect_names "$dir" "Game A.d88" "Game B.d88" "Game A" "Game B"
+  shown "$scratch/one_folder.screen" | tail -n 4 >"$scratch/one_folder.end"
+  expect_screen "$scratch/one_folder.end" "$(
+    written_line "Game A.d88" 36 "$(winpath "$dir/Game A")"
+    written_line "Game B.d88" 33 "$(winpath "$dir/Game B")"
+    echo
+    echo "$prompt"
+  )"
+}
+
+# Paths relative to where it was started, as a shortcut, Win+R or start
+# give them: each names its file from there, however many folders were
+# entered before it. a\b\y.d88 stands where b\y.d88 would lead from a.
+row_relative_paths() {
+  local start="$scratch/relative/start"
+  mkdir -p "$start/a/b" "$start/b"
+  cp "$scratch/set.d88" "$start/a/x.d88"
+  cp "$scratch/set.d88" "$start/b/y.d88"
+  cp "$scratch/damaged.d88" "$start/a/b/y.d88"
+  cp "$scratch/set.d88" "$scratch/relative/z.d88"
+  until_key "$scratch/relative.screen" "'$wine' '$cut_exe' 'a\\x.d88' 'b\\y.d88' '..\\z.d88'" \
+    "$start" || fail "exit status $?"
+  expect_cut "$start/a/x"
+  expect_cut "$start/b/y"
+  expect_cut "$scratch/relative/z"
+  expect_names "$start/a/b" y.d88
+  shown "$scratch/relative.screen" | tail -n 5 >"$scratch/relative.end"
+  expect_screen "$scratch/relative.end" "$(
+    written_line x.d88 36 "$(winpath "$start/a/x")"
+    written_line y.d88 36 "$(winpath "$start/b/y")"
+    written_line z.d88 36 "$(winpath "$scratch/relative/z")"
+    echo
+    echo "$prompt"
+  )"
+  shown "$scratch/relative.screen" | grep -qxF "$(winpath "$start/b/y.d88")" ||
+    fail "b\\y.d88 was not named in full"
+}
+
+# One line for each way a dropped file can end: cut; no disk 1 in it; not
+# there at all; a file standing under its folder's name; a second file
+# whose folder would be the first's (game.D88 beside game.d88, one folder
+# for both where names are told apart regardless of case). Nothing is
+# written for the last four, and no folder made for them stays.
+row_closing_lines() {
+  local dir="$scratch/endings"
+  mkdir -p "$dir"
+  cp "$scratch/set.d88" "$dir/game.d88"
+  cp "$scratch/set.d88" "$dir/game.D88"
+  printf 'not an image\n' >"$dir/notes.d88"
+  cp "$scratch/set.d88" "$dir/taken.d88"
+  printf 'a file\n' >"$dir/taken"
+  local w
+  w="$(winpath "$dir")"
+  until_key "$scratch/endings.screen" \
+    "'$wine' '$cut_exe' '$w\\game.d88' '$w\\notes.d88' '$w\\gone.d88' '$w\\taken.d88' '$w\\game.D88'"
   local status=$?
   [[ "$status" == 1 ]] || fail "exit status $status, 1 expected"
-  local usage
-  usage="$(shown "$scratch/clicked.screen" | head -n 1)"
-  [[ "$usage" =~ ^Usage:\ .*d88cut\.exe\ \[d88file\]$ ]] || fail "first line: $usage"
+  expect_cut "$dir/game"
+  expect_names "$dir" game.d88 game.D88 notes.d88 taken.d88 taken game
+  ! shown "$scratch/endings.screen" | grep -qF "書き込み先: $w\\gone" ||
+    fail "a folder was named for a file that cannot be opened"
+  shown "$scratch/endings.screen" | tail -n 7 >"$scratch/endings.end"
+  expect_screen "$scratch/endings.end" "$(
+    written_line game.d88 36 "$w\\game"
+    echo "notes.d88: Disk 1 がないため何も書き込みませんでした. (no disk 1: nothing written)"
+    echo "gone.d88: ファイルをオープンできません. (the file could not be opened)"
+    echo "taken.d88: 書き込み先と同じ名前のファイルがあるため何も書き込みませんでした. (nothing written: $w\\taken is a file)"
+    echo "game.D88: 書き込み先がほかのファイルと同じため何も書き込みませんでした. (nothing written: $w\\game is another dropped file's folder)"
+    echo
+    echo "$prompt"
+  )"
+}
+
+# A folder that cannot be written to (a read-only view of it, which binds
+# root as well): one plain line, no 36 failures, nothing written.
+row_read_only_folder() {
+  local dir="$scratch/read_only" view="$scratch/read_only_view"
+  mkdir -p "$dir" "$view"
+  cp "$scratch/set.d88" "$dir/game.d88"
+  if ! mount --bind "$dir" "$view" 2>/dev/null; then
+    echo "skipped $row: no read-only view can be mounted here (needs root and mount)"
+    return
+  fi
+  if ! mount -o remount,bind,ro "$view" 2>/dev/null; then
+    umount "$view"
+    echo "skipped $row: the view could not be made read-only"
+    return
+  fi
+  local w
+  w="$(winpath "$view")"
+  until_key "$scratch/read_only.screen" "'$wine' '$cut_exe' '$w\\game.d88'"
+  local status=$?
+  umount "$view"
+  [[ "$status" == 1 ]] || fail "exit status $status, 1 expected"
+  local line="game.d88: 書き込み先に書き込めないため何も書き込みませんでした. (nothing written: $w\\game cannot be written to)"
+  expect_screen "$scratch/read_only.screen" "$(
+    echo "$w\\game.d88"
+    echo "$line"
+    echo
+    echo "$line"
+    echo
+    echo "$prompt"
+  )"
+  expect_names "$dir" game.d88
+}
+
+# d88cut.exe double-clicked: how to use it, under its own name, then it
+# waits.
+row_double_clicked() {
+  mkdir -p "$scratch/clicked"
+  until_key "$scratch/clicked.screen" "'$wine' '$cut_exe'" "$scratch/clicked"
+  local status=$?
+  [[ "$status" == 1 ]] || fail "exit status $status, 1 expected"
   expect_screen "$scratch/clicked.screen" "$(
-    echo "$usage"
-    echo "D88 ファイルをこのプログラムのアイコンにドロップしてください."
+    echo "Usage: d88cut [d88file]"
+    echo "$drop_hint"
     echo
     echo "$prompt"
   )"
   [[ -z "$(ls -A "$scratch/clicked")" ]] || fail "files were written"
+}
+
+# Win+R or a shortcut with /? or --version, no shell to ask it of: the
+# help or the version, as from a shell, then the wait; no file is read.
+row_help_with_no_shell() {
+  mkdir -p "$scratch/help"
+  until_key "$scratch/help.screen" "'$wine' '$cut_exe' '/?'" "$scratch/help" ||
+    fail "exit status $? after /?"
+  until_key "$scratch/version.screen" "'$wine' '$cut_exe' --version" "$scratch/help" ||
+    fail "exit status $? after --version"
+  local help
+  help="$(shown "$scratch/help.screen")"
+  [[ "$(head -n 1 <<<"$help")" == "Usage: d88cut [d88file]" ]] || fail "help starts: $(head -n 1 <<<"$help")"
+  grep -qF -- "--version       show the version and exit" <<<"$help" || fail "no help shown"
+  [[ "$(tail -n 2 <<<"$help")" == "$(printf '\n%s' "$prompt")" ]] || fail "the help ends: $(tail -n 2 <<<"$help")"
+  local version
+  version="$(shown "$scratch/version.screen" | head -n 1)"
+  [[ "$version" =~ ^d88cut\ [0-9]+\.[0-9]+ ]] || fail "version line: $version"
+  [[ -z "$(ls -A "$scratch/help")" ]] || fail "files were written"
+}
+
+# d88info.exe with a file dropped on it: its report, then it waits; the
+# path, with a backslash before an x, as Windows writes it. Double-clicked:
+# the usage, how to give it a file, and the wait.
+row_info_waits() {
+  local dir="$scratch/info_waits/xiao"
+  mkdir -p "$dir"
+  cp "$scratch/set.d88" "$dir/x1.d88"
+  local path
+  path="$(winpath "$dir/x1.d88")"
+  "$wine" "$info_exe" "$path" >"$scratch/info_waits.out" 2>&1
+  until_key "$scratch/info_waits.screen" "'$wine' '$info_exe' '$path'" || fail "exit status $?"
+  head -n 1 "$scratch/info_waits.out" | grep -qF "file $path: " || fail "the output names no $path"
+  expect_screen "$scratch/info_waits.screen" "$(
+    tr -d '\r' <"$scratch/info_waits.out"
+    echo
+    echo "$prompt"
+  )"
+  until_key "$scratch/info_clicked.screen" "'$wine' '$info_exe'"
+  local status=$?
+  [[ "$status" == 2 ]] || fail "exit status $status after a double-click, 2 expected"
+  expect_screen "$scratch/info_clicked.screen" "$(
+    echo "d88info: no file given"
+    echo "Usage: d88info [OPTION]... FILE..."
+    echo "$drop_hint"
+    echo
+    echo "$prompt"
+  )"
 }
 
 # From cmd, on the console cmd shares: the messages read as Japanese on a
@@ -230,6 +427,19 @@ row_info_from_cmd() {
   expect_screen "$scratch/info.screen" "$(tr -d '\r' <"$scratch/info.out")"
 }
 
+# d88info writing into a pipe whose reader has gone (head having read
+# what it wanted): the lost-output message, in words, and status 1.
+row_closed_pipe() {
+  local path args=() i
+  path="$(winpath "$scratch/set.d88")"
+  for ((i = 0; i < 40; i++)); do args+=("$path"); done
+  { "$wine" "$info_exe" --tracks "${args[@]}" 2>"$scratch/pipe.err"; echo $? >"$scratch/pipe.status"; } |
+    head -c 100 >/dev/null
+  [[ "$(cat "$scratch/pipe.status")" == 1 ]] || fail "exit status $(cat "$scratch/pipe.status"), 1 expected"
+  cmp -s <(printf 'd88info: standard output: Broken pipe\r\n') "$scratch/pipe.err" ||
+    fail "standard error: $(cat -v "$scratch/pipe.err")"
+}
+
 # The seam's own tests that need a console (windows_seam_test.cpp), with
 # the test program alone on one.
 row_seam_on_a_console() {
@@ -247,12 +457,18 @@ row_seam_on_a_console() {
 
 "$wine" "$sample_exe" "$(winpath "$scratch/set.d88")" >/dev/null ||
   { echo "d88sample.exe failed" >&2; exit 1; }
-mkdir -p "$scratch/reference"
+"$wine" "$sample_exe" --damaged "$(winpath "$scratch/damaged.d88")" >/dev/null ||
+  { echo "d88sample.exe --damaged failed" >&2; exit 1; }
+mkdir -p "$scratch/reference" "$scratch/reference_damaged"
 (cd "$scratch/reference" && "$wine" "$cut_exe" "$(winpath "$scratch/set.d88")" >"$scratch/reference.out") ||
   { echo "the plain run failed" >&2; exit 1; }
+(cd "$scratch/reference_damaged" && "$wine" "$cut_exe" "$(winpath "$scratch/damaged.d88")" >/dev/null 2>&1) ||
+  { echo "the plain run over the damaged disk failed" >&2; exit 1; }
 
-for row in row_two_files_dropped row_double_clicked row_from_cmd row_output_redirected \
-  row_info_from_cmd row_seam_on_a_console; do
+for row in row_two_files_dropped row_two_images_from_one_folder row_relative_paths \
+  row_closing_lines row_read_only_folder row_double_clicked row_help_with_no_shell \
+  row_info_waits row_from_cmd row_output_redirected row_info_from_cmd row_closed_pipe \
+  row_seam_on_a_console; do
   "$row"
   echo "ran $row"
 done

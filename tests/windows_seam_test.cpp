@@ -2,9 +2,10 @@
 // by the tests cannot show: the identity of a file by FILE_ID_INFO and raw
 // devices refused; whether the program was started alone on a console of
 // its own (as from Explorer), the text it puts on a console, which no test
-// can capture, and the folder of a dropped file; wildcards. Built for
-// Windows only. The tests that need a console (OnConsole) run where there
-// is one: windows_console_test.sh runs them under script.
+// can capture; wildcards (the folder of a dropped file is in
+// dropped_folder_test.cpp). Built for Windows only. The tests that need a
+// console (OnConsole) run where there is one: windows_console_test.sh runs
+// them under script.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -417,7 +418,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceRow{"file_in_the_device_namespace", "\\\\.\\@DIR\\image.d88", true}),
     [](const ::testing::TestParamInfo<DeviceRow>& info) { return std::string(info.param.name); });
 
-// --- The folder of a dropped file ------------------------------------
+// --- Wildcards -------------------------------------------------------
 
 std::wstring CurrentDirectory() {
   wchar_t here[MAX_PATH + 1];
@@ -425,62 +426,14 @@ std::wstring CurrentDirectory() {
   return std::wstring(here, length);
 }
 
-struct FolderRow {
-  const char* name;
-  // From the scratch folder @DIR as the current directory; @DIR stands
-  // for it in the path too.
-  std::string path;
-  std::string full_path;
-  std::string folder;
-};
-
-void PrintTo(const FolderRow& row, std::ostream* os) { *os << row.name; }
-
-class EnterFolderTest : public ::testing::TestWithParam<FolderRow> {};
-
-TEST_P(EnterFolderTest, EntersTheImagesFolderAndNamesIt) {
-  const FolderRow& row = GetParam();
-  const ScratchDirs dirs;
-  ASSERT_TRUE(MakeDirectory(dirs.inputs + "\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A"));
-  const auto with_dir = [&dirs](const std::string& text) {
-    return ReplaceAll(text, "@DIR", dirs.inputs);
-  };
-  const std::wstring before = CurrentDirectory();
-  ASSERT_TRUE(SetCurrentDirectoryW(Widen(dirs.inputs).c_str()));
-  std::string full_path;
-  std::string folder;
-  const bool entered = platform::EnterFolderOf(with_dir(row.path).c_str(), &full_path, &folder);
-  const std::wstring here = CurrentDirectory();
-  SetCurrentDirectoryW(before.c_str());
-  ASSERT_TRUE(entered);
-  EXPECT_EQ(full_path, with_dir(row.full_path));
-  EXPECT_EQ(folder, with_dir(row.folder));
-  EXPECT_EQ(here, Widen(with_dir(row.folder)));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rows, EnterFolderTest,
-    ::testing::Values(
-        FolderRow{"full_path", "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A\\g.d88",
-                  "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A\\g.d88",
-                  "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A"},
-        FolderRow{"relative_path", "\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A\\g.d88",
-                  "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A\\g.d88",
-                  "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A"},
-        FolderRow{"forward_slashes", "\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A/g.d88",
-                  "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A\\g.d88",
-                  "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A"},
-        FolderRow{"file_in_the_current_folder", "g.d88", "@DIR\\g.d88", "@DIR"}),
-    [](const ::testing::TestParamInfo<FolderRow>& info) { return std::string(info.param.name); });
-
-// --- Wildcards -------------------------------------------------------
-
 struct WildcardRow {
   const char* name;
   // @DIR stands for the scratch folder, which holds a.d88, B.D88,
   // c.d88x, x.txt, ディスク.d88 and the folder sub.d88.
   std::string argument;
   std::vector<std::string> paths;
+  // False for a pattern that matches nothing.
+  bool matched = true;
 };
 
 void PrintTo(const WildcardRow& row, std::ostream* os) { *os << row.name; }
@@ -498,7 +451,7 @@ TEST_P(WildcardTest, StandsForTheFilesItMatches) {
     return ReplaceAll(text, "@DIR", dirs.inputs);
   };
   std::vector<std::string> paths;
-  platform::AppendArgumentPaths(with_dir(row.argument).c_str(), &paths);
+  EXPECT_EQ(platform::AppendArgumentPaths(with_dir(row.argument).c_str(), &paths), row.matched);
   std::vector<std::string> expected;
   for (const std::string& path : row.paths) expected.push_back(with_dir(path));
   EXPECT_EQ(paths, expected);
@@ -516,7 +469,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"@DIR\\a.d88", "@DIR\\B.D88", "@DIR\\c.d88x", "@DIR\\x.txt",
                      "@DIR\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf.d88"}},
         WildcardRow{"star_at_the_end", "@DIR\\c*", {"@DIR\\c.d88x"}},
-        WildcardRow{"no_match_stands_for_itself", "@DIR\\z*.d88", {"@DIR\\z*.d88"}},
+        WildcardRow{"no_match_stands_for_itself", "@DIR\\z*.d88", {"@DIR\\z*.d88"}, false},
         WildcardRow{"no_wildcard", "@DIR\\a.d88", {"@DIR\\a.d88"}},
         WildcardRow{"missing_file_without_wildcard", "@DIR\\none.d88", {"@DIR\\none.d88"}},
         WildcardRow{"wildcard_in_a_folder_name", "@DIR\\s*\\a.d88", {"@DIR\\s*\\a.d88"}}),
@@ -529,7 +482,7 @@ TEST(Wildcards, PatternWithoutAFolder) {
   const std::wstring before = CurrentDirectory();
   ASSERT_TRUE(SetCurrentDirectoryW(Widen(dirs.inputs).c_str()));
   std::vector<std::string> paths;
-  platform::AppendArgumentPaths("*.d88", &paths);
+  EXPECT_TRUE(platform::AppendArgumentPaths("*.d88", &paths));
   SetCurrentDirectoryW(before.c_str());
   EXPECT_EQ(paths, std::vector<std::string>{"one.d88"});
 }

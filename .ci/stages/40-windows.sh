@@ -107,6 +107,11 @@ for text in "$try/zip/$folder"/{README,LICENSE,d88cut,d88info}.txt; do
     exit 1
   fi
 done
+# The manual as text speaks of what Windows has, not of iconv.
+if grep -qi iconv "$try/zip/$folder/d88cut.txt"; then
+  echo "windows: d88cut.txt speaks of iconv"
+  exit 1
+fi
 listing="$(printf '%s ' "${zip_files[@]}")"
 rm -rf "$try"
 

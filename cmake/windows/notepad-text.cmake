@@ -12,12 +12,14 @@ if(DEFINED GROFF)
   # .ad l before the page aligns left with groff 1.22, which has no AD
   # string; -dAD=l does it with later ones, whose .TH sets the adjustment
   # from AD. -rHY=0: no hyphenation, in both. .ss 12 0: one space after a
-  # sentence, like every other space of the text.
+  # sentence, like every other space of the text. -rD88CUT_WINDOWS=1: the
+  # page's Windows wording where it has one, for the Windows programs'
+  # users (no iconv there).
   file(READ "${IN}" page)
   set(source "${OUT}.roff")
   file(WRITE "${source}" ".ad l\n.ss 12 0\n${page}")
   execute_process(
-    COMMAND "${GROFF}" -k -man -Tutf8 -P-cbou -rHY=0 -dAD=l "${source}"
+    COMMAND "${GROFF}" -k -man -Tutf8 -P-cbou -rHY=0 -dAD=l -rD88CUT_WINDOWS=1 "${source}"
     OUTPUT_VARIABLE text
     ERROR_VARIABLE warnings
     RESULT_VARIABLE status)

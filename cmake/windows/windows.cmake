@@ -19,6 +19,15 @@ foreach(part MAJOR MINOR PATCH TWEAK)
 endforeach()
 set(D88CUT_ICON ${d88cut_windows_dir}/d88cut.ico)
 
+# Who the programs are from, as the licence says: its copyright line
+# (LegalCopyright) and the holder it names after the year (CompanyName).
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE D88CUT_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+string(REGEX REPLACE "^Copyright \\([cC]\\) [0-9]+(-[0-9]+)? " "" D88CUT_COMPANY "${D88CUT_COPYRIGHT}")
+if(D88CUT_COPYRIGHT STREQUAL "" OR D88CUT_COMPANY STREQUAL D88CUT_COPYRIGHT)
+  message(FATAL_ERROR "LICENSE has no line 'Copyright (c) YEAR HOLDER' for the version resource")
+endif()
+
 set(d88cut_description_d88cut "Cuts the program and music files out of D88 floppy-disk images")
 set(d88cut_description_d88info "Shows what D88 floppy-disk image files hold")
 foreach(program d88cut d88info)
