@@ -177,7 +177,7 @@ export function renderImages(section, summary, fetchRecords, mapId) {
     for (const line of image.lines) facts.append(factItem(line.trim(), image.shownTitle));
     article.append(facts);
     if (image.header_read !== false && summary.vocabulary) {
-      const figure = element('figure', { class: 'map' });
+      const figure = element('figure', { class: 'map', tabindex: -1 });
       if (!mapped) figure.id = mapId;
       mapped = true;
       drawMap(figure, mapModel(image, summary.vocabulary), `Track map of image ${image.index}`,

@@ -28,24 +28,38 @@ const TYPES = {
 };
 
 // Serves siteDir on 127.0.0.1 at a free port; every path asked for is
-// kept in requests.
+// kept in requests. A path in failing is answered 404, as a part of the
+// site that did not load; one in replaced gets the text given instead of
+// its file's.
 export async function serveSite() {
   const requests = [];
+  const failing = new Set();
+  const replaced = new Map();
   const server = http.createServer((request, response) => {
     requests.push(request.url);
     const url = new URL(request.url, 'http://127.0.0.1');
     const name = url.pathname === '/' ? '/index.html' : decodeURIComponent(url.pathname);
     const file = path.join(siteDir, path.normalize(name));
-    if (!file.startsWith(siteDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    if (failing.has(url.pathname) || !file.startsWith(siteDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404).end('not found');
       return;
     }
-    response.writeHead(200, { 'content-type': TYPES[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
+    response.writeHead(200, { 'content-type': TYPES[path.extname(file)] || 'application/octet-stream', 'cache-control': 'no-store' });
+    if (replaced.has(url.pathname)) response.end(replaced.get(url.pathname));
+    else fs.createReadStream(file).pipe(response);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const origin = `http://127.0.0.1:${server.address().port}`;
-  return { origin, requests, close: () => new Promise((resolve) => server.close(resolve)) };
+  return {
+    origin,
+    requests,
+    failing,
+    replaced,
+    close: () => new Promise((resolve) => {
+      server.close(resolve);
+      server.closeAllConnections();
+    }),
+  };
 }
 
 // Debian's Chromium: the CHROMIUM setting, else chromium on PATH.
