@@ -2,12 +2,16 @@
 // Chromium against the native d88cut and d88info on the same file, in one
 // run. For the page: the time from the choice of the file to its verdicts
 // and files on the page, and to the end of the inspection (the page's own
-// performance measures), and the peak memory of all the browser's
-// processes above their memory once the page is idle. For the native
-// tools: the wall time of d88cut plus d88info, and their peak memory.
-// Prints the figures and whether the goals hold: verdicts within 3x the
-// native time or 0.5 s, whichever is more; peak memory within 150 MB above
-// idle plus 3x the file's size. Exits 1 when a goal is missed.
+// performance measures, from the choice's event), and the peak memory of
+// all the browser's processes above their memory once the page is idle.
+// For the native tools: the wall time of d88cut plus d88info, and their
+// peak memory. Prints the figures and whether the goals hold: for the
+// images of about 1 MB, verdicts within 3x the native time or 0.5 s,
+// whichever is more, and peak memory within 150 MB above idle plus 3x the
+// file's size; for the sample set padded with zeros to 2,000,000,000 bytes
+// (a sparse file, written here and removed), verdicts within 3x native or
+// 1 s, and peak memory within 150 MB above idle, whatever the size, since
+// the file is read where it lies. Exits 1 when a goal is missed.
 //
 //   node bench/bench.mjs        (after web/build and the native build;
 //                                D88WEB_OUT and D88WEB_NATIVE as for the tests)
@@ -20,7 +24,15 @@ import { chromium } from 'playwright-core';
 
 import { chromiumArgs, chromiumPath, nativeDir, serveSite, writeImages } from '../tests/helpers.mjs';
 
-const FILES = ['sample.d88', 'damaged.d88', 'costly.d88', 'records64.d88'];
+// Each file with its goals: the least time allowed for the verdicts, and
+// the memory allowed per byte of the file beside the 150 MB.
+const FILES = [
+  { name: 'sample.d88', least: 0.5, perByte: 3 },
+  { name: 'damaged.d88', least: 0.5, perByte: 3 },
+  { name: 'costly.d88', least: 0.5, perByte: 3 },
+  { name: 'records64.d88', least: 0.5, perByte: 3 },
+  { name: 'sample-2GB.d88', least: 1, perByte: 0, from: 'sample.d88', size: 2e9 },
+];
 const RUNS = 3;
 const MB = 1e6;
 
@@ -126,10 +138,14 @@ async function browserRun(origin, file) {
 const images = writeImages();
 const server = await serveSite();
 let met = true;
-console.log(`${'file'.padEnd(16)} ${'size'.padStart(9)}  ${'native'.padStart(8)} ${'peak'.padStart(8)}  ${'verdicts'.padStart(8)} ${'inspected'.padStart(9)} ${'peak+'.padStart(8)}   goals`);
+console.log(`${'file'.padEnd(16)} ${'size'.padStart(11)}  ${'native'.padStart(8)} ${'peak'.padStart(8)}  ${'verdicts'.padStart(8)} ${'inspected'.padStart(9)} ${'peak+'.padStart(8)}   goals`);
 try {
-  for (const name of FILES) {
+  for (const { name, least, perByte, from, size: padded } of FILES) {
     const file = path.join(images, name);
+    if (from) {
+      fs.copyFileSync(path.join(images, from), file);
+      fs.truncateSync(file, padded);
+    }
     const size = fs.statSync(file).size;
     const tools = native(file);
     const runs = [];
@@ -137,11 +153,12 @@ try {
     const verdicts = median(runs.map((r) => r.verdicts));
     const inspected = median(runs.map((r) => r.inspected));
     const above = median(runs.map((r) => r.above));
-    const timeGoal = Math.max(3 * tools.seconds, 0.5);
-    const memoryGoal = 150 * MB + 3 * size;
+    if (from) fs.rmSync(file);
+    const timeGoal = Math.max(3 * tools.seconds, least);
+    const memoryGoal = 150 * MB + perByte * size;
     const ok = verdicts <= timeGoal && above <= memoryGoal;
     met &&= ok;
-    console.log(`${name.padEnd(16)} ${(size / MB).toFixed(2).padStart(6)} MB  ${tools.seconds.toFixed(3).padStart(6)} s ${(tools.peak / MB).toFixed(0).padStart(5)} MB  ${verdicts.toFixed(3).padStart(6)} s ${inspected.toFixed(3).padStart(7)} s ${(above / MB).toFixed(0).padStart(5)} MB   verdicts <= ${timeGoal.toFixed(2)} s, peak+ <= ${(memoryGoal / MB).toFixed(0)} MB: ${ok ? 'met' : 'MISSED'}`);
+    console.log(`${name.padEnd(16)} ${(size / MB).toFixed(2).padStart(8)} MB  ${tools.seconds.toFixed(3).padStart(6)} s ${(tools.peak / MB).toFixed(0).padStart(5)} MB  ${verdicts.toFixed(3).padStart(6)} s ${inspected.toFixed(3).padStart(7)} s ${(above / MB).toFixed(0).padStart(5)} MB   verdicts <= ${timeGoal.toFixed(2)} s, peak+ <= ${(memoryGoal / MB).toFixed(0)} MB: ${ok ? 'met' : 'MISSED'}`);
   }
 } finally {
   await server.close();

@@ -162,7 +162,7 @@ function renderOutput(entry) {
 // What stopped a file, in words that say what to do; a fault of the page
 // is said the same way in the file's part and in the status line.
 function loadText(error) {
-  return `The page's own parts did not load: ${error.message}. Nothing is wrong with the files; use Retry to try again.`;
+  return `Part of this page did not load (${error.message}). Nothing is wrong with the files; use Retry to try again.`;
 }
 
 const UPDATE_TEXT = 'This page has been updated since it was opened: reload it to read files with the new version.';

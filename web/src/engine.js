@@ -28,7 +28,7 @@ export function createEngine() {
   function compile() {
     compiled ||= compileWasm().catch((error) => {
       compiled = null;
-      throw new EngineError('load', `the page's WebAssembly module could not be loaded (${reasonOf(error)})`);
+      throw new EngineError('load', `the page's WebAssembly module could not be loaded: ${reasonOf(error)}`);
     });
     return compiled;
   }
@@ -55,7 +55,7 @@ export function createEngine() {
       try {
         state.worker = newWorker();
       } catch (error) {
-        fail(state, new EngineError('load', `the page's worker could not be started (${reasonOf(error)})`));
+        fail(state, new EngineError('load', `the page's worker could not be started: ${reasonOf(error)}`));
         return;
       }
       state.worker.addEventListener('error', (event) => {
@@ -63,7 +63,7 @@ export function createEngine() {
         const detail = event.message || 'its script did not load';
         fail(state, state.started
           ? new EngineError('worker', `the page's worker failed (${detail})`)
-          : new EngineError('load', `the page's worker could not be loaded (${detail})`));
+          : new EngineError('load', `the page's worker could not be loaded: ${detail}`));
       });
       state.worker.addEventListener('message', (event) => receive(state, event.data));
       state.worker.postMessage({ type: 'module', module });
@@ -96,7 +96,7 @@ export function createEngine() {
       return;
     }
     if (message.type === 'broken') {
-      fail(state, new EngineError('load', `the page's WebAssembly module could not be started (${message.error})`));
+      fail(state, new EngineError('load', `the page's WebAssembly module could not be started: ${message.error}`));
       return;
     }
     if (message.type === 'slice') {

@@ -234,7 +234,7 @@ export function coreSuite(engine) {
         // A fresh page: nothing of the page's parts is loaded yet.
         await browser.reload();
         const page = await choose(['sample.d88'], 'error');
-        assert.match(page.status, /^The page's own parts did not load: .*Nothing is wrong with the files; use Retry to try again\.$/);
+        assert.match(page.status, /^Part of this page did not load \(the page's (worker|WebAssembly module) could not be loaded: .+\)\. Nothing is wrong with the files; use Retry to try again\.$/);
         assert.equal(page.texts[0], `Not read. ${page.status}`);
         assert.deepEqual(page.buttons, { cancel: false, retry: true, reload: false });
         await shot(`failed-${part}`);
