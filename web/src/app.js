@@ -273,7 +273,10 @@ async function readAll(items, chosenMark) {
     }
   }
   if (stopped?.kind === 'cancel') {
-    setState('cancelled', `Cancelled: ${entries.filter((e) => e.article.dataset.stage === 'done').length} of ${count(entries.length, 'file', 'files')} read.`);
+    const read = entries.filter((entry) => entry.article.dataset.stage === 'done').length;
+    setState('cancelled', entries.length === 1
+      ? `Cancelled before ${entries[0].file.name} was read to the end.`
+      : `Cancelled: ${read} of ${count(entries.length, 'file', 'files')} read.`);
   } else if (stopped?.kind === 'load') {
     setState('error', loadText(stopped));
     retryButton.hidden = false;
