@@ -133,6 +133,9 @@ export function coreSuite(engine) {
       assert.deepEqual(Object.keys(zipped), doc.files[0].images[0].cuts.map((cut) => cut.name));
       assertSameFiles(new Map(Object.entries(zipped)), native.files);
       await shot('sample-set');
+      // Where the screenshot shows only the window: the first map too.
+      await browser.evaluate(() => { document.querySelector('figure.map').scrollIntoView(); return true; });
+      await shot('sample-set-map');
     });
 
     test('the choice\'s moment starts the page\'s figures; an idle worker reads the next file, a busy one is ended', async () => {

@@ -71,10 +71,9 @@ function callText(fn, arg) {
   return `(${fn.toString()})(${JSON.stringify(arg === undefined ? null : arg)})`;
 }
 
-async function chromiumDriver() {
-  const browser = await chromium.launch({ executablePath: chromiumPath(), args: chromiumArgs() });
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-  const page = await context.newPage();
+// A Playwright or Puppeteer page, whose calls are alike, as the tests
+// drive it; choose and close are each library's own.
+function pageDriver(page, { choose, close }) {
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   return {
@@ -82,11 +81,20 @@ async function chromiumDriver() {
     goto: (url) => page.goto(url),
     reload: () => page.reload(),
     evaluate: (fn, arg) => page.evaluate(callText(fn, arg)),
-    choose: (selector, paths) => page.setInputFiles(selector, paths),
-    press: (key) => page.keyboard.press(key),
+    choose,
     screenshot: (file) => page.screenshot({ path: file, fullPage: true }),
-    close: () => browser.close(),
+    close,
   };
+}
+
+async function chromiumDriver() {
+  const browser = await chromium.launch({ executablePath: chromiumPath(), args: chromiumArgs() });
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  return pageDriver(page, {
+    choose: (selector, paths) => page.setInputFiles(selector, paths),
+    close: () => browser.close(),
+  });
 }
 
 async function firefoxDriver() {
@@ -110,28 +118,19 @@ async function firefoxDriver() {
   });
   const page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 800 });
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(error.message));
-  return {
-    problems,
-    goto: (url) => page.goto(url),
-    reload: () => page.reload(),
-    evaluate: (fn, arg) => page.evaluate(callText(fn, arg)),
+  return pageDriver(page, {
     async choose(selector, paths) {
-      const input = await page.$(selector);
-      await input.uploadFile(...paths);
+      await (await page.$(selector)).uploadFile(...paths);
     },
-    press: (key) => page.keyboard.press(key),
-    screenshot: (file) => page.screenshot({ path: file, fullPage: true }),
     async close() {
       await browser.close();
       fs.rmSync(profile, { recursive: true, force: true });
     },
-  };
+  });
 }
 
 async function webkitDriver() {
-  const { Builder, By, Key } = await import('selenium-webdriver');
+  const { Builder, By } = await import('selenium-webdriver');
   const port = await freePort();
   // The driver and the browser it starts get a display of their own, and
   // a process group of their own, ended whole at the close.
@@ -157,7 +156,6 @@ async function webkitDriver() {
     if (result.error) throw new Error(result.error);
     return result.value;
   };
-  const keys = { Escape: Key.ESCAPE, Tab: Key.TAB, Enter: Key.ENTER };
   return {
     problems: [],
     goto: (address) => driver.get(address),
@@ -166,7 +164,6 @@ async function webkitDriver() {
     async choose(selector, paths) {
       await (await driver.findElement(By.css(selector))).sendKeys(paths.join('\n'));
     },
-    press: (key) => driver.actions().sendKeys(keys[key] || key).perform(),
     async screenshot(file) {
       fs.writeFileSync(file, Buffer.from(await driver.takeScreenshot(), 'base64'));
     },

@@ -147,12 +147,22 @@ describe('the page', () => {
     const cuts = new Map(nativeInfoJson(image('damaged.d88')).files[0].images[0].cuts.map((cut) => [cut.name, cut]));
     assert.deepEqual([...reasons.keys()].sort(), ['MUS06', 'MUS17', 'MUS29', 'PROG']);
 
+    // While files are dragged over the page, its outline stands over the
+    // whole window, as a drop anywhere is taken.
+    await page.evaluate(() => window.dispatchEvent(new DragEvent('dragenter', { dataTransfer: new DataTransfer(), bubbles: true, cancelable: true })));
+    const outline = await page.evaluate(() => {
+      const style = getComputedStyle(document.body, '::after');
+      return [style.position, style.top, style.right, style.bottom, style.left, style.borderTopStyle];
+    });
+    assert.deepEqual(outline, ['fixed', '0px', '0px', '0px', '0px', 'dashed']);
+    await page.screenshot({ path: path.join(resultsDir, 'dragging.png') });
     // Dropped on the page's header, outside the drop box: the page takes
     // it and stays where it is.
     const url = page.url();
     await dropFiles(session, 'damaged.d88', 'header');
     await settled(session, ['damaged.d88']);
     assert.equal(page.url(), url);
+    assert.equal(await page.evaluate(() => document.body.classList.contains('dragging')), false);
 
     assert.deepEqual(await pageLinesByImage(), nativeLinesByImage(native.output));
     assert.equal(await page.textContent('details.cut-output pre'), sjis.decode(native.output));
