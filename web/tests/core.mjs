@@ -319,5 +319,18 @@ export function coreSuite(engine) {
       await shot('single-file-page');
       assert.deepEqual(browser.problems.slice(problems), []);
     });
+
+    test('a file gone since it was chosen, in d88cut.html opened from disk: said so, with what to do, not taken for a damaged image', async () => {
+      const gone = image('gone.d88');
+      fs.copyFileSync(image('sample.d88'), gone);
+      // The file goes while the one before it is read.
+      await browser.choose('#d88-file', [image('records64.d88'), gone]);
+      fs.rmSync(gone);
+      await settle(['records64.d88', 'gone.d88'], 'error');
+      const page = await browser.evaluate(shown);
+      assert.deepEqual(page.stages, ['done', 'failed']);
+      assert.match(page.texts[1], /^Not read: the browser could not read gone\.d88 \(.+\)\. It may have been moved, renamed or deleted since it was chosen\. Choose it again\.$/);
+      assert.deepEqual(page.verdicts[1], []);
+    });
   });
 }
