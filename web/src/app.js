@@ -218,9 +218,9 @@ async function readOne(entry, total, mine, chosenMark) {
 function finalText(entries) {
   const failed = entries.filter((entry) => entry.article.dataset.stage !== 'done').length;
   const total = entries.length;
-  if (total === 1) return failed ? `Done, but ${entries[0].file.name} was not read to the end.` : `Done: ${entries[0].file.name} read.`;
+  if (total === 1) return failed ? `Done, but ${entries[0].file.name} could not be read.` : `Done: ${entries[0].file.name} read.`;
   if (!failed) return `Done: all ${count(total, 'file', 'files')} read.`;
-  return `Done: ${total - failed} of ${count(total, 'file', 'files')} read; ${failed} ${failed === 1 ? 'was' : 'were'} not read to the end.`;
+  return `Done: ${total - failed} of ${count(total, 'file', 'files')} read; ${failed} could not be.`;
 }
 
 async function readAll(items, chosenMark) {

@@ -347,7 +347,7 @@ describe('the page', () => {
     await settled(session, ['records64.d88', 'gone.d88'], 'error');
     assert.match(await page.textContent('article.file-result[data-name="gone.d88"] .file-stage'),
       /^Not read: the browser could not read gone\.d88 \(.+\)\. It may have been moved, renamed or deleted since it was chosen\. Choose it again\.$/);
-    assert.equal(await page.textContent('#status'), 'Done: 1 of 2 files read; 1 was not read to the end.');
+    assert.equal(await page.textContent('#status'), 'Done: 1 of 2 files read; 1 could not be.');
 
     // A folder dropped comes as a file the browser cannot read; the page
     // knows it by the drop's entry, here made to say it is a folder.
