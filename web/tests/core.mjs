@@ -14,7 +14,7 @@ import { unzipSync } from 'fflate';
 
 import { engineMissing, openBrowser, waitInPage } from './engines.mjs';
 import {
-  assertSameFiles, nativeCut, nativeInfoJson, resultsDir, serveSite, singlePage, siteDir, writeImages,
+  assertSameFiles, nativeCut, nativeInfo, nativeInfoJson, resultsDir, serveSite, singlePage, siteDir, writeImages,
 } from './helpers.mjs';
 
 // In the page: every file link's name, download name and bytes (base64).
@@ -75,6 +75,17 @@ function fileMap(entries) {
 // read that it stands for.
 function nativeVerdicts(doc) {
   return doc.files[0].images.map((image) => [image.verdict.message, Math.max(1, image.repeats || 1)]);
+}
+
+// d88info's lines on each image, as its text output gives them: the
+// image's own line, then those indented under it.
+function nativeImageLines(text) {
+  const images = [];
+  for (const line of text.split('\n')) {
+    if (line.startsWith('image ')) images.push([line]);
+    else if (line.startsWith('  ') && images.length) images[images.length - 1].push(line.trim());
+  }
+  return images;
 }
 
 export function coreSuite(engine) {
@@ -279,6 +290,10 @@ export function coreSuite(engine) {
           const doc = nativeInfoJson(image(name));
           assert.equal(doc.files[0].size, sizes[i]);
           assert.deepEqual(page.verdicts[i], nativeVerdicts(doc), name);
+          // Each image's facts too, the zeros' image repeated 60 times among them.
+          const facts = await browser.evaluate((scope) => [...document.querySelectorAll(`${scope} article.image`)]
+            .map((article) => [...article.querySelectorAll('.facts li')].map((li) => li.textContent)), `article.file-result[data-name="${name}"]`);
+          assert.deepEqual(facts, nativeImageLines(nativeInfo(image(name))), name);
           assertSameFiles(fileMap(await browser.evaluate(pageFiles, `article.file-result[data-name="${name}"]`)), nativeCut(image(name)).files);
         }
         assert.equal(page.status, 'Done: all 2 files read.');

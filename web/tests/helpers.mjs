@@ -120,6 +120,17 @@ export function nativeInfo(image) {
   return spawnSync(nativeTool('d88info'), [image]).stdout.toString('utf8');
 }
 
+// The facts d88info gives of the file as a whole: its indented lines before
+// the first image.
+export function nativeFileFacts(text) {
+  const facts = [];
+  for (const line of text.split('\n')) {
+    if (line.startsWith('image ')) break;
+    if (line.startsWith('  ')) facts.push(line.trim());
+  }
+  return facts;
+}
+
 // The native d88info's JSON document on image.
 // (The costly image's document, every record listed, is over 1 MiB, the
 // default limit of a child's output.)

@@ -8,7 +8,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { unzipSync } from 'fflate';
 import {
-  assertSameFiles, dropFiles, linkedFiles, nativeCut, nativeInfo, nativeInfoJson, openImage as openSession, resultsDir, settled, startPage,
+  assertSameFiles, dropFiles, linkedFiles, nativeCut, nativeFileFacts, nativeInfo, nativeInfoJson, openImage as openSession, resultsDir, settled, startPage,
 } from './helpers.mjs';
 
 const sjis = new TextDecoder('shift_jis');
@@ -78,17 +78,6 @@ function nativeVerdictReasons(text) {
     if (match) reasons.push(match[1]);
   }
   return reasons;
-}
-
-// The facts d88info gives of the file as a whole: its indented lines before
-// the first image.
-function nativeFileFacts(text) {
-  const facts = [];
-  for (const line of text.split('\n')) {
-    if (line.startsWith('image ')) break;
-    if (line.startsWith('  ')) facts.push(line.trim());
-  }
-  return facts;
 }
 
 // Whatever the page shows of the order of the summary: what the file is
