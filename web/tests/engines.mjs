@@ -12,19 +12,11 @@ import path from 'node:path';
 
 import { chromium } from 'playwright-core';
 
-import { chromiumArgs, chromiumPath } from './helpers.mjs';
+import {
+  chromiumArgs, chromiumPath, firefoxPath, onPath,
+} from './helpers.mjs';
 
 export const ENGINES = ['chromium', 'firefox', 'webkit'];
-
-function onPath(names) {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of names) {
-      const candidate = path.join(dir, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  return null;
-}
 
 // WebKitGTK's MiniBrowser, in its library folder under the system's.
 function miniBrowser() {
@@ -40,15 +32,14 @@ function miniBrowser() {
 
 // What each engine needs on this machine, or why it cannot run here.
 export function engineMissing(engine) {
-  if (engine === 'chromium') {
+  if (engine !== 'webkit') {
     try {
-      chromiumPath();
+      (engine === 'chromium' ? chromiumPath : firefoxPath)();
       return null;
     } catch (error) {
       return error.message;
     }
   }
-  if (engine === 'firefox') return process.env.FIREFOX || onPath(['firefox-esr', 'firefox']) ? null : 'firefox-esr is not installed (Debian: firefox-esr)';
   if (!onPath(['WebKitWebDriver'])) return 'WebKitWebDriver is not installed (Debian: webkit2gtk-driver)';
   if (!miniBrowser()) return 'WebKitGTK\'s MiniBrowser is not installed (Debian: libwebkit2gtk-4.1-0)';
   if (!onPath(['xvfb-run'])) return 'xvfb-run is not installed (Debian: xvfb)';
@@ -102,7 +93,7 @@ async function firefoxDriver() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'd88web-firefox-'));
   const browser = await puppeteer.launch({
     browser: 'firefox',
-    executablePath: process.env.FIREFOX || onPath(['firefox-esr', 'firefox']),
+    executablePath: firefoxPath(),
     headless: true,
     userDataDir: profile,
     // No traffic of the browser's own on a machine whose network is closed.

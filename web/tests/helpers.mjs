@@ -62,16 +62,29 @@ export async function serveSite() {
   };
 }
 
-// Debian's Chromium: the CHROMIUM setting, else chromium on PATH.
-export function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+// The first of the programs named found on PATH, or null.
+export function onPath(names) {
   for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
+    for (const name of names) {
       const candidate = path.join(dir, name);
       if (fs.existsSync(candidate)) return candidate;
     }
   }
-  throw new Error('chromium not found: install Debian\'s chromium or set CHROMIUM');
+  return null;
+}
+
+// Debian's Chromium: the CHROMIUM setting, else chromium on PATH.
+export function chromiumPath() {
+  const found = process.env.CHROMIUM || onPath(['chromium', 'chromium-browser']);
+  if (!found) throw new Error('chromium not found: install Debian\'s chromium or set CHROMIUM');
+  return found;
+}
+
+// Debian's Firefox ESR: the FIREFOX setting, else firefox-esr on PATH.
+export function firefoxPath() {
+  const found = process.env.FIREFOX || onPath(['firefox-esr', 'firefox']);
+  if (!found) throw new Error('firefox-esr not found: install Debian\'s firefox-esr or set FIREFOX');
+  return found;
 }
 
 // No background traffic of the browser's own (updates, sync, field
