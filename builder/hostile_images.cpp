@@ -56,6 +56,17 @@ Bytes BuildCostlyDisk1() {
   return disk.bytes;
 }
 
+Bytes BuildBeyondRecordCapDisk1() {
+  Bytes bytes = BuildCostlyDisk1();
+  // The block stands where the shared block disk's does, fillers or not.
+  const std::uint32_t block_at = BuildSharedBlockDisk1(0).block_at;
+  const std::uint32_t filler_size = static_cast<std::uint32_t>(FillerRecord(0).size());
+  for (std::uint32_t t = 18; t <= 83; ++t) {
+    PutLe32(&bytes, 0x20 + 4 * t, block_at + (t - 17) * filler_size);
+  }
+  return bytes;
+}
+
 std::vector<NamedImage> HostileImages() {
   std::vector<NamedImage> images;
 

@@ -33,6 +33,11 @@ Bytes FillerRecord(std::uint16_t data_size);
 // 65,535 records in all, the fillers of no data.
 Bytes BuildCostlyDisk1();
 
+// The costly disk 1, whose 36 files d88cut writes, with tracks 18 to 83
+// naming the same block one record further in each: more records than
+// d88info keeps of a file, so that it shows none of its one image.
+Bytes BuildBeyondRecordCapDisk1();
+
 // A small corpus of malformed files that must be handled without harm.
 std::vector<NamedImage> HostileImages();
 

@@ -348,9 +348,11 @@ void GatherImages(Gathering* gathering, FileInfo* info) {
       // What is gathered of this image is not all it holds: it and the
       // images after it are not shown rather than shown wrongly.
       info->images.pop_back();
+      const std::string unshown =
+          i + 1 == count ? "image " + Number(i) + " is"
+                         : "images " + Number(i) + " to " + Number(count - 1) + " are";
       info->facts.push_back({FactKind::kRecordsBeyondKept,
-                             "images " + Number(i) + " to " + Number(count - 1) +
-                                 " are not shown: the tracks name more than " +
+                             unshown + " not shown: the tracks name more than " +
                                  Number(kMaxRecordsKept) +
                                  " records in all, more than d88info keeps"});
       info->error = "more records than d88info keeps";

@@ -13,6 +13,7 @@
 
 #include "builder/d88_builder.h"
 #include "builder/damaged_disk.h"
+#include "builder/hostile_images.h"
 #include "builder/sample_set.h"
 #include "d88cut_version.h"
 #include "disk/d88_format.h"
@@ -650,6 +651,18 @@ TEST_F(InfoMemory, FileNamingMoreRecordsThanKeptIsSaidSo) {
             "  images 0 to 63 are not shown: the tracks name more than 4194304 records in all, "
             "more than d88info keeps\n");
   EXPECT_EQ(Printed(result.err), "d88info: " + path + ": more records than d88info keeps\n");
+}
+
+// The same said of a file of one image, which is one image, not a range.
+TEST_F(InfoMemory, OneImageNamingMoreRecordsThanKeptIsSaidSo) {
+  const Bytes bytes = BuildBeyondRecordCapDisk1();
+  const std::string path = dirs.PutImage(bytes);
+  const RunResult result = RunLimited({path});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(Printed(result.out),
+            "file " + path + ": " + std::to_string(bytes.size()) + " bytes, 1 image\n"
+            "  image 0 is not shown: the tracks name more than 4194304 records in all, "
+            "more than d88info keeps\n");
 }
 
 // Under 32 MiB the many-starts file needs more than there is (it keeps

@@ -1,13 +1,15 @@
 # The browser page: the site and the single-file d88cut.html built by
 # Emscripten with warnings as errors, the native tools it is compared with
-# built beside it, the page's node and browser tests run in Debian's
-# headless Chromium, and the browser benchmark, whose goals a slow page
-# misses. Independent of the other stages' build directories.
+# built beside it, the page's node and browser tests (the core of them in
+# headless Chromium, Firefox ESR and WebKitGTK's MiniBrowser under a
+# virtual display, the rest in Chromium), and the browser benchmark, whose
+# goals a slow page misses. Independent of the other stages' build
+# directories.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-# fonts-vlgothic: a Japanese font, so that the screenshots show the
-# messages rather than empty boxes.
-packages=(cmake g++ emscripten chromium fonts-vlgothic)
+# fonts-vlgothic and fonts-ipafont-gothic: Japanese fonts, so that the
+# screenshots show the messages rather than empty boxes.
+packages=(cmake g++ emscripten chromium firefox-esr webkit2gtk-driver xvfb xauth fonts-vlgothic fonts-ipafont-gothic)
 # A node that brings its own npm (as some builds of nodejs do) conflicts
 # with Debian's npm package: only the missing commands are installed.
 command -v node >/dev/null || packages+=(nodejs)
@@ -15,6 +17,8 @@ command -v npm >/dev/null || packages+=(npm)
 ci_install "${packages[@]}"
 
 export D88WEB_OUT="$D88CUT_CI_DIR/web"
+# Every engine must run here: a missing one fails the stage.
+export D88WEB_ENGINES_REQUIRED=1
 log="$D88CUT_CI_DIR/web.log"
 
 # The lockfile's packages, installed again only when the lockfile changed.
@@ -25,12 +29,18 @@ fi
 cmake -S web -B "$D88WEB_OUT/native" -DD88CUT_WERROR=ON
 cmake --build "$D88WEB_OUT/native" -j"$D88CUT_JOBS"
 web/build --werror
+start=$SECONDS
 (cd web && npm test) 2>&1 | tee "$log"
 # Node's test runner ends with its counts: "ℹ pass N" on a terminal,
 # "# pass N" (TAP) where its output goes to a pipe, as here.
 pass="$(sed -n 's/^\(ℹ\|#\) pass \([0-9]*\)$/\2/p' "$log" | tail -n 1)"
 fail="$(sed -n 's/^\(ℹ\|#\) fail \([0-9]*\)$/\2/p' "$log" | tail -n 1)"
-ci_summary "web (Chromium): ${pass:-0} passed, ${fail:-?} failed; screenshots in $D88WEB_OUT/test-results (kept with D88CUT_CI_KEEP=1)"
+engines=""
+for engine in chromium firefox webkit; do
+  ok="$(grep -c "^ok [0-9]* - the page's core in $engine$" "$log" || true)"
+  engines+=" $engine: $([[ $ok == 1 ]] && echo passed || echo FAILED);"
+done
+ci_summary "web: ${pass:-0} passed, ${fail:-?} failed in $((SECONDS - start)) s; the core by engine:${engines%;}; screenshots in $D88WEB_OUT/test-results (kept with D88CUT_CI_KEEP=1)"
 bench="$D88CUT_CI_DIR/web-bench.log"
 (cd web && node bench/bench.mjs) | tee "$bench"
 ci_summary "web benchmark: $(grep -c ': met$' "$bench") of $(grep -c ': \(met\|MISSED\)$' "$bench") files within the goals (time to verdicts, peak memory)"

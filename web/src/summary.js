@@ -17,7 +17,8 @@ function pairImages(groups, file) {
     at += repeats;
     paired.push({ image, position, groups: own });
   });
-  return { paired, unshown: groups.slice(at) };
+  // Those past them are numbered on from the last image shown.
+  return { paired, unshown: groups.slice(at).map((group, i) => ({ ...group, index: at + i })) };
 }
 
 // The image as the page shows it: its title as d88info decodes it, and
@@ -65,15 +66,24 @@ function filesOf(groups, cut, words, file) {
   };
 }
 
+// The facts d88info gives of the file as a whole, each with its key: the
+// one place the page reads them from the document.
+export function fileFacts(file) {
+  return (file?.facts || []).map((text, i) => ({ text, key: file.fact_keys?.[i] || null }));
+}
+
 export function fileSummary({ cut, words, doc }) {
   const lines = cutLines(cut.chunks, words.verdicts);
   const { before, images: groups } = linesByImage(lines);
   const file = doc ? doc.files[0] : null;
   const { paired, unshown } = pairImages(groups, file);
-  const facts = (file?.facts || []).map((text, i) => ({ text, key: file.fact_keys?.[i] || null }));
+  // Where the file is no D88 file for having no image, the reason says it
+  // already.
+  const notD88 = file?.not_d88_reason || null;
+  const facts = fileFacts(file).filter((fact) => !(notD88 && fact.key === 'no_image'));
   return {
     inspected: Boolean(file),
-    notD88: file?.not_d88_reason || null,
+    notD88,
     facts,
     before,
     groups,

@@ -13,9 +13,17 @@ function trackName(cell) {
   return `Track ${cell.index}, cylinder ${cell.cylinder}, head ${cell.head}`;
 }
 
+// The track's name, state and, for each cut with a run on it, what that
+// run is: a strip the eye reads by colour says the same in words.
 function cellLabel(cell) {
-  const runs = [...new Set(cell.runs.map((run) => run.name))];
-  return `${trackName(cell)}: ${cell.legend}${runs.length ? `; runs of ${runs.join(', ')}` : ''}`;
+  const runs = new Map();
+  for (const run of cell.runs) {
+    const said = runs.get(run.name) || { legend: run.legend, unread: false };
+    said.unread ||= !run.read;
+    runs.set(run.name, said);
+  }
+  const words = [...runs].map(([name, { legend, unread }]) => `${name}, ${legend}${unread ? ', not all delivered by the reader' : ''}`);
+  return `${trackName(cell)}: ${cell.legend}${words.length ? `; ${words.join('; ')}` : ''}`;
 }
 
 function runStrip(cell) {
@@ -45,6 +53,7 @@ function trackButton(cell) {
 function legendList(model) {
   const list = element('ul', { class: 'legend' });
   for (const line of model.stateLegend) {
+    if (!line.count) continue;
     const item = element('li');
     item.append(element('span', { class: `swatch state-${line.key}`, 'aria-hidden': 'true' }, line.mark), ` ${line.legend}: ${number(line.count)}`);
     list.append(item);
@@ -79,49 +88,78 @@ function runLine(run) {
   return `${run.name}${what}: ${sectors}, ${run.mark} ${run.legend}${run.read ? '' : ', not delivered by the reader'}`;
 }
 
-// The records of the track, fetched a page at a time when asked for.
+// The records of the track, fetched a page at a time when asked for: the
+// first page, the next or the one before, or the page from any record
+// number, so that the last of 65,535 records is as near as the first.
+const PAGE = 256;
+
+function recordTable(cell, records, from) {
+  const table = element('table', { class: 'record-table' });
+  table.append(element('caption', {}, `Records of track ${cell.index}, in stored order`));
+  const head = element('tr');
+  for (const name of ['#', 'C', 'H', 'R', 'N', 'Sector count', 'Data size', 'In the file']) head.append(element('th', { scope: 'col' }, name));
+  table.append(element('thead'), element('tbody'));
+  table.tHead.append(head);
+  records.forEach((record, i) => {
+    const row = element('tr');
+    for (const value of [from + i + 1, record.c, record.h, record.r, record.n, record.sector_count, record.data_size, record.data_in_file]) {
+      row.append(element('td', {}, number(value)));
+    }
+    table.tBodies[0].append(row);
+  });
+  return table;
+}
+
 function recordsPart(cell, fetchRecords) {
   const part = element('div', { class: 'records' });
-  if (!cell.record_count) return part;
-  const PAGE = 256;
-  const button = element('button', { type: 'button', class: 'list-records' }, `List the ${count(cell.record_count, 'record', 'records')}`);
-  let table = null;
-  let shown = 0;
-  button.addEventListener('click', async () => {
-    button.disabled = true;
+  const total = cell.record_count;
+  if (!total) return part;
+  const list = element('button', { type: 'button', class: 'list-records' }, `List the ${count(total, 'record', 'records')}`);
+  const shown = element('p', { class: 'records-shown', 'aria-live': 'polite' });
+  const holder = element('div', { class: 'record-page' });
+  const nav = element('div', { class: 'record-nav', hidden: '' });
+  const earlier = element('button', { type: 'button', class: 'records-earlier' }, `Earlier ${PAGE}`);
+  const later = element('button', { type: 'button', class: 'records-later' }, `Later ${PAGE}`);
+  const jump = element('form', { class: 'record-jump' });
+  const field = element('input', { type: 'number', min: 1, max: total, value: 1, inputmode: 'numeric' });
+  const label = element('label', {}, 'From record number ');
+  label.append(field);
+  jump.append(label, ' ', element('button', { type: 'submit' }, 'Show'));
+  nav.append(earlier, ' ', later, ' ', jump);
+  let from = 0;
+
+  async function show(first) {
+    from = Math.max(0, Math.min(first, total - 1));
     let records;
     try {
-      records = await fetchRecords(cell.index, shown, PAGE);
+      records = await fetchRecords(cell.index, from, PAGE);
     } catch (error) {
-      part.append(element('p', { class: 'problem' }, `The records could not be listed: ${error.message}`));
+      shown.textContent = `The records could not be listed: ${error.message}`;
+      shown.className = 'records-shown problem';
       return;
     }
-    if (!table) {
-      table = element('table', { class: 'record-table' });
-      table.append(element('caption', {}, `Records of track ${cell.index}, in stored order`));
-      const head = element('tr');
-      for (const name of ['#', 'C', 'H', 'R', 'N', 'Sector count', 'Data size', 'In the file']) head.append(element('th', { scope: 'col' }, name));
-      table.append(element('thead', {}, null), element('tbody'));
-      table.tHead.append(head);
-      part.insertBefore(table, button);
-    }
-    for (const record of records) {
-      const row = element('tr');
-      for (const value of [shown + 1, record.c, record.h, record.r, record.n, record.sector_count, record.data_size, record.data_in_file]) {
-        row.append(element('td', {}, number(value)));
-      }
-      table.tBodies[0].append(row);
-      shown += 1;
-    }
-    const left = cell.record_count - shown;
-    if (left > 0) {
-      button.textContent = `List ${count(Math.min(PAGE, left), 'more record', 'more records')} (${number(left)} not listed)`;
-      button.disabled = false;
-    } else {
-      button.remove();
-    }
+    holder.replaceChildren(recordTable(cell, records, from));
+    shown.className = 'records-shown';
+    shown.textContent = `Records ${number(from + 1)} to ${number(from + records.length)} of ${number(total)}`;
+    field.value = String(from + 1);
+    list.remove();
+    nav.hidden = total <= PAGE;
+    earlier.disabled = from === 0;
+    later.disabled = from + PAGE >= total;
+  }
+
+  list.addEventListener('click', () => {
+    list.disabled = true;
+    show(0);
   });
-  part.append(button);
+  earlier.addEventListener('click', () => show(from - PAGE));
+  later.addEventListener('click', () => show(from + PAGE));
+  jump.addEventListener('submit', (event) => {
+    event.preventDefault();
+    const wanted = Number(field.value);
+    if (Number.isInteger(wanted) && wanted >= 1 && wanted <= total) show(wanted - 1);
+  });
+  part.append(list, shown, nav, holder);
   return part;
 }
 

@@ -1,18 +1,127 @@
 // The page's worker: runs d88cut on a file, then d88info's gathering, in
 // an instance of the module made for that file, off the page's thread.
-// The instance of the last file stays, so that one of its tracks' records
-// can be listed when the page asks; a file asked about later is read again
-// into a new instance. Work is done one message at a time, in order.
+// The file is read where it lies: the module's image is a file whose
+// reads take slices of the File (image_fs.js), a few blocks of it kept,
+// so memory does not grow with the file's size. Where the worker cannot
+// read a File itself (WebKit, the page opened from disk), the page reads
+// each slice for it and the run sleeps until the bytes come. The instance
+// of the last file stays, so that one of its tracks' records can be
+// listed when the page asks; a file asked about later is read again into
+// a new instance. Work is done one message at a time, in order.
+import { BUILD } from './build.js';
 import createD88Module from './d88web.js';
 
 const IMAGE_DIR = '/image';
-const IMAGE_PATH = '/image/disk.d88';
+const IMAGE_NAME = 'disk.d88';
+const IMAGE_PATH = `${IMAGE_DIR}/${IMAGE_NAME}`;
 const WORK_DIR = '/work';
+// The slices kept of the file: the reader reads 64 KiB at a time, so two
+// blocks hold any one read; a few more spare the reads that come back.
+const BLOCK = 1 << 20;
+const BLOCKS_KEPT = 8;
 
 let wasmModule = null;
 // { key, module } of the file whose gathering the instance holds.
 let current = null;
 let queue = Promise.resolve();
+
+// Whether this worker can read a Blob itself: WebKit's workers cannot in
+// a page opened from disk, whatever the Blob.
+const readsFiles = (() => {
+  try {
+    return new FileReaderSync().readAsArrayBuffer(new Blob([new Uint8Array(1)])).byteLength === 1;
+  } catch {
+    return false;
+  }
+})();
+
+// The page's answers to the slices asked of it, by the number asked.
+const asked = new Map();
+let asks = 0;
+
+function askPage(fileKey, start, end) {
+  asks += 1;
+  const id = asks;
+  return new Promise((resolve, reject) => {
+    asked.set(id, { resolve, reject });
+    postMessage({ type: 'slice', id, fileKey, start, end });
+  });
+}
+
+// A reason the file could not be read, told apart from a fault of the
+// module or of the page.
+function unreadable(error) {
+  const failure = new Error(String(error?.message || error));
+  failure.unreadable = true;
+  return failure;
+}
+
+// The File's bytes by blocks of BLOCK, the last BLOCKS_KEPT used kept.
+function fileSource(fileKey, file) {
+  const blocks = new Map();
+  const keep = (index, bytes) => {
+    blocks.set(index, bytes);
+    while (blocks.size > BLOCKS_KEPT) blocks.delete(blocks.keys().next().value);
+  };
+  const bounds = (index) => [index * BLOCK, Math.min(file.size, (index + 1) * BLOCK)];
+  const block = (index) => {
+    const held = blocks.get(index);
+    if (held) {
+      blocks.delete(index);
+      blocks.set(index, held);
+      return held;
+    }
+    if (!readsFiles) return null;
+    let bytes;
+    try {
+      bytes = new Uint8Array(new FileReaderSync().readAsArrayBuffer(file.slice(...bounds(index))));
+    } catch (error) {
+      throw unreadable(error);
+    }
+    if (bytes.length !== bounds(index)[1] - bounds(index)[0]) throw unreadable('the file is shorter than it was when chosen');
+    keep(index, bytes);
+    return bytes;
+  };
+  return {
+    // The bytes at position, or null where they must be fetched first.
+    peek(position, length) {
+      const first = Math.floor(position / BLOCK);
+      const last = Math.floor((position + length - 1) / BLOCK);
+      const parts = [];
+      for (let index = first; index <= last; index += 1) {
+        const bytes = block(index);
+        if (!bytes) return null;
+        parts.push(bytes);
+      }
+      if (parts.length === 1) {
+        const from = position - first * BLOCK;
+        return parts[0].subarray(from, from + length);
+      }
+      const joined = new Uint8Array(length);
+      parts.forEach((bytes, i) => {
+        const start = (first + i) * BLOCK;
+        const from = Math.max(position, start);
+        joined.set(bytes.subarray(from - start, Math.min(position + length, start + bytes.length) - start), from - position);
+      });
+      return joined;
+    },
+    async fill(position, length) {
+      const first = Math.floor(position / BLOCK);
+      const last = Math.floor((position + length - 1) / BLOCK);
+      for (let index = first; index <= last; index += 1) {
+        if (blocks.has(index)) continue;
+        const [start, end] = bounds(index);
+        try {
+          const bytes = new Uint8Array(await askPage(fileKey, start, end));
+          if (bytes.length !== end - start) throw new Error('the file is shorter than it was when chosen');
+          keep(index, bytes);
+        } catch (error) {
+          throw unreadable(error);
+        }
+      }
+    },
+  };
+}
 
 // A new instance of the compiled module, its two streams kept as the
 // bytes written, in the order written.
@@ -61,13 +170,11 @@ function writeArgv(module, args) {
   return argv;
 }
 
-// The file's bytes in the instance's file system, owned by it rather
-// than copied into its memory.
-async function placeFile(module, file) {
-  const bytes = new Uint8Array(await file.arrayBuffer());
+// The file in the instance's file system, read where it lies.
+function placeFile(module, fileKey, file) {
   module.FS.mkdir(IMAGE_DIR);
   module.FS.mkdir(WORK_DIR);
-  module.FS.writeFile(IMAGE_PATH, bytes, { canOwn: true });
+  module.FS.mount(module.D88ImageFS, { name: IMAGE_NAME, size: file.size, source: fileSource(fileKey, file) }, IMAGE_DIR);
 }
 
 // The regular files d88cut left in its working directory, by name.
@@ -80,14 +187,20 @@ function writtenFiles(FS) {
   return files;
 }
 
-function cut(module) {
-  const status = module._D88WebCut(writeString(module, WORK_DIR), 2, writeArgv(module, ['d88cut', IMAGE_PATH]));
+// The module's calls that read the file may sleep while its bytes are
+// fetched: each yields a promise of what the call returns.
+function call(module, name, args) {
+  return module.ccall(name, 'number', args.map(() => 'number'), args, { async: true });
+}
+
+async function cut(module) {
+  const status = await call(module, 'D88WebCut', [writeString(module, WORK_DIR), 2, writeArgv(module, ['d88cut', IMAGE_PATH])]);
   const chunks = module.chunks.map(({ stream, bytes }) => ({ stream, bytes: Uint8Array.from(bytes) }));
   return { status, chunks, files: writtenFiles(module.FS) };
 }
 
-function inspect(module) {
-  return textAt(module, module._D88WebInspect(writeString(module, IMAGE_PATH)));
+async function inspect(module) {
+  return textAt(module, await call(module, 'D88WebInspect', [writeString(module, IMAGE_PATH)]));
 }
 
 // Reads one file: the cut's result goes to the page as soon as it is
@@ -96,11 +209,11 @@ async function open({ key, file }) {
   current = null;
   postMessage({ type: 'stage', key, stage: 'cut' });
   const module = await instantiate();
-  await placeFile(module, file);
-  const result = cut(module);
+  placeFile(module, key, file);
+  const result = await cut(module);
   postMessage({ type: 'cut', key, ...result }, result.files.map(([, bytes]) => bytes.buffer));
   postMessage({ type: 'stage', key, stage: 'inspect' });
-  const doc = inspect(module);
+  const doc = await inspect(module);
   current = { key, module };
   postMessage({ type: 'info', key, doc });
 }
@@ -109,8 +222,8 @@ async function records({ key, fileKey, file, image, track, first, count }) {
   if (!current || current.key !== fileKey) {
     current = null;
     const module = await instantiate();
-    await placeFile(module, file);
-    inspect(module);
+    placeFile(module, fileKey, file);
+    await inspect(module);
     current = { key: fileKey, module };
   }
   const text = textAt(current.module, current.module._D88WebTrackRecords(image, track, first, count));
@@ -126,6 +239,13 @@ const TASKS = { open, records };
 
 self.onmessage = (event) => {
   const message = event.data;
+  if (message.type === 'slice') {
+    const waiting = asked.get(message.id);
+    asked.delete(message.id);
+    if (message.error) waiting?.reject(new Error(message.error));
+    else waiting?.resolve(message.bytes);
+    return;
+  }
   if (message.type === 'module') {
     wasmModule = message.module;
     queue = queue.then(words).catch((error) => postMessage({ type: 'broken', error: String(error?.message || error) }));
@@ -135,8 +255,10 @@ self.onmessage = (event) => {
   if (!task) return;
   queue = queue.then(() => task(message)).catch((error) => {
     current = null;
-    postMessage({ type: 'failed', key: message.key, request: message.type, error: String(error?.message || error) });
+    postMessage({
+      type: 'failed', key: message.key, request: message.type, unreadable: Boolean(error?.unreadable), error: String(error?.message || error),
+    });
   });
 };
 
-postMessage({ type: 'started' });
+postMessage({ type: 'started', build: BUILD, readsFiles });

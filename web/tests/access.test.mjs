@@ -101,4 +101,19 @@ describe('access', () => {
     await page.waitForSelector('.record-table');
     assert.equal(await page.locator('.track-detail .record-table tbody tr').first().locator('td').nth(3).textContent(), '1');
   });
+
+  test('the skip link leads past the summary and the files to the map, and Escape cancels a read', async () => {
+    await openImage(session, 'damaged.d88');
+    await page.focus('.skip-link');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'file-0-map');
+    await page.keyboard.press('Tab');
+    assert.ok(await page.evaluate(() => document.activeElement.classList.contains('track')));
+    // Escape, from wherever the focus is, cancels the read under way.
+    await page.setInputFiles('#d88-file', session.image('records64.d88'));
+    await page.waitForSelector('article.file-result[data-stage="inspect"]');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => document.body.dataset.state === 'cancelled');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'd88-file');
+  });
 });

@@ -57,20 +57,6 @@ Bytes RecordBlockImage(std::int32_t tracks) {
   return bytes;
 }
 
-// The costly disk 1, whose 36 files d88cut writes, with tracks 18 to 83
-// naming the same block one record further in each: more records than
-// d88info keeps, so that it shows no image of the file.
-Bytes BeyondRecordCap() {
-  Bytes bytes = BuildCostlyDisk1();
-  // The block stands where the shared block disk's does, fillers or not.
-  const std::uint32_t block_at = BuildSharedBlockDisk1(0).block_at;
-  const std::uint32_t filler_size = static_cast<std::uint32_t>(FillerRecord(0).size());
-  for (std::uint32_t t = 18; t <= 83; ++t) {
-    PutLe32(&bytes, 0x20 + 4 * t, block_at + (t - 17) * filler_size);
-  }
-  return bytes;
-}
-
 // Disk 2 of the set titled in Shift_JIS: katakana, a kanji, then a lead
 // byte with no valid second byte and a backslash, which the tools show
 // escaped.
@@ -105,7 +91,7 @@ int main(int argc, char** argv) {
       {"costly.d88", BuildCostlyDisk1()},
       {"empty.d88", Bytes()},
       {"records64.d88", RecordBlockImage(64)},
-      {"beyond-cap.d88", BeyondRecordCap()},
+      {"beyond-cap.d88", BuildBeyondRecordCapDisk1()},
       {"title.d88", ShiftJisTitle()},
       {"notes.txt", TextFile()},
       {"tiny.bin", Bytes(100, 0x41)},

@@ -28,36 +28,63 @@ const TYPES = {
 };
 
 // Serves siteDir on 127.0.0.1 at a free port; every path asked for is
-// kept in requests.
+// kept in requests. A path in failing is answered 404, as a part of the
+// site that did not load; one in replaced gets the text given instead of
+// its file's.
 export async function serveSite() {
   const requests = [];
+  const failing = new Set();
+  const replaced = new Map();
   const server = http.createServer((request, response) => {
     requests.push(request.url);
     const url = new URL(request.url, 'http://127.0.0.1');
     const name = url.pathname === '/' ? '/index.html' : decodeURIComponent(url.pathname);
     const file = path.join(siteDir, path.normalize(name));
-    if (!file.startsWith(siteDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    if (failing.has(url.pathname) || !file.startsWith(siteDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404).end('not found');
       return;
     }
-    response.writeHead(200, { 'content-type': TYPES[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
+    response.writeHead(200, { 'content-type': TYPES[path.extname(file)] || 'application/octet-stream', 'cache-control': 'no-store' });
+    if (replaced.has(url.pathname)) response.end(replaced.get(url.pathname));
+    else fs.createReadStream(file).pipe(response);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const origin = `http://127.0.0.1:${server.address().port}`;
-  return { origin, requests, close: () => new Promise((resolve) => server.close(resolve)) };
+  return {
+    origin,
+    requests,
+    failing,
+    replaced,
+    close: () => new Promise((resolve) => {
+      server.close(resolve);
+      server.closeAllConnections();
+    }),
+  };
 }
 
-// Debian's Chromium: the CHROMIUM setting, else chromium on PATH.
-export function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+// The first of the programs named found on PATH, or null.
+export function onPath(names) {
   for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
+    for (const name of names) {
       const candidate = path.join(dir, name);
       if (fs.existsSync(candidate)) return candidate;
     }
   }
-  throw new Error('chromium not found: install Debian\'s chromium or set CHROMIUM');
+  return null;
+}
+
+// Debian's Chromium: the CHROMIUM setting, else chromium on PATH.
+export function chromiumPath() {
+  const found = process.env.CHROMIUM || onPath(['chromium', 'chromium-browser']);
+  if (!found) throw new Error('chromium not found: install Debian\'s chromium or set CHROMIUM');
+  return found;
+}
+
+// Debian's Firefox ESR: the FIREFOX setting, else firefox-esr on PATH.
+export function firefoxPath() {
+  const found = process.env.FIREFOX || onPath(['firefox-esr', 'firefox']);
+  if (!found) throw new Error('firefox-esr not found: install Debian\'s firefox-esr or set FIREFOX');
+  return found;
 }
 
 // No background traffic of the browser's own (updates, sync, field
@@ -104,6 +131,17 @@ export function nativeCut(image) {
 // file it cannot show whole still has its facts).
 export function nativeInfo(image) {
   return spawnSync(nativeTool('d88info'), [image]).stdout.toString('utf8');
+}
+
+// The facts d88info gives of the file as a whole: its indented lines before
+// the first image.
+export function nativeFileFacts(text) {
+  const facts = [];
+  for (const line of text.split('\n')) {
+    if (line.startsWith('image ')) break;
+    if (line.startsWith('  ')) facts.push(line.trim());
+  }
+  return facts;
 }
 
 // The native d88info's JSON document on image.

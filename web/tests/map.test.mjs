@@ -82,6 +82,15 @@ describe('the track map', () => {
     assert.match(await detail.textContent(), /Track 12, cylinder 6, head 0/);
     await page.keyboard.press('ArrowDown');
     assert.equal(await page.evaluate(() => document.activeElement.dataset.track), '13');
+    // A track's name for assistive technology says each run on it and
+    // what it is, as the strip does by colour.
+    const outcomes = new Map(doc.vocabulary.cut_outcomes.map((w) => [w.key, w.legend]));
+    const onTrack2 = doc.files[0].images[0].cuts.filter((cut) => cut.sectors.some(([t]) => t === 2));
+    assert.equal(onTrack2[0].name, 'PROG');
+    assert.equal(await first.locator('button[data-track="2"]').getAttribute('aria-label'),
+      `Track 2, cylinder 1, head 0: ${doc.vocabulary.track_states[0].legend}; ${onTrack2.map((cut) => `${cut.name}, ${outcomes.get(cut.outcome)}`).join('; ')}`);
+    // The legend names only the states drawn.
+    assert.deepEqual(await first.locator('.legend li .swatch[class*="state-"]').evaluateAll((s) => s.map((x) => x.className)), ['swatch state-regular']);
     // A track of PROG's run names it, with what it is.
     await first.locator('button[data-track="2"]').click();
     assert.match(await detail.textContent(), /PROG \(the program file\): R1 to R14/);
@@ -104,25 +113,70 @@ describe('the track map', () => {
     assert.ok(detail.includes(short.note), `"${detail}" lacks "${short.note}"`);
     assert.ok(detail.includes(short.records_text), detail);
     assert.match(detail, /MUS06 \(music file 06\): R1, .*not delivered by the reader/);
+    // PROG cannot be read: its track's name says so.
+    assert.match(await session.page.getAttribute('button[data-track="1"]', 'aria-label'), /; PROG, run of a cut not whole, not all delivered by the reader/);
+    const drawn = new Set(doc.files[0].images[0].tracks.filter((t) => t.cylinder < doc.files[0].images[0].map_cylinders).map((t) => t.state));
+    assert.deepEqual(await session.page.$$eval('figure.map .legend li .swatch[class*="state-"]', (s) => s.map((x) => x.className.replace('swatch state-', ''))),
+      doc.vocabulary.track_states.map((w) => w.key).filter((key) => drawn.has(key)));
     await session.page.locator('figure.map').first().screenshot({ path: path.join(resultsDir, 'damaged-disk-1-map.png') });
   });
 
-  test('the costly image: 65,535 records of a track as d88info groups them, listed a page at a time', async () => {
+  test('the costly image: 65,535 records of a track as d88info groups them, a page at a time, any record reached by its number', async () => {
     const doc = nativeInfoJson(session.image('costly.d88'));
     await openImage(session, 'costly.d88');
     assertMapsMatch(await drawnMaps(), doc);
     const { page } = session;
     await page.locator('button[data-track="1"]').focus();
     const track = doc.files[0].images[0].tracks[1];
+    assert.equal(track.records.length, 65535);
     assert.equal(await page.textContent('.track-records code'), track.records_text);
+    const rows = () => page.$$eval('.record-table tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((c) => Number(c.textContent.replace(/,/g, '')))));
+    const expected = (from, to) => track.records.slice(from - 1, to).map((r, i) => [from + i, r.c, r.h, r.r, r.n, r.sector_count, r.data_size, r.data_in_file]);
+    const shownText = () => page.textContent('.track-detail .records-shown');
     await page.click('.track-detail button.list-records');
-    await page.waitForSelector('.record-table');
-    assert.equal(await page.locator('.record-table tbody tr').count(), 256);
-    await page.click('.track-detail button.list-records');
-    await page.waitForFunction(() => document.querySelectorAll('.record-table tbody tr').length === 512);
-    const last = await page.$eval('.record-table tbody tr:last-child', (tr) => [...tr.cells].map((c) => Number(c.textContent.replace(/,/g, ''))));
-    const record = track.records[511];
-    assert.deepEqual(last, [512, record.c, record.h, record.r, record.n, record.sector_count, record.data_size, record.data_in_file]);
-    assert.match(await page.textContent('.track-detail button.list-records'), /65,023 not listed/);
+    await page.waitForFunction(() => document.querySelector('.records-shown')?.textContent.startsWith('Records 1 to'));
+    assert.deepEqual(await rows(), expected(1, 256));
+    assert.equal(await page.isDisabled('.records-earlier'), true);
+    await page.click('.records-later');
+    await page.waitForFunction(() => document.querySelector('.records-shown').textContent.startsWith('Records 257 to'));
+    assert.deepEqual(await rows(), expected(257, 512));
+    // The last records, by their number: one step, not 256.
+    await page.fill('.record-jump input', '65400');
+    await page.press('.record-jump input', 'Enter');
+    await page.waitForFunction(() => document.querySelector('.records-shown').textContent.startsWith('Records 65,400 to'));
+    assert.equal(await shownText(), 'Records 65,400 to 65,535 of 65,535');
+    assert.deepEqual(await rows(), expected(65400, 65535));
+    assert.equal(await page.isDisabled('.records-later'), true);
+    await page.click('.records-earlier');
+    await page.waitForFunction(() => document.querySelector('.records-shown').textContent.startsWith('Records 65,144 to'));
+    assert.deepEqual(await rows(), expected(65144, 65399));
+  });
+
+  test('high contrast (forced colours): the runs\' strips and the legend\'s swatches keep their colours', async () => {
+    const { page } = session;
+    await openImage(session, 'damaged.d88');
+    await page.emulateMedia({ forcedColors: 'active' });
+    try {
+      const colours = await page.$eval('figure.map', (figure) => {
+        const colour = (node) => getComputedStyle(node).backgroundColor;
+        const strip = figure.querySelector('button[data-track="2"] .runs');
+        return {
+          strip: colour(strip),
+          whole: colour(figure.querySelector('.run.outcome-whole.read')),
+          notWhole: colour(figure.querySelector('.run.read:not(.outcome-whole)')),
+          unread: getComputedStyle(figure.querySelector('.run.unread')).backgroundImage,
+          swatches: [...figure.querySelectorAll('.legend .run-swatch .run')].map((run) => [colour(run), getComputedStyle(run).backgroundImage]),
+        };
+      });
+      const none = ['rgba(0, 0, 0, 0)', 'transparent'];
+      assert.ok(!none.includes(colours.whole) && colours.whole !== colours.strip, JSON.stringify(colours));
+      assert.ok(!none.includes(colours.notWhole) && colours.notWhole !== colours.strip && colours.notWhole !== colours.whole, JSON.stringify(colours));
+      assert.match(colours.unread, /gradient/);
+      assert.equal(colours.swatches.length, 3);
+      for (const [colour, image] of colours.swatches) assert.ok(!none.includes(colour) || /gradient/.test(image), JSON.stringify(colours.swatches));
+      await page.locator('figure.map').first().screenshot({ path: path.join(resultsDir, 'map-forced-colours.png') });
+    } finally {
+      await page.emulateMedia({ forcedColors: 'none' });
+    }
   });
 });

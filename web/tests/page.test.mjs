@@ -8,7 +8,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { unzipSync } from 'fflate';
 import {
-  assertSameFiles, dropFiles, linkedFiles, nativeCut, nativeInfo, nativeInfoJson, openImage as openSession, resultsDir, settled, startPage,
+  assertSameFiles, dropFiles, linkedFiles, nativeCut, nativeFileFacts, nativeInfo, nativeInfoJson, openImage as openSession, resultsDir, settled, startPage,
 } from './helpers.mjs';
 
 const sjis = new TextDecoder('shift_jis');
@@ -80,17 +80,6 @@ function nativeVerdictReasons(text) {
   return reasons;
 }
 
-// The facts d88info gives of the file as a whole: its indented lines before
-// the first image.
-function nativeFileFacts(text) {
-  const facts = [];
-  for (const line of text.split('\n')) {
-    if (line.startsWith('image ')) break;
-    if (line.startsWith('  ')) facts.push(line.trim());
-  }
-  return facts;
-}
-
 // Whatever the page shows of the order of the summary: what the file is
 // first, then the verdicts, the files, the images and d88cut's output.
 async function sectionOrder(scope = 'article.file-result') {
@@ -135,6 +124,8 @@ describe('the page', () => {
     assert.equal(zip.suggestedFilename(), 'sample.d88-files.zip');
     const zipped = unzipSync(new Uint8Array(fs.readFileSync(await zip.path())));
     assertSameFiles(new Map(Object.entries(zipped)), native.files);
+    // In the table's order, the cut list's: PROG first.
+    assert.deepEqual(Object.keys(zipped), cuts.map((cut) => cut.name));
 
     await page.screenshot({ path: path.join(resultsDir, 'sample-set.png'), fullPage: true });
   });
@@ -145,19 +136,32 @@ describe('the page', () => {
     const cuts = new Map(nativeInfoJson(image('damaged.d88')).files[0].images[0].cuts.map((cut) => [cut.name, cut]));
     assert.deepEqual([...reasons.keys()].sort(), ['MUS06', 'MUS17', 'MUS29', 'PROG']);
 
+    // While files are dragged over the page, its outline stands over the
+    // whole window, as a drop anywhere is taken.
+    await page.evaluate(() => window.dispatchEvent(new DragEvent('dragenter', { dataTransfer: new DataTransfer(), bubbles: true, cancelable: true })));
+    const outline = await page.evaluate(() => {
+      const style = getComputedStyle(document.body, '::after');
+      return [style.position, style.top, style.right, style.bottom, style.left, style.borderTopStyle];
+    });
+    assert.deepEqual(outline, ['fixed', '0px', '0px', '0px', '0px', 'dashed']);
+    await page.screenshot({ path: path.join(resultsDir, 'dragging.png') });
     // Dropped on the page's header, outside the drop box: the page takes
     // it and stays where it is.
     const url = page.url();
     await dropFiles(session, 'damaged.d88', 'header');
     await settled(session, ['damaged.d88']);
     assert.equal(page.url(), url);
+    assert.equal(await page.evaluate(() => document.body.classList.contains('dragging')), false);
 
     assert.deepEqual(await pageLinesByImage(), nativeLinesByImage(native.output));
     assert.equal(await page.textContent('details.cut-output pre'), sjis.decode(native.output));
     assertSameFiles(await linkedFiles(page), native.files);
     assert.equal(await page.textContent('.summary .ready'), '32 of 36 files ready: 4 could not be read');
+    // The reasons stand in a column of their own, the sizes in theirs.
+    assert.deepEqual(await page.$$eval('.files thead th', (cells) => cells.map((cell) => cell.textContent)), ['File', 'What it is', 'Size', 'Why it was not written']);
     const missing = await page.$$eval('.files tr[data-missing]', (rows) => rows.map((row) => [row.dataset.missing,
-      row.querySelector('.plain').textContent, row.querySelector('.tool-reason').textContent]));
+      row.querySelector('.plain').textContent, row.querySelector('.tool-reason').textContent, row.cells[2].textContent, row.cells[3] === row.querySelector('.not-written')]));
+    for (const [name, , , size, ownColumn] of missing) assert.deepEqual([size, ownColumn], ['not written', true], name);
     assert.deepEqual(missing.map(([name]) => name), ['PROG', 'MUS06', 'MUS17', 'MUS29']);
     for (const [name, plain, tool] of missing) {
       assert.equal(tool, `d88info: ${reasons.get(name)}`);
@@ -189,8 +193,12 @@ describe('the page', () => {
       assert.equal(await page.locator('a[data-file]').count(), 0);
       assert.equal(await page.isVisible('article.image'), false, `${name}: no image shown but folded`);
       assert.equal(await page.textContent('details.cut-output pre'), sjis.decode(nativeCut(image(name)).output) || '(nothing)');
+      // Every fact of the file but the one the reason already says.
       const shownFacts = await page.$$eval('.file-facts li', (items) => items.map((item) => item.textContent));
-      for (const fact of nativeFileFacts(nativeInfo(image(name)))) assert.ok(shownFacts.includes(fact), fact);
+      const keys = doc.files[0].fact_keys;
+      nativeFileFacts(nativeInfo(image(name))).forEach((fact, i) => {
+        assert.equal(shownFacts.includes(fact), keys[i] !== 'no_image', fact);
+      });
     }
     await page.screenshot({ path: path.join(resultsDir, 'not-d88.png'), fullPage: true });
   });
@@ -204,6 +212,24 @@ describe('the page', () => {
     assert.equal(await page.textContent('article.image h3'), `Image 0: ${title}`);
     assert.ok((await page.textContent('article.image .facts')).includes(`title ${title}`));
     assert.ok((await page.textContent('.summary .image-name')).includes(title));
+    // Japanese text is marked as such wherever it stands, in English words.
+    for (const scope of ['article.image h3', 'article.image .facts', '.summary .image-name']) {
+      assert.equal(await page.$eval(`${scope} [lang="ja"]`, (span) => span.textContent), title, scope);
+    }
+  });
+
+  test('a file named in Japanese: its name marked as Japanese in its heading, the overview and the ZIP\'s button', async () => {
+    const named = image('ディスク 1.d88');
+    fs.copyFileSync(image('sample.d88'), named);
+    try {
+      await openImage(['ディスク 1.d88', 'sample.d88']);
+      assert.equal(await page.$eval('article.file-result h2 [lang="ja"]', (span) => span.textContent), 'ディスク 1.d88');
+      assert.equal(await page.$eval('#overview tbody tr a [lang="ja"]', (span) => span.textContent), 'ディスク 1.d88');
+      assert.equal(await page.$eval('#download-all [lang="ja"]', (span) => span.textContent), 'ディスク 1.d88-files.zip');
+      assert.equal(await page.$$eval('article.file-result[data-name="sample.d88"] h2 [lang="ja"]', (spans) => spans.length), 0);
+    } finally {
+      fs.rmSync(named);
+    }
   });
 
   test('several files at once: a summary each, in the order given; the same file chosen again is read again', async () => {
@@ -211,6 +237,21 @@ describe('the page', () => {
     await openImage(names);
     const shown = await page.$$eval('article.file-result', (articles) => articles.map((a) => [a.dataset.name, a.dataset.stage]));
     assert.deepEqual(shown, names.map((name) => [name, 'done']));
+    assert.equal(await page.textContent('#status'), 'Done: all 3 files read.');
+    // The overview first: a row per file, its verdicts, its files ready,
+    // and a link to its part of the page.
+    const overview = await page.$$eval('#overview tbody tr', (rows) => rows.map((row) => {
+      const link = row.querySelector('a');
+      return [link.textContent, document.querySelector(link.getAttribute('href')).closest('article').dataset.name,
+        [...row.querySelectorAll('.overview-verdicts li [lang="ja"]')].map((m) => m.textContent), row.cells[2].textContent, row.cells[3].textContent];
+    }));
+    assert.deepEqual(overview.map(([name, target]) => [name, target]), names.map((name) => [name, name]));
+    assert.deepEqual(overview.map(([, , , ready, state]) => [ready, state]), [['32 of 36', 'Read.'], ['36 of 36', 'Read.'], ['—', 'Read.']]);
+    for (const [name, , verdicts] of overview) {
+      const native = nativeLinesByImage(nativeCut(image(name)).output).map(([line]) => line);
+      assert.deepEqual(verdicts, native.filter((line, i) => line !== native[i - 1]), name);
+    }
+    assert.ok(await page.$eval('#overview', (o) => o.compareDocumentPosition(document.querySelector('article.file-result')) & Node.DOCUMENT_POSITION_FOLLOWING));
     for (const name of names) {
       const native = nativeCut(image(name));
       assertSameFiles(await linkedFiles(page, `article.file-result[data-name="${name}"]`), native.files);
@@ -254,8 +295,65 @@ describe('the page', () => {
       assert.ok((await page.textContent('.file-facts')).includes(fact), fact);
     }
     assert.equal(await page.locator('article.image').count(), 0);
+    // Its verdict is numbered as d88cut read it.
+    assert.deepEqual(await page.$$eval('.summary .image-name', (names) => names.map((name) => name.textContent)), ['Image 0: ']);
     const text = await page.textContent('body');
     assert.ok(!text.includes('/image/') && !text.includes('disk.d88'), 'an internal path on the page');
+  });
+
+  test('60 files: the status line says counts, never the names; the overview has a row for each', async () => {
+    const names = Array.from({ length: 60 }, (_, i) => `disk-${String(i).padStart(2, '0')}.d88`);
+    for (const name of names) fs.linkSync(image('sample.d88'), image(name));
+    try {
+      // Every text the status line takes while the files are read.
+      await page.evaluate(() => {
+        window.d88Said = [];
+        new MutationObserver(() => window.d88Said.push(document.querySelector('#status').textContent))
+          .observe(document.querySelector('#status'), { childList: true, characterData: true, subtree: true });
+      });
+      await openImage(names);
+      assert.equal(await page.textContent('#status'), 'Done: all 60 files read.');
+      const said = await page.evaluate(() => window.d88Said);
+      assert.ok(said.some((text) => /^Reading file 60 of 60: /.test(text)), said.slice(-3).join(' | '));
+      assert.deepEqual(said.filter((text) => names.some((name) => text.includes(name))), []);
+      assert.equal(await page.locator('#overview tbody tr').count(), 60);
+      // The overview stands first, whatever follows it.
+      const [overviewTop, firstTop] = await page.evaluate(() => [document.querySelector('#overview').getBoundingClientRect().top,
+        document.querySelector('article.file-result').getBoundingClientRect().top]);
+      assert.ok(overviewTop < firstTop);
+      await page.screenshot({ path: path.join(resultsDir, 'sixty-files.png') });
+    } finally {
+      for (const name of names) fs.rmSync(image(name));
+    }
+  });
+
+  test('a file gone since it was chosen, and a dropped folder: each said in plain words, with what to do', async () => {
+    const gone = image('gone.d88');
+    fs.copyFileSync(image('sample.d88'), gone);
+    // The file goes while the one before it is read.
+    await page.setInputFiles('#d88-file', [image('records64.d88'), gone]);
+    fs.rmSync(gone);
+    await settled(session, ['records64.d88', 'gone.d88'], 'error');
+    assert.match(await page.textContent('article.file-result[data-name="gone.d88"] .file-stage'),
+      /^Not read: the browser could not read gone\.d88 \(.+\)\. It may have been moved, renamed or deleted since it was chosen\. Choose it again\.$/);
+    assert.equal(await page.textContent('#status'), 'Done: 1 of 2 files read; 1 could not be.');
+
+    // A folder dropped comes as a file the browser cannot read; the page
+    // knows it by the drop's entry, here made to say it is a folder.
+    await page.evaluate(() => {
+      const own = DataTransferItem.prototype.webkitGetAsEntry;
+      DataTransferItem.prototype.webkitGetAsEntry = function entry() {
+        const file = this.getAsFile();
+        return file?.name === 'disks' ? { isDirectory: true } : own.call(this);
+      };
+    });
+    await page.evaluate(() => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([], 'disks'));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    });
+    await settled(session, ['disks'], 'error');
+    assert.equal(await page.textContent('.file-stage'), 'Not read: disks is a folder. Drop or choose the D88 files in it, not the folder.');
   });
 
   test('no request leaves the page\'s own origin, and nothing failed on the page', async () => {

@@ -50,7 +50,7 @@ function nativeWords() {
     }
   }
   const cuts = nativeInfoJson(image('sample.d88')).files[0].images[0].cuts.map(({ name, meaning }) => ({ name, meaning }));
-  return { verdicts: [...verdicts.values()], cuts, largest_file: 2 ** 31 - 1 };
+  return { verdicts: [...verdicts.values()], cuts };
 }
 
 function cutOf(name) {

@@ -1,10 +1,12 @@
 // The browser build's entry: runs d88cut's own entry routine on a file of
-// the in-memory file system, and gives what d88info gathers of the file as
-// its JSON document, every track's records left out: a file whose tracks
-// name millions of records is summed up in a few kilobytes. The gathered
-// file stays in the instance, so that one track's records are given when
-// the page asks for them. The page makes one instance per file: each
-// instance cuts once, as a process would, and holds one file's gathering.
+// the module's file system (the page's File, read where it lies, at any
+// size, as the native tools read a file), and gives what d88info gathers
+// of the file as its JSON document, every track's records left out: a
+// file whose tracks name millions of records is summed up in a few
+// kilobytes. The gathered file stays in the instance, so that one track's
+// records are given when the page asks for them. The page makes one
+// instance per file: each instance cuts once, as a process would, and
+// holds one file's gathering.
 // What d88cut writes on standard output and standard error reaches the
 // page as bytes, unchanged.
 #include <unistd.h>
@@ -59,10 +61,6 @@ void VerdictWordsJson(JsonWriter* writer, std::int32_t disk_number) {
   JsonEndObject(writer);
 }
 
-// The largest file the browser build takes: the reader's offsets end at
-// 2^31 - 1, and the page hands the whole file to the instance.
-constexpr std::int64_t kLargestFile = INT32_MAX;
-
 }  // namespace
 
 extern "C" {
@@ -80,8 +78,8 @@ int D88WebCut(const char* work_dir, int argc, char** argv) {
 }
 
 // What the page can know before d88info has read the file: d88cut's line
-// for each kind of image with its meaning, the files of a disk 1 in cut
-// order with what each is, and the largest file the build takes.
+// for each kind of image with its meaning, and the files of a disk 1 in
+// cut order with what each is.
 const char* D88WebWords() {
   std::string out;
   JsonWriter writer = MakeJsonWriter(&out);
@@ -104,8 +102,6 @@ const char* D88WebWords() {
     JsonEndObject(&writer);
   }
   JsonEndArray(&writer);
-  JsonKey(&writer, "largest_file");
-  JsonInt(&writer, kLargestFile);
   JsonEndObject(&writer);
   return TextOf(&out);
 }

@@ -1,0 +1,4 @@
+// The page's core tests (core.mjs) in webkit.
+import { coreSuite } from './core.mjs';
+
+coreSuite('webkit');
