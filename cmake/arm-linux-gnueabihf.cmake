@@ -8,3 +8,7 @@ set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(D88CUT_QEMU_ARCH arm)
 set(D88CUT_DEBIAN_ARCH armhf)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
+# GCC notes on every std::vector iterator passed by value that GCC 7.1
+# changed how this ABI passes it: nothing built here links with code of a
+# compiler that old.
+set(CMAKE_CXX_FLAGS_INIT -Wno-psabi)
