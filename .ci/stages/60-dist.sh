@@ -116,7 +116,8 @@ cmake --build "$try/source-build" -j"$D88CUT_JOBS" --target d88cut d88info >/dev
 # beside the programs of the native build it was made with.
 "$linux/d88sample" "$try/set.d88"
 mkdir -p "$try/built"
-(cd "$try/built" && "$linux/d88cut" ../set.d88 >../built.cut && "$linux/d88info" --map ../set.d88 >../built.info) ||
+(cd "$try/built" && "$linux/d88cut" "$try/set.d88" >../built.cut &&
+  "$linux/d88info" --map "$try/set.d88" >../built.info) ||
   fail "the built d88cut or d88info failed on the sample set"
 
 # run_packaged NAME BIN [EMULATOR...]: the programs in BIN, as packaged in
@@ -131,8 +132,8 @@ run_packaged() {
   done
   rm -rf "$out"
   mkdir -p "$out/cut"
-  (cd "$out/cut" && "$@" "$bin/d88cut" ../../set.d88 >../cut.out &&
-    "$@" "$bin/d88info" --map ../../set.d88 >../info.out) ||
+  (cd "$out/cut" && "$@" "$bin/d88cut" "$try/set.d88" >../cut.out &&
+    "$@" "$bin/d88info" --map "$try/set.d88" >../info.out) ||
     fail "$name's d88cut or d88info failed on the sample set"
   cmp "$try/built.cut" "$out/cut.out" || fail "$name's d88cut said other things"
   cmp "$try/built.info" "$out/info.out" || fail "$name's d88info said other things"
