@@ -84,8 +84,9 @@ Bytes ConsoleText(const Bytes& text);
 // resource limits, preloading) is left out elsewhere.
 bool RunsOnPosix();
 // True when the programs of this build run through an emulator (qemu-user,
-// for a build made for another processor): a library preloaded, a
-// terminal or a resource limit would reach the emulator, not the program.
+// for a build made for another processor): an address-space limit would
+// bound the emulator's reservation of the program's memory, not the
+// program.
 bool RunsUnderEmulator();
 // The words that start program with args on POSIX, argv[0] first: through
 // the emulator for a program of this build where one is needed, which then
