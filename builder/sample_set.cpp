@@ -1,6 +1,7 @@
 #include "builder/sample_set.h"
 
 #include <string>
+#include <vector>
 
 Bytes SampleSectorData(std::int32_t disk, std::int32_t track_index,
                        std::int32_t r) {
@@ -41,4 +42,19 @@ BuiltImage SampleDisk(std::int32_t disk) {
 
 Bytes BuildSampleSet() {
   return BuildD88({SampleDisk(1), SampleDisk(2), SampleDisk(3), SampleDisk(4)});
+}
+
+Bytes BuildShiftJisTitledSet() {
+  const char* const titles[] = {
+      "\xC3\xDE\xA8\xBD\xB8" "1 \x87\x40\xFA\x40\xED\x40",
+      "\x81\x5F\x81\x60\x81\x61\x81\x7C\x81\x91\x81\x92\x81\xCA" "2",
+      "\xF0\x40\xF9\xFC\x80\xA0\xFD\xFE\xFF" "3",
+      "\\~4\x81\x7F\x82 \x85\x40\x88",
+  };
+  std::vector<BuiltImage> disks;
+  for (std::int32_t disk = 1; disk <= 4; ++disk) {
+    disks.push_back(SampleDisk(disk));
+    disks.back().title = titles[disk - 1];
+  }
+  return BuildD88(disks);
 }

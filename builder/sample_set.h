@@ -31,4 +31,15 @@ BuiltImage Disk1Where(Change change) {
 // The bytes of disks 1 to 4 back to back.
 Bytes BuildSampleSet();
 
+// The sample set with each disk titled in Shift_JIS, with what decoders
+// of code page 932 elsewhere read differently and bytes that are no
+// character: disk 1 half-width katakana, a NEC special character (①), an
+// IBM extension (ⅰ) and a NEC-selected IBM extension (纊); disk 2 the symbols
+// that other tables map to other characters (backslash, wave dash,
+// parallel, minus, cent, pound, not); disk 3 the user-defined area's first
+// and last characters, then 0x80, 0xA0 and 0xFD to 0xFF; disk 4 a
+// backslash and a tilde, lead bytes with no valid second byte, a byte
+// that leads no character, and a lead byte at the title's end.
+Bytes BuildShiftJisTitledSet();
+
 #endif  // D88CUT_BUILDER_SAMPLE_SET_H_

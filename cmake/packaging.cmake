@@ -122,10 +122,21 @@ if(WIN32)
   set(CPACK_PACKAGE_FILE_NAME d88cut-${PROJECT_VERSION}-win64)
 else()
   set(CPACK_GENERATOR TGZ DEB)
-  set(CPACK_PACKAGE_FILE_NAME d88cut-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+  # A cross build's toolchain file names its processor as Debian does
+  # (arm64, armhf); a native build's tarball keeps the processor's name.
+  if(NOT D88CUT_PACKAGE_ARCH)
+    set(D88CUT_PACKAGE_ARCH ${CMAKE_SYSTEM_PROCESSOR})
+  endif()
+  set(CPACK_PACKAGE_FILE_NAME d88cut-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${D88CUT_PACKAGE_ARCH})
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-  # The C and C++ libraries the programs were linked against.
+  # The C and C++ libraries the programs were linked against: for a cross
+  # build, cmake/cpack-generators.cmake asks the cross C library's folder.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  if(CMAKE_CROSSCOMPILING AND D88CUT_DEBIAN_ARCH)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${D88CUT_DEBIAN_ARCH})
+    set(CPACK_D88CUT_CROSS_LIBRARIES ${CMAKE_FIND_ROOT_PATH}/lib)
+    set(CPACK_D88CUT_PROGRAMS ${PROJECT_BINARY_DIR}/d88cut ${PROJECT_BINARY_DIR}/d88info)
+  endif()
 endif()
 include(CPack)

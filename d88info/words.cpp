@@ -155,11 +155,6 @@ void AppendHexEscape(std::uint8_t byte, std::string* text) {
   *text += escaped;
 }
 
-// The first byte of a two-byte character in code page 932.
-bool IsShiftJisLead(std::uint8_t byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 }  // namespace
 
 std::string ShiftJisAsAscii(const std::uint8_t* bytes, std::int32_t count) {
@@ -183,7 +178,7 @@ std::string ShiftJisAsUtf8(const std::uint8_t* bytes, std::int32_t count) {
     std::int32_t length = 0;
     std::int32_t taken = 0;
     if (byte >= 0x80) {
-      const std::int32_t width = IsShiftJisLead(byte) ? 2 : 1;
+      const std::int32_t width = platform::IsShiftJisLead(byte) ? 2 : 1;
       if (width <= count - i) length = platform::DecodeShiftJisChar(bytes + i, width, decoded);
       // A control character of the Latin-1 block would be as invisible as
       // the byte itself.

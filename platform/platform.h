@@ -110,10 +110,15 @@ void SurviveClosedPipes();
 // Converts one Shift_JIS (code page 932) character, the width bytes (1 or
 // 2) at bytes, into UTF-8 at out, which has room for kMaxUtf8Char bytes
 // and gets no NUL. Yields the UTF-8 bytes written, or 0 when those bytes
-// are no valid character.
+// are no valid character. The same on every system: one table
+// (shift_jis.cpp), not the system's converter, which some systems lack.
 constexpr std::int32_t kMaxUtf8Char = 8;
 std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t width,
                                 char* out);
+
+// True when byte starts a two-byte Shift_JIS character with some second
+// byte; any other byte is a character alone or none.
+bool IsShiftJisLead(std::uint8_t byte);
 
 // What the bytes of a text are spelled in.
 enum class Encoding {

@@ -6,22 +6,19 @@
 //   2. The image: opening it, reading it, knowing it under another name.
 //   3. Replacing a file: an unnamed new file where the system makes one,
 //      a hidden named one where it does not; what a killed run left.
-//   4. Text: Shift_JIS characters, and text written for the terminal.
+//   4. Text written for the terminal, its Shift_JIS decoded by the table
+//      every system shares (shift_jis.cpp).
 //   5. Starting: what a program started alone on a console needs, which
 //      on POSIX never happens (the folder of a dropped file is made all
 //      the same, for the tests), and the arguments, which the shell has
 //      expanded.
 #include <dirent.h>
 #include <fcntl.h>
-#include <iconv.h>
 #include <langinfo.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
-#if defined(__EMSCRIPTEN__)
-#include <emscripten.h>
-#endif
 
 #include <atomic>
 #include <cerrno>
@@ -510,72 +507,6 @@ void RemoveLeftTemporaries(bool (*is_own_name)(const char* name)) {
 
 namespace {
 
-// The process's one converter from CP932 to UTF-8, opened at its first
-// use; (iconv_t)-1 where the C library has none (the browser build's).
-// Each use resets it first.
-iconv_t ShiftJisToUtf8() {
-  static const iconv_t converter = iconv_open("UTF-8", "CP932");
-  return converter;
-}
-
-}  // namespace
-
-#if defined(__EMSCRIPTEN__)
-
-// The browser build's C library knows no CP932; the browser's own decoder
-// does, and gives exactly what the C library's CP932 gives for every
-// character the tools decode (a lead byte with its trail, or one byte).
-// Yields the UTF-8 bytes written to out (room for room bytes and a NUL),
-// or 0 when the bytes are no character.
-EM_JS(int, DecodeShiftJisInBrowser, (const std::uint8_t* bytes, int width, char* out, int room), {
-  if (!Module.d88ShiftJis) Module.d88ShiftJis = new TextDecoder('shift_jis', {fatal: true});
-  let text;
-  try {
-    text = Module.d88ShiftJis.decode(HEAPU8.subarray(bytes, bytes + width));
-  } catch (e) {
-    return 0;
-  }
-  const length = lengthBytesUTF8(text);
-  if (length === 0 || length > room) return 0;
-  stringToUTF8(text, out, room + 1);
-  return length;
-});
-
-std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t width,
-                                char* out) {
-  if (width != 1 && width != 2) return 0;
-  char decoded[kMaxUtf8Char + 1];
-  const int length = DecodeShiftJisInBrowser(bytes, width, decoded, kMaxUtf8Char);
-  std::memcpy(out, decoded, static_cast<std::size_t>(length));
-  return length;
-}
-
-#else
-
-std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t width,
-                                char* out) {
-  if (width != 1 && width != 2) return 0;
-  const iconv_t converter = ShiftJisToUtf8();
-  if (converter == reinterpret_cast<iconv_t>(-1)) return 0;
-  iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  char in_bytes[2] = {static_cast<char>(bytes[0]),
-                      width == 2 ? static_cast<char>(bytes[1]) : '\0'};
-  char* in = in_bytes;
-  std::size_t in_left = static_cast<std::size_t>(width);
-  char* to = out;
-  std::size_t to_left = kMaxUtf8Char;
-  if (iconv(converter, &in, &in_left, &to, &to_left) ==
-          static_cast<std::size_t>(-1) ||
-      in_left != 0) {
-    return 0;
-  }
-  return static_cast<std::int32_t>(kMaxUtf8Char - to_left);
-}
-
-#endif
-
-namespace {
-
 bool AskShowsUnicode(std::FILE* stream) {
   if (!isatty(fileno(stream))) return false;
   std::setlocale(LC_CTYPE, "");
@@ -600,27 +531,22 @@ StreamAnswer g_stderr_answer{false, false};
 // Shift_JIS text as UTF-8 into stream; a byte that starts no character
 // goes as it is, so that nothing of the text is lost.
 bool WriteShiftJisAsUtf8(std::FILE* stream, const char* text, std::size_t count) {
-  const iconv_t converter = ShiftJisToUtf8();
-  if (converter == reinterpret_cast<iconv_t>(-1)) {
-    return std::fwrite(text, 1, count, stream) == count;
-  }
-  iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  char* in = const_cast<char*>(text);
-  std::size_t in_left = count;
+  const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(text);
+  char out[1024];
+  std::size_t made = 0;
   bool written = true;
-  while (in_left > 0) {
-    char out[1024];
-    char* to = out;
-    std::size_t to_left = sizeof out;
-    const std::size_t converted = iconv(converter, &in, &in_left, &to, &to_left);
-    const int reason = errno;
-    const std::size_t made = sizeof out - to_left;
-    written = std::fwrite(out, 1, made, stream) == made && written;
-    if (converted == static_cast<std::size_t>(-1) && reason != E2BIG && in_left > 0) {
-      written = std::fwrite(in, 1, 1, stream) == 1 && written;
-      in += 1;
-      in_left -= 1;
-      iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  for (std::size_t i = 0; i < count;) {
+    const std::int32_t width = IsShiftJisLead(bytes[i]) && count - i >= 2 ? 2 : 1;
+    const std::int32_t length = DecodeShiftJisChar(bytes + i, width, out + made);
+    if (length > 0) {
+      made += static_cast<std::size_t>(length);
+      i += static_cast<std::size_t>(width);
+    } else {
+      out[made++] = text[i++];
+    }
+    if (sizeof out - made < kMaxUtf8Char || i == count) {
+      written = std::fwrite(out, 1, made, stream) == made && written;
+      made = 0;
     }
   }
   return written;

@@ -507,21 +507,6 @@ void RemoveLeftTemporaries(bool (*)(const char*)) {}
 // ends the process.
 void SurviveClosedPipes() {}
 
-std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t width,
-                                char* out) {
-  if (width != 1 && width != 2) return 0;
-  const char in[2] = {static_cast<char>(bytes[0]),
-                      width == 2 ? static_cast<char>(bytes[1]) : '\0'};
-  wchar_t wide[2];
-  const int wide_length =
-      MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, in, width, wide, 2);
-  if (wide_length <= 0) return 0;
-  const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide,
-                                         wide_length, out, kMaxUtf8Char,
-                                         nullptr, nullptr);
-  return length > 0 ? length : 0;
-}
-
 // --- Text on the console ---
 
 namespace {

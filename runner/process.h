@@ -88,5 +88,17 @@ Bytes ConsoleText(const Bytes& text);
 // True on a POSIX system; a test of a POSIX matter (modes, links, FIFOs,
 // resource limits, preloading) is left out elsewhere.
 bool RunsOnPosix();
+// True when the programs of this build run through an emulator (qemu-user,
+// for a build made for another processor): an address-space limit would
+// bound the emulator's reservation of the program's memory, not the
+// program.
+bool RunsUnderEmulator();
+// The words that start program with args on POSIX, argv[0] first: through
+// the emulator for a program of this build where one is needed, which then
+// takes the NAME=VALUE settings meant for the program out of settings;
+// otherwise program and args, settings left for the child's environment.
+std::vector<std::string> ProgramCommand(const std::string& program,
+                                        const std::vector<std::string>& args,
+                                        std::vector<std::string>* settings);
 
 #endif  // D88CUT_RUNNER_PROCESS_H_

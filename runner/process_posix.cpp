@@ -11,9 +11,43 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
+
+// The emulator, with its arguments, that runs a cross build's programs on
+// this machine (qemu-user); none in a native build.
+const std::vector<std::string> kEmulator = {
+#if defined(D88RUNNER_EMULATOR)
+    D88RUNNER_EMULATOR
+#endif
+};
+
+// The bytes of an ELF header that say which processor a program is for
+// (its class, byte order and machine); empty for what is no ELF file.
+std::string ElfMachine(const std::string& path) {
+  unsigned char header[20];
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return std::string();
+  const bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
+  std::fclose(file);
+  if (!read || std::memcmp(header, "\x7f" "ELF", 4) != 0) return std::string();
+  return std::string{static_cast<char>(header[4]), static_cast<char>(header[5]),
+                     static_cast<char>(header[18]), static_cast<char>(header[19])};
+}
+
+// True when program is built for the processor the tests are, so that
+// the emulator must run it; the machine's own programs (python3) run as
+// they are.
+bool NeedsEmulator(const std::string& program) {
+  if (kEmulator.empty()) return false;
+  const std::string machine = ElfMachine(program);
+  return !machine.empty() && machine == ElfMachine("/proc/self/exe");
+}
 
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
   return remove(path);
@@ -76,6 +110,27 @@ Bytes ConsoleText(const Bytes& text) { return text; }
 
 bool RunsOnPosix() { return true; }
 
+bool RunsUnderEmulator() { return !kEmulator.empty(); }
+
+std::vector<std::string> ProgramCommand(const std::string& program,
+                                        const std::vector<std::string>& args,
+                                        std::vector<std::string>* settings) {
+  std::vector<std::string> words;
+  if (NeedsEmulator(program)) {
+    words = kEmulator;
+    // qemu-user's -E hands a setting to the program alone: a library to
+    // preload must not reach the emulator, a program of this machine.
+    for (const std::string& setting : *settings) {
+      words.push_back("-E");
+      words.push_back(setting);
+    }
+    settings->clear();
+  }
+  words.push_back(program);
+  words.insert(words.end(), args.begin(), args.end());
+  return words;
+}
+
 RunResult RunProgram(const std::string& program,
                      const std::vector<std::string>& args,
                      const RunOptions& options) {
@@ -84,9 +139,8 @@ RunResult RunProgram(const std::string& program,
   const std::string out_path = capture + "/stdout";
   const std::string err_path = capture + "/stderr";
 
-  std::vector<std::string> argv_strings;
-  argv_strings.push_back(program);
-  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+  std::vector<std::string> settings = options.environment;
+  std::vector<std::string> argv_strings = ProgramCommand(program, args, &settings);
   std::vector<char*> argv;
   for (std::string& arg : argv_strings) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -118,7 +172,7 @@ RunResult RunProgram(const std::string& program,
     // Nothing the test runner left open reaches the child.
     for (int fd = 3; fd < 1024; ++fd) close(fd);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-    for (const std::string& setting : options.environment) {
+    for (const std::string& setting : settings) {
       const std::size_t equals = setting.find('=');
       if (equals == std::string::npos) _exit(126);
       setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
@@ -147,7 +201,7 @@ RunResult RunProgram(const std::string& program,
       limit.rlim_max = static_cast<rlim_t>(options.memory_limit);
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
     }
-    execv(program.c_str(), argv.data());
+    execv(argv_strings[0].c_str(), argv.data());
     _exit(127);
   }
   if (reader[1] >= 0) close(reader[1]);

@@ -165,6 +165,9 @@ Bytes ConsoleText(const Bytes& text) {
 
 bool RunsOnPosix() { return false; }
 
+// Wine runs the tests' programs as it runs the tests.
+bool RunsUnderEmulator() { return false; }
+
 RunResult RunProgram(const std::string& program,
                      const std::vector<std::string>& args,
                      const RunOptions& options) {

@@ -76,8 +76,8 @@ TerminalResult RunOnTerminal(const std::string& program, const std::vector<std::
   tcsetattr(slave, TCSANOW, &mode);
   int err_pipe[2] = {-1, -1};
   if (!stderr_on_terminal && pipe(err_pipe) != 0) return result;
-  std::vector<std::string> words = {program};
-  words.insert(words.end(), args.begin(), args.end());
+  std::vector<std::string> settings = {std::string("LC_ALL=") + locale};
+  std::vector<std::string> words = ProgramCommand(program, args, &settings);
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -89,8 +89,8 @@ TerminalResult RunOnTerminal(const std::string& program, const std::vector<std::
     dup2(slave, 1);
     dup2(stderr_on_terminal ? slave : err_pipe[1], 2);
     if (chdir(cwd.c_str()) != 0) _exit(126);
-    setenv("LC_ALL", locale, 1);
-    execv(program.c_str(), argv.data());
+    for (std::string& setting : settings) putenv(setting.data());
+    execv(words[0].c_str(), argv.data());
     _exit(127);
   }
   close(slave);

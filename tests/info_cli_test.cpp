@@ -574,6 +574,10 @@ class InfoMemory : public ::testing::Test {
     if (!RunsOnPosix() || kSanitized) {
       GTEST_SKIP() << "an address-space limit is a POSIX matter and the sanitizers reserve more";
     }
+    if (RunsUnderEmulator()) {
+      GTEST_SKIP() << "under qemu-user an address-space limit bounds the emulator's own "
+                      "reservation of the program's memory, not d88info";
+    }
   }
 
   RunResult RunLimited(const std::vector<std::string>& args, long limit = 256L << 20) const {

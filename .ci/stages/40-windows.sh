@@ -58,7 +58,7 @@ ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$D88CUT_JOBS" 
 # As a user meets it: the sample set cut, then cut again over the files of
 # the first run; each run's output must be the Linux build's with CR LF.
 cmake -S . -B "$native" -DD88CUT_TESTS=OFF -DCMAKE_BUILD_TYPE=Release -DD88CUT_WERROR=ON >/dev/null
-cmake --build "$native" -j"$D88CUT_JOBS" --target d88cut d88sample >/dev/null
+cmake --build "$native" -j"$D88CUT_JOBS" --target d88cut d88info d88sample >/dev/null
 rm -rf "$try"
 mkdir -p "$try/linux" "$try/windows"
 "$native/d88sample" "$try/set.d88"
@@ -74,6 +74,13 @@ done
 diff -r "$try/linux" "$try/windows"
 files="$(find "$try/windows" -type f | wc -l)"
 [[ "$files" == 36 ]] || { echo "windows: $files files, 36 expected"; exit 1; }
+
+# d88info's JSON of the sample set and the titled set, titles and
+# messages decoded, must be the Linux build's (line ends aside).
+"$native/d88sample" --titled "$try/titled.d88"
+(cd "$try" && "$native/d88info" --json set.d88 titled.d88 >linux.json &&
+  "$wine" "$build/d88info.exe" --json set.d88 titled.d88 | tr -d '\r' >windows.json)
+cmp "$try/linux.json" "$try/windows.json" || { echo "windows: d88info --json differs"; exit 1; }
 
 # The ZIP holds one folder with exactly these files; every text in it is
 # for Notepad: UTF-8 with a byte order mark, every line ended by CR LF.
@@ -116,4 +123,4 @@ listing="$(printf '%s ' "${zip_files[@]}")"
 rm -rf "$try"
 
 ci_ctest_summary "tests (MinGW-w64 under $("$wine" --version), -Werror)" "$log"
-ci_summary "windows: sample set cut twice under Wine, 36 files replaced, exit 0, stdout the Linux build's with CR LF; $(basename "$zip"): $listing"
+ci_summary "windows: sample set cut twice under Wine, 36 files replaced, exit 0, stdout the Linux build's with CR LF; d88info --json of the sample and titled sets the Linux build's; $(basename "$zip"): $listing"

@@ -1,13 +1,16 @@
 # The release: every artifact written by tools/dist with warnings as
-# errors, checked against SHA256SUMS; lintian on the .deb with no tag at
-# error, warning or info level; the .deb's programs run from a scratch
-# root on the sample set; each archive's listing compared with what it
-# must hold; and the source tarball built on its own.
+# errors, checked against SHA256SUMS, and written again from a clone in
+# another folder, which must give every artifact byte for byte; lintian on
+# each .deb (amd64, arm64, armhf) with no tag at error, warning or info
+# level; each .deb and Linux tarball unpacked into a scratch root and its
+# programs run on the sample set (the arm ones under qemu-user) beside the
+# programs of the native build; each archive's listing compared with what
+# it must hold; and the source tarball built on its own.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 # dpkg-dev and file: cpack's .deb finds its dependencies with dpkg-shlibdeps.
 packages=(cmake g++ dpkg-dev file lintian g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-  groff-base emscripten)
+  groff-base emscripten zip qemu-user g++-aarch64-linux-gnu g++-arm-linux-gnueabihf)
 # As in the web stage: only the missing commands of node and npm.
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
@@ -16,22 +19,37 @@ ci_install "${packages[@]}"
 export D88CUT_DIST_DIR="$D88CUT_CI_DIR/dist"
 export D88CUT_DIST_BUILD="$D88CUT_CI_DIR/dist-build"
 try="$D88CUT_CI_DIR/dist-try"
+# fail MESSAGE: ends the stage with MESSAGE.
+fail() {
+  echo "dist: $*" >&2
+  exit 1
+}
+
 tools/dist --werror
 linux="$D88CUT_DIST_BUILD/linux"
 version="$(cat "$linux/version.txt")"
 dist="$D88CUT_DIST_DIR"
 (cd "$dist" && sha256sum --check --quiet SHA256SUMS)
 
-debs=("$dist"/d88cut_"$version"_*.deb)
-deb="${debs[0]}"
-lintian --info --pedantic --display-experimental --tag-display-limit 0 \
-  --fail-on error,warning,info "$deb"
+# The same commit from a clone in another folder, built later: every
+# artifact must be the same bytes, as anyone's rebuild of a release.
+again="$D88CUT_CI_DIR/dist-again"
+rm -rf "$again"
+git clone -q --no-checkout "$PWD" "$again/d88cut"
+git -C "$again/d88cut" checkout -q --detach "$(git rev-parse HEAD)"
+(cd "$again/d88cut" && D88CUT_DIST_DIR="$again/dist" D88CUT_DIST_BUILD="$again/build" \
+  tools/dist --werror >"$again.log" 2>&1) || { cat "$again.log"; fail "the second build failed"; }
+if ! cmp -s "$dist/SHA256SUMS" "$again/dist/SHA256SUMS"; then
+  diff "$dist/SHA256SUMS" "$again/dist/SHA256SUMS" || true
+  fail "a second build of this commit, in another folder, gave other bytes (< first, > second)"
+fi
+rebuilt="$(wc -l <"$dist/SHA256SUMS")"
+rm -rf "$again" "$again.log"
 
-# fail MESSAGE: ends the stage with MESSAGE.
-fail() {
-  echo "dist: $*" >&2
-  exit 1
-}
+for deb in "$dist"/d88cut_"$version"_*.deb; do
+  lintian --info --pedantic --display-experimental --tag-display-limit 0 \
+    --fail-on error,warning,info "$deb"
+done
 
 # listing ARCHIVE: its files, sorted, each without the one folder they
 # must all be in, which is named as the archive is.
@@ -66,9 +84,10 @@ doc=share/doc/d88cut
 linux_files=(bin/d88cut bin/d88info share/man/man1/d88cut.1.gz share/man/man1/d88info.1.gz
   "$doc/README.md" "$doc/copyright" "$doc/changelog.gz" "${page[@]/#/$doc/}")
 
-tarball="$dist/d88cut-$version-Linux-$(uname -m).tar.gz"
-found="$(listing "$tarball")"
-expect "$(basename "$tarball")" "$found" LICENSE "${linux_files[@]}"
+for tarball in "$dist"/d88cut-"$version"-Linux-*.tar.gz; do
+  found="$(listing "$tarball")"
+  expect "$(basename "$tarball")" "$found" LICENSE "${linux_files[@]}"
+done
 
 windows_zip="$dist/d88cut-$version-win64.zip"
 found="$(listing "$windows_zip")"
@@ -92,32 +111,62 @@ tar -xzf "$source_tarball" -C "$try"
 cmake -S "$try/d88cut-$version" -B "$try/source-build" -DD88CUT_TESTS=OFF -DD88CUT_WERROR=ON >/dev/null
 cmake --build "$try/source-build" -j"$D88CUT_JOBS" --target d88cut d88info >/dev/null
 
-# The .deb as a user gets it: unpacked into a scratch root, its programs
-# run on the sample set beside the programs of the build it was made from.
-root="$try/root"
-dpkg -x "$deb" "$root"
-found="$(cd "$root" && find . -type f | sed 's|^\./||' | sort)"
-expect "$(basename "$deb")" "$found" "${linux_files[@]/#/usr/}"
-# Both programs say the version the package is named with.
-for program in d88cut d88info; do
-  said="$("$root/usr/bin/$program" --version)"
-  [[ "$said" == *" $version" ]] || fail "the packaged $program --version says: $said"
-done
+# Each package as a user gets it: unpacked into a scratch root, its
+# programs run on the sample set (under qemu-user for another processor)
+# beside the programs of the native build it was made with.
 "$linux/d88sample" "$try/set.d88"
-for side in built packaged; do
-  bin="$linux"
-  [[ "$side" == packaged ]] && bin="$root/usr/bin"
-  mkdir -p "$try/$side"
-  (cd "$try/$side" && "$bin/d88cut" ../set.d88 >"../$side.cut" &&
-    "$bin/d88info" --map ../set.d88 >"../$side.info") ||
-    fail "the $side d88cut or d88info failed on the sample set"
+mkdir -p "$try/built"
+(cd "$try/built" && "$linux/d88cut" "$try/set.d88" >../built.cut &&
+  "$linux/d88info" --map "$try/set.d88" >../built.info) ||
+  fail "the built d88cut or d88info failed on the sample set"
+
+# run_packaged NAME BIN [EMULATOR...]: the programs in BIN, as packaged in
+# NAME, say the version and cut and show the sample set as built.
+run_packaged() {
+  local name="$1" bin="$2"
+  shift 2
+  local said program out="$try/run"
+  for program in d88cut d88info; do
+    said="$("$@" "$bin/$program" --version)"
+    [[ "$said" == *" $version" ]] || fail "$name's $program --version says: $said"
+  done
+  rm -rf "$out"
+  mkdir -p "$out/cut"
+  (cd "$out/cut" && "$@" "$bin/d88cut" "$try/set.d88" >../cut.out &&
+    "$@" "$bin/d88info" --map "$try/set.d88" >../info.out) ||
+    fail "$name's d88cut or d88info failed on the sample set"
+  cmp "$try/built.cut" "$out/cut.out" || fail "$name's d88cut said other things"
+  cmp "$try/built.info" "$out/info.out" || fail "$name's d88info said other things"
+  diff -r "$try/built" "$out/cut" || fail "$name's d88cut cut other files"
+}
+
+# emulator_of ARCH: the words that run a program of that Debian
+# architecture here.
+emulator_of() {
+  case "$1" in
+    arm64) echo qemu-aarch64 -L /usr/aarch64-linux-gnu ;;
+    armhf) echo qemu-arm -L /usr/arm-linux-gnueabihf ;;
+  esac
+}
+
+tried=()
+for deb in "$dist"/d88cut_"$version"_*.deb; do
+  arch="$(dpkg-deb -f "$deb" Architecture)"
+  root="$try/root-$arch"
+  dpkg -x "$deb" "$root"
+  found="$(cd "$root" && find . -type f | sed 's|^\./||' | sort)"
+  expect "$(basename "$deb")" "$found" "${linux_files[@]/#/usr/}"
+  run_packaged "$(basename "$deb")" "$root/usr/bin" $(emulator_of "$arch")
+  tarball="$dist/d88cut-$version-Linux-$arch.tar.gz"
+  [[ "$arch" == amd64 ]] && tarball="$dist/d88cut-$version-Linux-$(uname -m).tar.gz"
+  [[ -f "$tarball" ]] || fail "no $(basename "$tarball") beside $(basename "$deb")"
+  mkdir -p "$try/tar-$arch"
+  tar -xzf "$tarball" -C "$try/tar-$arch"
+  run_packaged "$(basename "$tarball")" "$try/tar-$arch/$(basename "$tarball" .tar.gz)/bin" \
+    $(emulator_of "$arch")
+  tried+=("$arch")
 done
-cmp "$try/built.cut" "$try/packaged.cut"
-cmp "$try/built.info" "$try/packaged.info"
-diff -r "$try/built" "$try/packaged"
-files="$(find "$try/packaged" -type f | wc -l)"
-[[ "$files" == 36 ]] || fail "the packaged d88cut cut $files files, 36 expected"
 rm -rf "$try"
 
 artifacts="$(cd "$dist" && ls | grep -v '^SHA256SUMS$' | tr '\n' ' ')"
-ci_summary "dist: ${artifacts}and SHA256SUMS; lintian: no error, warning or info tag; the .deb from a scratch root says $version and cut the sample set as its build does (36 files); listings as expected; the sources build alone"
+ci_summary "dist: ${artifacts}and SHA256SUMS; built again from a clone elsewhere: all $rebuilt artifacts the same bytes; lintian: no error, warning or info tag on any .deb; each .deb and tarball (${tried[*]}) from a scratch root says $version and cuts and shows the sample set as the native build does; listings as expected; the sources build alone"
