@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "d88cut/d88cut.h"
+#include "d88cut/shared_state.h"
 #include "diskset/cut_list.h"
 #include "diskset/messages.h"
 #include "platform/platform.h"

@@ -5,22 +5,22 @@
 #include <cstring>
 
 #include "d88cut/cut_file.h"
+#include "d88cut/shared_state.h"
 #include "d88cut_version.h"
 #include "disk/d88_reader.h"
+#include "diskset/cut_list.h"
 #include "diskset/identify.h"
 #include "diskset/messages.h"
 #include "platform/platform.h"
-
-D88Reader g_disk;
-std::uint8_t g_buffer[kSectorBufferSize];
 
 namespace {
 
 using platform::Encoding;
 
+// The help, with the files of the cut list named where %s stands.
 constexpr char kHelp[] =
     "Identifies every disk image of a D88 file as disk 1 to 4 of the set and\n"
-    "cuts PROG and MUS00 to MUS34 out of disk 1 into the current directory.\n"
+    "cuts %s out of disk 1 into the current directory.\n"
     "On Windows, D88 files dropped on d88cut.exe are cut beside each file.\n"
     "\n"
     "  -h, --help, /?  show this help and exit\n"
@@ -62,9 +62,18 @@ bool AsksForHelp(const char* arg) {
 
 bool AsksForVersion(const char* arg) { return std::strcmp(arg, "--version") == 0; }
 
+// "PROG and MUS00 to MUS34".
+void SayHelp() {
+  char files[3 * sizeof(CutRun::name) + 16];
+  std::snprintf(files, sizeof files, "%s and %s to %s", kDisk1Cuts.program().name,
+                kDisk1Cuts.first_music().name, kDisk1Cuts.last_music().name);
+  NoteWritten(stdout, platform::WriteFormatted(stdout, kHelp, Encoding::kShiftJis, files,
+                                               Encoding::kShiftJis));
+}
+
 int ShowHelp(const char* name) {
   SayUsage(stdout, name);
-  Say(stdout, kHelp);
+  SayHelp();
   return StdoutLost() ? 1 : 0;
 }
 
@@ -95,7 +104,7 @@ int RunD88Cut(int argc, char** argv) {
   const std::int32_t count = g_disk.ImageCount();
   for (std::int32_t i = 0; i < count; ++i) {
     g_disk.SelectImage(i);
-    g_disk.SetSectorRange(kFirstSector, kLastSector);
+    g_disk.SetSectorRange(kSetTrackLayout.first_sector, kSetTrackLayout.last_sector);
     std::int32_t id_bytes = 0;
     const std::int32_t disk_number = ReadDiskNumber(&g_disk, g_buffer, &id_bytes);
     Say(stdout, DiskMessage(disk_number));

@@ -9,6 +9,8 @@
 
 #include "builder/d88_builder.h"
 #include "builder/sample_set.h"
+#include "d88info/words.h"
+#include "disk/d88_format.h"
 #include "disk/d88_reader.h"
 #include "runner/process.h"
 
@@ -71,14 +73,36 @@ TEST(DecodeTest, AssemblesLittleEndianBytesOnAnyHost) {
   EXPECT_EQ(DecodeLe32(b_min), INT32_MIN);
 }
 
-TEST(DecodeTest, OffsetHelperRejectsOverflowAndNegatives) {
-  std::int32_t sum = 7;
-  EXPECT_TRUE(AddFileOffset(INT32_MAX - 5, 5, &sum));
-  EXPECT_EQ(sum, INT32_MAX);
-  EXPECT_FALSE(AddFileOffset(INT32_MAX - 5, 6, &sum));
-  EXPECT_FALSE(AddFileOffset(0, -1, &sum));
-  EXPECT_FALSE(AddFileOffset(-1, 1, &sum));
-  EXPECT_EQ(sum, INT32_MAX);
+// Every offset made of a position and a value from the file: exact in 64
+// bits whatever the value, and taken only from 0 to 2^31 - 1.
+TEST(DecodeTest, OffsetAfterIsExactAndInRangeOnlyFrom0To2To31Minus1) {
+  struct Row {
+    const char* name;
+    std::int64_t base;
+    std::int64_t delta;
+    std::int64_t value;
+    bool in_range;
+  };
+  const Row rows[] = {
+      {"nothing", 0, 0, 0, true},
+      {"up to the largest offset", 2147483647 - 5, 5, 2147483647, true},
+      {"one past it", 2147483647 - 5, 6, 2147483648, false},
+      {"a step back to 0", 688, -688, 0, true},
+      {"a step back below 0", 688, -689, -1, false},
+      {"a disk_size read as negative", 0, INT32_MIN, INT32_MIN, false},
+      {"the largest entry from the largest offset", 2147483647, 4294967295, 6442450942, false},
+      {"a position past the limit and back into it", 2147483648, -1, 2147483647, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const FileOffset offset = OffsetAfter(row.base, row.delta);
+    EXPECT_EQ(offset.value, row.value);
+    EXPECT_EQ(offset.in_range, row.in_range);
+    if (row.in_range) {
+      EXPECT_EQ(offset.at(), row.value);
+    }
+  }
+  static_assert(kLargestOffset == INT32_MAX, "the reader's offsets are signed 32-bit values");
 }
 
 // One header of 688 bytes whose title is the given text and whose
@@ -206,9 +230,11 @@ TEST_F(ReaderTest, SelectionLoadsTitleMediaAndIndex) {
   reader_.Close();
   EXPECT_EQ(reader_.CurrentImage(), -1);
   EXPECT_EQ(reader_.MediaType(), -1);
-  EXPECT_STREQ(reader_.Title(), "XYZ");  // Close keeps the title
+  EXPECT_STREQ(reader_.Title(), "");  // Close drops the selection
+  EXPECT_EQ(reader_.ImageOffset(), -1);
+  EXPECT_EQ(reader_.DiskSize(), 0);
   EXPECT_FALSE(reader_.SelectImage(0));
-  EXPECT_STREQ(reader_.Title(), "XYZ");  // a closed reader changes nothing
+  EXPECT_STREQ(reader_.Title(), "");
 }
 
 TEST_F(ReaderTest, NeverSelectedReaderReadsNothing) {
@@ -492,23 +518,8 @@ class LookupTest : public ReaderTest {
   FileKind kind_ = FileKind::kWhole;
 };
 
-const char* StopName(WalkStop stop) {
-  switch (stop) {
-    case WalkStop::kNotWalked: return "kNotWalked";
-    case WalkStop::kNoSuchTrack: return "kNoSuchTrack";
-    case WalkStop::kEntryZero: return "kEntryZero";
-    case WalkStop::kEntryBeyondDiskSize: return "kEntryBeyondDiskSize";
-    case WalkStop::kTrackPastEndOfFile: return "kTrackPastEndOfFile";
-    case WalkStop::kTrackBeyondOffsetLimit: return "kTrackBeyondOffsetLimit";
-    case WalkStop::kFound: return "kFound";
-    case WalkStop::kCountReached: return "kCountReached";
-    case WalkStop::kCountZero: return "kCountZero";
-    case WalkStop::kFileEnds: return "kFileEnds";
-    case WalkStop::kOffsetLimit: return "kOffsetLimit";
-    case WalkStop::kListFull: return "kListFull";
-  }
-  return "(no WalkStop)";
-}
+// The stop's name, as d88info's words give it.
+const char* StopName(WalkStop stop) { return WordsOf(stop).key; }
 
 // Bytes after a destination's length that no lookup may write.
 constexpr std::size_t kGuard = 16;

@@ -70,7 +70,8 @@ export function fileSummary({ cut, words, doc }) {
   const { before, images: groups } = linesByImage(lines);
   const file = doc ? doc.files[0] : null;
   const { paired, unshown } = pairImages(groups, file);
-  const facts = (file?.facts || []).map((text, i) => ({ text, key: file.fact_keys?.[i] || null }));
+  // Each fact is { key, text } (schema revision 3).
+  const facts = file?.facts || [];
   return {
     inspected: Boolean(file),
     notD88: file?.not_d88_reason || null,
