@@ -1,9 +1,10 @@
 # The whole suite again in a clang build with AddressSanitizer and
 # UndefinedBehaviorSanitizer, which also builds the fuzz targets and the
-# benchmark (so that both keep compiling cleanly).
+# benchmark (so that both keep compiling cleanly). nlohmann-json3-dev: the
+# JSON parser with which fuzz_info reads d88info's documents back.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-ci_install cmake clang libgtest-dev libclang-rt-14-dev
+ci_install cmake clang libgtest-dev libclang-rt-14-dev nlohmann-json3-dev
 
 build="$D88CUT_CI_DIR/asan"
 log="$D88CUT_CI_DIR/asan.log"
