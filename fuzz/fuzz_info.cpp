@@ -3,21 +3,19 @@
 //
 //   gather     the file gathered once, as d88info and the browser module
 //              gather it
-//   text       the text, --tracks and --map, titles as ASCII and as UTF-8:
+//   text       the text, --map, and --tracks with --map and titles decoded:
 //              no NUL and no control byte but the newline, valid UTF-8, and
 //              only ASCII where titles are escaped
-//   JSON       with every record, without them (as the module gives it)
-//              and one track's records alone (as the module asks for them),
-//              each read back by a JSON parser of its own (nlohmann::json):
-//              as many files, images, present tracks and whole cuts as the
-//              text shows; the same document with the records as without
-//              them but for the records; the records alone those of the
-//              model
+//   JSON       with every record (each track's the model's) and without them
+//              (as the module gives it: the document with every record, its
+//              records taken out, byte for byte), read back by a JSON parser
+//              of its own (nlohmann::json): as many files, images, present
+//              tracks and whole cuts as the text shows; each fact a key and
+//              a text; one track's records alone (as the module asks for
+//              them) those of the model
 //   two files  d88info run on two files, the input cut to its first half
 //              and then the input: the input shown as alone, in the text
-//              and in one whole JSON document; for one input in
-//              kTwoFilesEvery, chosen by a hash of its bytes, as the run
-//              costs as much as all the rest
+//              and in one whole JSON document
 //   d88cut     its walk on the same bytes, in a scratch directory: each
 //              image's message is that of its verdict in the JSON; for
 //              disk 1 each whole cut is announced and its file written with
@@ -25,18 +23,23 @@
 //              other file is written; every cut's bytes_read fits its
 //              outcome
 //
-// Where the tracks list more than kMaxListedRecords records in all, the
-// views that list every one of them (the track listing, the JSON with the
-// records, the run of two files) are left out: a file of 64 KiB can name a
-// block of thousands of records from each of 10,496 tracks, and a document
-// of gigabytes says no more than one of a few.
+// The run of two files and the module's own call for the document are made
+// for one input in kSampledEvery, chosen by a hash of its bytes: they cost
+// as much as all the rest. Where the tracks list more than
+// kMaxListedRecords records in all, the views that list every one of them
+// (the track listing, the JSON with the records, the run of two files) are
+// left out: a file of 64 KiB can name a block of thousands of records from
+// each of 10,496 tracks, and a document of gigabytes says no more than one
+// of a few.
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,7 +61,7 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr std::int64_t kMaxListedRecords = 50000;
-constexpr std::uint32_t kTwoFilesEvery = 8;
+constexpr std::uint32_t kSampledEvery = 8;
 
 std::string g_base;
 std::string g_input_path;
@@ -171,32 +174,251 @@ TextCounts CountText(const std::string& text) {
   return counts;
 }
 
-// The same counts of a parsed document.
-TextCounts CountJson(const Json& doc) {
+// What the checks read of a document: its revision, and of each file its
+// images read, its error and its images, each with its header, repeats,
+// verdict, present tracks and cuts; and whether every fact is a key and a
+// text.
+struct CutSeen {
+  std::string name;
+  std::string outcome;
+  std::int64_t bytes_read = -1;
+};
+
+struct ImageSeen {
+  bool header_read = false;
+  std::int64_t repeats = 0;
+  // -1 for null.
+  std::int64_t identification_byte = -1;
+  std::int64_t disk = -1;
+  std::int64_t present = 0;
+  std::vector<CutSeen> cuts;
+};
+
+struct FileSeen {
+  std::int64_t images_read = -1;
+  bool error = false;
+  std::vector<ImageSeen> images;
+};
+
+struct DocumentSeen {
+  std::int64_t version = -1;
+  std::int64_t revision = -1;
+  bool facts_hold = true;
+  std::vector<FileSeen> files;
+};
+
+// The keys the checks look for, each by a number of its own; kArray stands
+// for an array on the path, kOther for every other key.
+enum class Part : std::uint8_t {
+  kOther, kArray, kVersion, kRevision, kFiles, kImagesRead, kError, kImages, kHeaderRead,
+  kRepeats, kVerdict, kIdentificationByte, kDisk, kTracks, kState, kCuts, kName, kOutcome,
+  kBytesRead, kFacts, kKey, kText,
+};
+
+Part PartOf(const std::string& key) {
+  struct Named {
+    const char* key;
+    std::size_t length;
+    Part part;
+  };
+  static const Named kParts[] = {
+      {"d88info_version", 15, Part::kVersion},  {"schema_revision", 15, Part::kRevision},
+      {"files", 5, Part::kFiles},               {"images_read", 11, Part::kImagesRead},
+      {"error", 5, Part::kError},               {"images", 6, Part::kImages},
+      {"header_read", 11, Part::kHeaderRead},   {"repeats", 7, Part::kRepeats},
+      {"verdict", 7, Part::kVerdict},           {"identification_byte", 19, Part::kIdentificationByte},
+      {"disk", 4, Part::kDisk},                 {"tracks", 6, Part::kTracks},
+      {"state", 5, Part::kState},               {"cuts", 4, Part::kCuts},
+      {"name", 4, Part::kName},                 {"outcome", 7, Part::kOutcome},
+      {"bytes_read", 10, Part::kBytesRead},     {"facts", 5, Part::kFacts},
+      {"key", 3, Part::kKey},                   {"text", 4, Part::kText},
+  };
+  for (const Named& named : kParts) {
+    if (key.size() == named.length && key.compare(named.key) == 0) return named.part;
+  }
+  return Part::kOther;
+}
+
+// Reads a document event by event (nlohmann::json's SAX interface): it
+// parses all of it, but builds no value the checks do not read, as the
+// document of one image already has 164 tracks of ten members. path holds
+// the part of each key of an object open and kArray for each array.
+class DocumentReader : public nlohmann::json_sax<Json> {
+ public:
+  explicit DocumentReader(DocumentSeen* seen) : seen_(seen) {}
+
+  bool null() override { return Value(nullptr, nullptr, true); }
+  bool boolean(bool value) override {
+    if (At({Part::kFiles, Part::kArray, Part::kImages, Part::kArray, Part::kHeaderRead})) {
+      Image().header_read = value;
+    }
+    return Value(nullptr, nullptr, false);
+  }
+  bool number_integer(number_integer_t value) override {
+    const std::int64_t number = value;
+    return Value(&number, nullptr, false);
+  }
+  bool number_unsigned(number_unsigned_t value) override {
+    const std::int64_t number = static_cast<std::int64_t>(value);
+    return Value(&number, nullptr, false);
+  }
+  bool number_float(number_float_t, const string_t&) override { return false; }
+  bool string(string_t& value) override { return Value(nullptr, &value, false); }
+  bool binary(binary_t&) override { return false; }
+  bool start_object(std::size_t) override {
+    if (At({Part::kFiles, Part::kArray})) seen_->files.emplace_back();
+    if (At({Part::kFiles, Part::kArray, Part::kImages, Part::kArray})) {
+      File().images.emplace_back();
+    }
+    if (At({Part::kFiles, Part::kArray, Part::kImages, Part::kArray, Part::kCuts, Part::kArray})) {
+      Image().cuts.emplace_back();
+    }
+    if (InFacts()) fact_strings_ = 0;
+    path_.push_back(Part::kOther);
+    return true;
+  }
+  bool key(string_t& key) override {
+    path_.back() = PartOf(key);
+    if (InFacts(1) && path_.back() != Part::kKey && path_.back() != Part::kText) {
+      seen_->facts_hold = false;
+    }
+    return true;
+  }
+  bool end_object() override {
+    path_.pop_back();
+    if (InFacts() && fact_strings_ != 2) seen_->facts_hold = false;
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    path_.push_back(Part::kArray);
+    return true;
+  }
+  bool end_array() override {
+    path_.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  // Whether the path is pattern, from the document's top down.
+  bool At(std::initializer_list<Part> pattern) const {
+    return path_.size() == pattern.size() && std::equal(pattern.begin(), pattern.end(), path_.begin());
+  }
+
+  // Whether the path is in an array of facts, up (0) or one below it (1,
+  // a member of a fact): a file's, or an image's.
+  bool InFacts(std::size_t below = 0) const {
+    if (path_.size() < 2 + below) return false;
+    const std::size_t facts = path_.size() - 2 - below;
+    return path_[facts] == Part::kFacts && path_[facts + 1] == Part::kArray &&
+           (facts == 2 || (facts == 4 && path_[2] == Part::kImages));
+  }
+
+  FileSeen& File() { return seen_->files.back(); }
+  ImageSeen& Image() { return File().images.back(); }
+
+  // One value: a number, a string, a null, or another (a boolean).
+  bool Value(const std::int64_t* number, const std::string* text, bool null) {
+    if (path_.empty()) return true;
+    if (InFacts(1)) {
+      if (text != nullptr) {
+        ++fact_strings_;
+      } else {
+        seen_->facts_hold = false;
+      }
+    }
+    using P = Part;
+    switch (path_.back()) {
+      case P::kVersion:
+        if (At({P::kVersion}) && number != nullptr) seen_->version = *number;
+        break;
+      case P::kRevision:
+        if (At({P::kRevision}) && number != nullptr) seen_->revision = *number;
+        break;
+      case P::kImagesRead:
+        if (At({P::kFiles, P::kArray, P::kImagesRead}) && number != nullptr) {
+          File().images_read = *number;
+        }
+        break;
+      case P::kError:
+        if (At({P::kFiles, P::kArray, P::kError})) File().error = !null;
+        break;
+      case P::kRepeats:
+        if (At({P::kFiles, P::kArray, P::kImages, P::kArray, P::kRepeats}) && number != nullptr) {
+          Image().repeats = *number;
+        }
+        break;
+      case P::kIdentificationByte:
+        if (At({P::kFiles, P::kArray, P::kImages, P::kArray, P::kVerdict,
+                P::kIdentificationByte})) {
+          Image().identification_byte = number != nullptr ? *number : -1;
+        }
+        break;
+      case P::kDisk:
+        if (At({P::kFiles, P::kArray, P::kImages, P::kArray, P::kVerdict, P::kDisk})) {
+          Image().disk = number != nullptr ? *number : -1;
+        }
+        break;
+      case P::kState:
+        if (At({P::kFiles, P::kArray, P::kImages, P::kArray, P::kTracks, P::kArray, P::kState}) &&
+            text != nullptr && *text != "absent") {
+          Image().present += 1;
+        }
+        break;
+      case P::kName:
+      case P::kOutcome:
+      case P::kBytesRead:
+        if (At({P::kFiles, P::kArray, P::kImages, P::kArray, P::kCuts, P::kArray, path_.back()})) {
+          CutSeen& cut = Image().cuts.back();
+          if (path_.back() == P::kName && text != nullptr) cut.name = *text;
+          if (path_.back() == P::kOutcome && text != nullptr) cut.outcome = *text;
+          if (path_.back() == P::kBytesRead && number != nullptr) cut.bytes_read = *number;
+        }
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+
+  DocumentSeen* seen_;
+  std::vector<Part> path_;
+  std::int32_t fact_strings_ = 0;
+};
+
+// The document read back whole, with its revision and its facts checked.
+DocumentSeen ReadDocument(const std::string& text, const char* what) {
+  DocumentSeen seen;
+  DocumentReader reader(&seen);
+  Check(Json::sax_parse(text, &reader), what);
+  Check(seen.version == kInfoJsonVersion, "another d88info_version");
+  Check(seen.revision == kInfoJsonRevision, "another schema_revision");
+  Check(seen.facts_hold, "a fact is not a key and a text");
+  return seen;
+}
+
+// The counts of the text, as a document says them.
+TextCounts CountJson(const DocumentSeen& doc) {
   TextCounts counts;
-  Check(doc.is_object() && doc["files"].is_array(), "the document has no files");
-  for (const Json& file : doc["files"]) {
+  for (const FileSeen& file : doc.files) {
     counts.files += 1;
-    counts.images_read.push_back(file["images_read"].get<std::int64_t>());
-    Check(file["images"].is_array(), "a file without images");
-    counts.images.push_back(static_cast<std::int64_t>(file["images"].size()));
-    for (const Json& image : file["images"]) {
+    counts.images_read.push_back(file.images_read);
+    counts.images.push_back(static_cast<std::int64_t>(file.images.size()));
+    for (const ImageSeen& image : file.images) {
       // An image whose header could not be read again shows nothing more.
-      if (!image["header_read"].get<bool>()) {
+      if (!image.header_read) {
         counts.present.push_back(-1);
         counts.whole_cuts.push_back(-1);
         continue;
       }
-      std::int64_t present = 0;
-      for (const Json& track : image["tracks"]) {
-        if (track["state"] != "absent") ++present;
-      }
-      counts.present.push_back(present);
+      counts.present.push_back(image.present);
       std::int64_t whole = 0;
-      for (const Json& cut : image["cuts"]) {
-        if (cut["outcome"] == "whole") ++whole;
+      for (const CutSeen& cut : image.cuts) {
+        if (cut.outcome == "whole") ++whole;
       }
-      counts.whole_cuts.push_back(image["verdict"]["disk"] == 1 ? whole : -1);
+      counts.whole_cuts.push_back(image.disk == 1 ? whole : -1);
     }
   }
   return counts;
@@ -210,12 +432,6 @@ void CheckSameCounts(const TextCounts& text, const TextCounts& json) {
   Check(text.whole_cuts == json.whole_cuts, "the text and the JSON count other whole cuts");
 }
 
-Json Parse(const std::string& text, const char* what) {
-  Json doc = Json::parse(text, nullptr, false);
-  Check(!doc.is_discarded(), what);
-  return doc;
-}
-
 std::string FileText(const FileInfo& file, const TextOptions& options) {
   std::string text;
   AppendFileText(file, options, &text);
@@ -227,29 +443,6 @@ std::string FileJson(const FileInfo& file, const InfoJsonOptions& options) {
   JsonWriter writer = MakeJsonWriter(&out);
   AppendOneFileInfoJson(&writer, file, options);
   return out;
-}
-
-// The document's keys and revision, and its facts: each a key and a text.
-void CheckDocument(const Json& doc) {
-  Check(doc["d88info_version"] == kInfoJsonVersion, "another d88info_version");
-  Check(doc["schema_revision"] == kInfoJsonRevision, "another schema_revision");
-  const auto facts_hold = [](const Json& holder) {
-    if (!holder["facts"].is_array()) return false;
-    for (const Json& fact : holder["facts"]) {
-      if (!fact.is_object() || fact.size() != 2 || !fact["key"].is_string() ||
-          !fact["text"].is_string()) {
-        return false;
-      }
-    }
-    return true;
-  };
-  for (const Json& file : doc["files"]) {
-    Check(facts_hold(file), "a file's facts are not keys and texts");
-    for (const Json& image : file["images"]) {
-      Check(!image["header_read"].get<bool>() || facts_hold(image),
-            "an image's facts are not keys and texts");
-    }
-  }
 }
 
 // Records as the JSON lists them, written here from the model: an array
@@ -292,11 +485,11 @@ void CheckRecordsAlone(const FileInfo& file, std::int64_t position, std::int64_t
   Check(out == expected, "one track's records alone are not the model's");
 }
 
-// The document with every record: each track's records the model's, and,
-// with them taken out, the very document without them (so that it is
-// valid JSON as that one is).
-void CheckWithAndWithoutRecords(const FileInfo& file, const std::string& with,
-                                const std::string& without) {
+// The document with every record, each track's records checked against
+// the model's and taken out: what is left is the document without them, as
+// the module gives it. It is valid JSON where that one is, the arrays of
+// records being written here.
+std::string WithoutTheRecords(const FileInfo& file, const std::string& with) {
   // A key is the only place where a quote stands unescaped before it:
   // "records":[ is where a track's records begin, and they hold no array.
   const std::string key = "\"records\":[";
@@ -309,8 +502,9 @@ void CheckWithAndWithoutRecords(const FileInfo& file, const std::string& with,
       const std::size_t end = with.find(']', start);
       Check(end != std::string::npos && end + 1 < with.size() && with[end + 1] == ',',
             "a track's records do not end");
-      const std::string records = with.substr(start + key.size() - 1, end + 1 - (start + key.size() - 1));
-      Check(records == RecordsJson(track.walk->records, 0, kDirectoryCapacity),
+      const std::size_t array = start + key.size() - 1;
+      Check(with.compare(array, end + 1 - array,
+                         RecordsJson(track.walk->records, 0, kDirectoryCapacity)) == 0,
             "a track's records are not the model's");
       rest.append(with, at, start - at);
       at = end + 2;
@@ -318,7 +512,7 @@ void CheckWithAndWithoutRecords(const FileInfo& file, const std::string& with,
   }
   Check(with.find(key, at) == std::string::npos, "the document has records of no track");
   rest.append(with, at, std::string::npos);
-  Check(rest == without, "the document without the records says more than that");
+  return rest;
 }
 
 // The part read message of the cut named name, as d88cut writes it.
@@ -346,38 +540,34 @@ struct CutExpected {
   std::map<std::string, std::int64_t> files;
 };
 
-CutExpected ExpectedOfD88cut(const Json& file) {
+CutExpected ExpectedOfD88cut(const FileSeen& file) {
   CutExpected expected;
-  for (const Json& image : file["images"]) {
-    Check(image["header_read"].get<bool>(), "an image whose header cannot be read again");
-    const Json& verdict = image["verdict"];
-    const std::int32_t byte = verdict["identification_byte"].is_null()
-                                  ? kUnrecognisedDisk
-                                  : verdict["identification_byte"].get<std::int32_t>();
+  for (const ImageSeen& image : file.images) {
+    Check(image.header_read, "an image whose header cannot be read again");
+    const std::int32_t byte = static_cast<std::int32_t>(image.identification_byte);
     const std::int32_t disk = DiskOfSet(byte);
-    Check(disk == 0 ? verdict["disk"].is_null() : verdict["disk"] == disk,
+    Check(image.disk == (disk == 0 ? -1 : disk),
           "the verdict's disk is not that of its identification byte");
-    for (std::int64_t read = 0; read < image["repeats"].get<std::int64_t>(); ++read) {
+    for (std::int64_t read = 0; read < image.repeats; ++read) {
       expected.out += DiskMessage(byte);
       if (disk != 1) continue;
-      Check(image["cuts"].size() == static_cast<std::size_t>(kDisk1CutCount),
+      Check(image.cuts.size() == static_cast<std::size_t>(kDisk1CutCount),
             "disk 1 without every cut");
-      for (const Json& cut : image["cuts"]) {
-        const std::string name = cut["name"].get<std::string>();
-        const CutRun* run = CutNamed(name);
+      for (const CutSeen& cut : image.cuts) {
+        const CutRun* run = CutNamed(cut.name);
         Check(run != nullptr, "a cut of no name of the cut list");
         const std::int64_t wanted = run->skip + run->length;
-        const std::int64_t bytes = cut["bytes_read"].get<std::int64_t>();
-        const std::string outcome = cut["outcome"].get<std::string>();
-        if (outcome == "whole") {
-          Check(bytes == wanted, "a whole cut read other than its length");
-          expected.out += "cutting ... " + name + "\n";
-          expected.files[name] = run->length;
-        } else if (outcome == "part") {
-          Check(bytes > 0 && bytes < wanted, "a cut read in part read nothing or all");
-          expected.err += PartReadMessage(name);
+        if (cut.outcome == "whole") {
+          Check(cut.bytes_read == wanted, "a whole cut read other than its length");
+          expected.out += "cutting ... " + cut.name + "\n";
+          expected.files[cut.name] = run->length;
+        } else if (cut.outcome == "part") {
+          Check(cut.bytes_read > 0 && cut.bytes_read < wanted,
+                "a cut read in part read nothing or all");
+          expected.err += PartReadMessage(cut.name);
         } else {
-          Check(outcome == "unreadable" && bytes == 0, "an unreadable cut read bytes");
+          Check(cut.outcome == "unreadable" && cut.bytes_read == 0,
+                "an unreadable cut read bytes");
         }
       }
     }
@@ -388,7 +578,7 @@ CutExpected ExpectedOfD88cut(const Json& file) {
 // d88cut on the input, in the scratch directory, against what the
 // document says of it; where the document does not show every image, what
 // it shows must come first.
-void CheckAgainstD88cut(const Json& file) {
+void CheckAgainstD88cut(const FileSeen& file) {
   const fuzz_scratch::Outcome cut = fuzz_scratch::Run(g_base + "/cut", [] {
     const int status = fuzz_scratch::CallEntry(RunD88Cut, {"d88cut", g_input_path});
     g_disk.Close();
@@ -398,7 +588,7 @@ void CheckAgainstD88cut(const Json& file) {
   const CutExpected expected = ExpectedOfD88cut(file);
   const std::string out = AsText(cut.out);
   const std::string err = AsText(cut.err);
-  if (file["error"].is_null()) {
+  if (!file.error) {
     Check(out == expected.out, "d88cut's messages are not those of d88info's verdicts and cuts");
     Check(err == expected.err, "d88cut's part read messages are not those of d88info's cuts");
     Check(cut.files.size() == expected.files.size(), "d88cut wrote files d88info calls not whole");
@@ -515,7 +705,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckTextBytes(map, true);
   std::string all;
   if (listed) {
-    CheckTextBytes(FileText(file, TextOptions{true, false, false}), true);
+    // The listing's lines are ASCII whatever the titles are: shown once,
+    // with the map and titles decoded.
     all = FileText(file, TextOptions{true, true, true});
     CheckTextBytes(all, false);
   }
@@ -524,11 +715,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(CountText(map).images == counts.images, "the map shows other images");
   if (listed) Check(CountText(all).present == counts.present, "the listing counts other tracks");
 
-  // The JSON as the module gives it, and one track's records alone.
-  const std::string without_text = FileJson(file, InfoJsonOptions{false});
-  const Json without = Parse(without_text, "the JSON does not parse");
-  CheckDocument(without);
-  CheckSameCounts(counts, CountJson(without));
+  // The JSON with every record and without, as the module gives it; one
+  // track's records alone.
+  const bool sampled = HashOf(data, size) % kSampledEvery == 0;
+  std::string with;
+  std::string without;
+  if (listed) {
+    with = FileJson(file, InfoJsonOptions{});
+    without = WithoutTheRecords(file, with);
+    if (sampled) {
+      Check(FileJson(file, InfoJsonOptions{false}) == without,
+            "the module's document is not the document without the records");
+    }
+  } else {
+    without = FileJson(file, InfoJsonOptions{false});
+  }
+  const DocumentSeen doc = ReadDocument(without, "the JSON does not parse");
+  CheckSameCounts(counts, CountJson(doc));
   const std::int64_t seed = size > 0 ? data[size / 2] : 0;
   const std::int64_t images = static_cast<std::int64_t>(file.images.size());
   for (const std::int64_t position : {std::int64_t{0}, images - 1, images}) {
@@ -536,13 +739,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckRecordsAlone(file, position, seed % (kTrackCount + 2) - 1, seed % 3 - 1, seed - 100);
   }
 
-  // Every record, and the run of two files.
-  if (listed) {
-    const std::string with = FileJson(file, InfoJsonOptions{});
-    CheckWithAndWithoutRecords(file, with, without_text);
-    if (HashOf(data, size) % kTwoFilesEvery == 0) CheckTwoFiles(file, all, with);
-  }
-
-  CheckAgainstD88cut(without["files"][0]);
+  if (listed && sampled) CheckTwoFiles(file, all, with);
+  CheckAgainstD88cut(doc.files[0]);
   return 0;
 }
