@@ -6,31 +6,35 @@
 //   text       the text, --map, and --tracks with --map and titles decoded:
 //              no NUL and no control byte but the newline, valid UTF-8, and
 //              only ASCII where titles are escaped
+//   d88cut     its walk on the same bytes, in a scratch directory: each
+//              image's message is that of d88info's verdict; for disk 1
+//              each cut d88info calls whole is announced and its file
+//              written with its length, each it calls read in part has its
+//              message, and no other file is written; every cut's
+//              bytes_read fits its outcome
 //   JSON       with every record (each track's the model's) and without them
 //              (as the module gives it: the document with every record, its
 //              records taken out, byte for byte), read back by a JSON parser
 //              of its own (nlohmann::json): as many files, images, present
-//              tracks and whole cuts as the text shows; each fact a key and
-//              a text; one track's records alone (as the module asks for
-//              them) those of the model
+//              tracks and whole cuts as the text shows, each fact a key and a
+//              text, the verdicts and cuts the model's; one track's records
+//              alone (as the module asks for them) those of the model
 //   two files  d88info run on two files, the input cut to its first half
 //              and then the input: the input shown as alone, in the text
 //              and in one whole JSON document
-//   d88cut     its walk on the same bytes, in a scratch directory: each
-//              image's message is that of its verdict in the JSON; for
-//              disk 1 each whole cut is announced and its file written with
-//              its length, each cut read in part has its message, and no
-//              other file is written; every cut's bytes_read fits its
-//              outcome
 //
-// The run of two files and the module's own call for the document are made
-// for one input in kSampledEvery, chosen by a hash of its bytes: they cost
-// as much as all the rest. Where the tracks list more than
-// kMaxListedRecords records in all, the views that list every one of them
-// (the track listing, the JSON with the records, the run of two files) are
-// left out: a file of 64 KiB can name a block of thousands of records from
-// each of 10,496 tracks, and a document of gigabytes says no more than one
-// of a few.
+// What costs by the image (the listing, the JSON, the run of two files: 164
+// tracks an image, whatever the file holds) is made for every file of up to
+// kImagesAlwaysViewed images and for one file of N images in N /
+// kImagesAlwaysViewed, chosen by a hash of its bytes: files of 64 images
+// would otherwise take most of a run. The run of two files and the
+// module's own call for the document are made for one of those in
+// kSampledEvery: they cost as much as all the rest. Where the tracks list
+// more than kMaxListedRecords records in all, the views that list every
+// one of them (the listing, the JSON with the records, the run of two
+// files) are left out: a file of 64 KiB can name a block of thousands of
+// records from each of 10,496 tracks, and a document of gigabytes says no
+// more than one of a few.
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
@@ -51,6 +55,7 @@
 #include "d88info/json_writer.h"
 #include "d88info/model.h"
 #include "d88info/text_view.h"
+#include "d88info/words.h"
 #include "diskset/cut_list.h"
 #include "diskset/identify.h"
 #include "diskset/messages.h"
@@ -62,6 +67,7 @@ using Json = nlohmann::json;
 
 constexpr std::int64_t kMaxListedRecords = 50000;
 constexpr std::uint32_t kSampledEvery = 8;
+constexpr std::size_t kImagesAlwaysViewed = 4;
 
 std::string g_base;
 std::string g_input_path;
@@ -522,15 +528,8 @@ std::string PartReadMessage(const std::string& name) {
   return line;
 }
 
-const CutRun* CutNamed(const std::string& name) {
-  for (const CutRun& run : kDisk1Cuts) {
-    if (name == run.name) return &run;
-  }
-  return nullptr;
-}
-
-// What d88cut must show and write on the file of the document: the message
-// of each image it reads (an image with repeats is read that many times),
+// What d88cut must show and write on the file gathered: the message of
+// each image it reads (an image with repeats is read that many times),
 // and for disk 1 the announcement of each whole cut, the message of each
 // cut read in part and the length of each file written. Every cut's
 // bytes_read must fit its outcome.
@@ -540,34 +539,35 @@ struct CutExpected {
   std::map<std::string, std::int64_t> files;
 };
 
-CutExpected ExpectedOfD88cut(const FileSeen& file) {
+CutExpected ExpectedOfD88cut(const FileInfo& file) {
   CutExpected expected;
-  for (const ImageSeen& image : file.images) {
+  for (const ImageInfo& image : file.images) {
     Check(image.header_read, "an image whose header cannot be read again");
-    const std::int32_t byte = static_cast<std::int32_t>(image.identification_byte);
-    const std::int32_t disk = DiskOfSet(byte);
-    Check(image.disk == (disk == 0 ? -1 : disk),
-          "the verdict's disk is not that of its identification byte");
+    const std::int32_t byte = image.verdict.identification_byte;
+    const std::int32_t disk = image.verdict.disk_of_set;
+    Check(disk == DiskOfSet(byte), "the verdict's disk is not that of its identification byte");
     for (std::int64_t read = 0; read < image.repeats; ++read) {
       expected.out += DiskMessage(byte);
       if (disk != 1) continue;
       Check(image.cuts.size() == static_cast<std::size_t>(kDisk1CutCount),
             "disk 1 without every cut");
-      for (const CutSeen& cut : image.cuts) {
-        const CutRun* run = CutNamed(cut.name);
-        Check(run != nullptr, "a cut of no name of the cut list");
-        const std::int64_t wanted = run->skip + run->length;
-        if (cut.outcome == "whole") {
-          Check(cut.bytes_read == wanted, "a whole cut read other than its length");
-          expected.out += "cutting ... " + cut.name + "\n";
-          expected.files[cut.name] = run->length;
-        } else if (cut.outcome == "part") {
-          Check(cut.bytes_read > 0 && cut.bytes_read < wanted,
-                "a cut read in part read nothing or all");
-          expected.err += PartReadMessage(cut.name);
-        } else {
-          Check(cut.outcome == "unreadable" && cut.bytes_read == 0,
-                "an unreadable cut read bytes");
+      for (const CutInfo& cut : image.cuts) {
+        const std::string name = cut.run.name;
+        const std::int64_t wanted = cut.run.skip + cut.run.length;
+        const std::int64_t bytes = cut.read.bytes_read;
+        switch (cut.outcome) {
+          case CutOutcome::kWhole:
+            Check(bytes == wanted, "a whole cut read other than its length");
+            expected.out += "cutting ... " + name + "\n";
+            expected.files[name] = cut.run.length;
+            break;
+          case CutOutcome::kPart:
+            Check(bytes > 0 && bytes < wanted, "a cut read in part read nothing or all");
+            expected.err += PartReadMessage(name);
+            break;
+          case CutOutcome::kUnreadable:
+            Check(bytes == 0, "an unreadable cut read bytes");
+            break;
         }
       }
     }
@@ -575,10 +575,32 @@ CutExpected ExpectedOfD88cut(const FileSeen& file) {
   return expected;
 }
 
+// The document's verdicts and cuts are the model's: those that d88cut is
+// held to.
+void CheckVerdictsAndCuts(const FileInfo& file, const FileSeen& seen) {
+  Check(seen.images.size() == file.images.size(), "the document shows other images");
+  for (std::size_t i = 0; i < file.images.size(); ++i) {
+    const ImageInfo& image = file.images[i];
+    const ImageSeen& shown = seen.images[i];
+    Check(shown.repeats == image.repeats, "the document repeats an image otherwise");
+    Check(shown.identification_byte == image.verdict.identification_byte &&
+              shown.disk == (image.verdict.disk_of_set > 0 ? image.verdict.disk_of_set : -1),
+          "the document's verdict is not the model's");
+    Check(shown.cuts.size() == image.cuts.size(), "the document has other cuts");
+    for (std::size_t k = 0; k < image.cuts.size(); ++k) {
+      const CutInfo& cut = image.cuts[k];
+      Check(shown.cuts[k].name == cut.run.name &&
+                shown.cuts[k].outcome == WordsOf(cut.outcome).key &&
+                shown.cuts[k].bytes_read == cut.read.bytes_read,
+            "the document's cut is not the model's");
+    }
+  }
+}
+
 // d88cut on the input, in the scratch directory, against what the
 // document says of it; where the document does not show every image, what
 // it shows must come first.
-void CheckAgainstD88cut(const FileSeen& file) {
+void CheckAgainstD88cut(const FileInfo& file) {
   const fuzz_scratch::Outcome cut = fuzz_scratch::Run(g_base + "/cut", [] {
     const int status = fuzz_scratch::CallEntry(RunD88Cut, {"d88cut", g_input_path});
     g_disk.Close();
@@ -588,7 +610,7 @@ void CheckAgainstD88cut(const FileSeen& file) {
   const CutExpected expected = ExpectedOfD88cut(file);
   const std::string out = AsText(cut.out);
   const std::string err = AsText(cut.err);
-  if (!file.error) {
+  if (file.error.empty()) {
     Check(out == expected.out, "d88cut's messages are not those of d88info's verdicts and cuts");
     Check(err == expected.err, "d88cut's part read messages are not those of d88info's cuts");
     Check(cut.files.size() == expected.files.size(), "d88cut wrote files d88info calls not whole");
@@ -696,28 +718,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FileInfo file;
   const bool shown = GatherFileInfo(g_input_path.c_str(), &file);
   Check(file.opened && shown == file.error.empty(), "the file was not gathered");
-  const bool listed = ListedRecords(file) <= kMaxListedRecords;
 
-  // The text views, and what they count.
+  // The text and the map, and what they count.
   const std::string plain = FileText(file, TextOptions{false, false, false});
   CheckTextBytes(plain, true);
   const std::string map = FileText(file, TextOptions{false, true, false});
   CheckTextBytes(map, true);
-  std::string all;
-  if (listed) {
-    // The listing's lines are ASCII whatever the titles are: shown once,
-    // with the map and titles decoded.
-    all = FileText(file, TextOptions{true, true, true});
-    CheckTextBytes(all, false);
-  }
   const TextCounts counts = CountText(plain);
   Check(counts.files == 1, "the text of one file has not one");
   Check(CountText(map).images == counts.images, "the map shows other images");
-  if (listed) Check(CountText(all).present == counts.present, "the listing counts other tracks");
+
+  CheckAgainstD88cut(file);
+
+  // The views that cost by the image, for a share of the files of many.
+  const std::uint32_t hash = HashOf(data, size);
+  const std::size_t images = file.images.size();
+  if (images > kImagesAlwaysViewed && hash % (images / kImagesAlwaysViewed) != 0) return 0;
+  const bool listed = ListedRecords(file) <= kMaxListedRecords;
+  const bool sampled = hash % kSampledEvery == 0;
+
+  // The listing, with the map and titles decoded: its lines are ASCII
+  // whatever the titles are.
+  std::string all;
+  if (listed) {
+    all = FileText(file, TextOptions{true, true, true});
+    CheckTextBytes(all, false);
+    Check(CountText(all).present == counts.present, "the listing counts other tracks");
+  }
 
   // The JSON with every record and without, as the module gives it; one
   // track's records alone.
-  const bool sampled = HashOf(data, size) % kSampledEvery == 0;
   std::string with;
   std::string without;
   if (listed) {
@@ -732,14 +762,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const DocumentSeen doc = ReadDocument(without, "the JSON does not parse");
   CheckSameCounts(counts, CountJson(doc));
+  CheckVerdictsAndCuts(file, doc.files[0]);
   const std::int64_t seed = size > 0 ? data[size / 2] : 0;
-  const std::int64_t images = static_cast<std::int64_t>(file.images.size());
-  for (const std::int64_t position : {std::int64_t{0}, images - 1, images}) {
+  const std::int64_t last = static_cast<std::int64_t>(images) - 1;
+  for (const std::int64_t position : {std::int64_t{0}, last, last + 1}) {
     CheckRecordsAlone(file, position, seed % kTrackCount, seed % 7, 1 + seed % 40);
     CheckRecordsAlone(file, position, seed % (kTrackCount + 2) - 1, seed % 3 - 1, seed - 100);
   }
 
   if (listed && sampled) CheckTwoFiles(file, all, with);
-  CheckAgainstD88cut(doc.files[0]);
   return 0;
 }
