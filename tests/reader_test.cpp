@@ -177,6 +177,66 @@ TEST_F(ReaderTest, ScanCountsWholeHeadersSteppingByDiskSize) {
   }
 }
 
+// The scan's report: why it stopped, the headers it counted, the last of
+// them, and where the next would stand; and how it would go on past the
+// image limit, as long as each step moves forward.
+TEST_F(ReaderTest, ScanReportSaysWhyAndWhereTheScanStopped) {
+  struct Row {
+    const char* name;
+    Bytes file;
+    ScanReport scan;
+    ScanReport past;
+  };
+  const auto headers = [](int count, std::uint32_t disk_size) {
+    Bytes bytes;
+    for (int i = 0; i < count; ++i) bytes = Concat({bytes, RawHeader("I", disk_size)});
+    return bytes;
+  };
+  const std::int64_t k = kD88HeaderSize;
+  const ScanReport none{ScanStop::kNotScanned, 0, -1, 0};
+  const Row rows[] = {
+      {"an empty file", {}, {ScanStop::kFileEnds, 0, -1, 0}, none},
+      {"a disk_size past the file's end", RawHeader("ONE", 5000),
+       {ScanStop::kFileEnds, 1, 0, 5000}, {ScanStop::kNotScanned, 0, -1, 5000}},
+      {"a negative disk_size", Concat({RawHeader("NEG", 0x80000000u), RawHeader("B", 688)}),
+       {ScanStop::kStepOutOfRange, 1, 0, INT32_MIN}, {ScanStop::kNotScanned, 0, -1, INT32_MIN}},
+      {"a step past the largest offset",
+       Concat({RawHeader("A", 688), RawHeader("BIG", 0x7FFFFFF0u), RawHeader("C", 688)}),
+       {ScanStop::kStepOutOfRange, 2, k, k + 0x7FFFFFF0},
+       {ScanStop::kNotScanned, 0, -1, k + 0x7FFFFFF0}},
+      {"disk_size 0: the limit, then the same header again", RawHeader("SAME", 0),
+       {ScanStop::kImageLimit, 64, 0, 0}, {ScanStop::kStepBack, 1, 0, 0}},
+      {"70 headers: the limit, then 6 more up to the file's end", headers(70, 688),
+       {ScanStop::kImageLimit, 64, 63 * k, 64 * k}, {ScanStop::kFileEnds, 6, 69 * k, 70 * k}},
+      {"the 64th steps back: past the limit, round to it again",
+       Concat({headers(63, 688), RawHeader("BACK", static_cast<std::uint32_t>(-62 * 688))}),
+       {ScanStop::kImageLimit, 64, 63 * k, k}, {ScanStop::kStepBack, 63, 63 * k, k}},
+      {"the 64th steps past the largest offset: the limit first",
+       Concat({headers(63, 688), RawHeader("FAR", 0x7FFFFFFFu)}),
+       {ScanStop::kImageLimit, 64, 63 * k, 63 * k + 0x7FFFFFFF},
+       {ScanStop::kStepOutOfRange, 0, -1, 63 * k + 0x7FFFFFFF}},
+  };
+  const auto expect_report = [](const ScanReport& got, const ScanReport& want) {
+    EXPECT_EQ(static_cast<int>(got.stop), static_cast<int>(want.stop));
+    EXPECT_EQ(got.headers, want.headers);
+    EXPECT_EQ(got.last_header, want.last_header);
+    EXPECT_EQ(got.next_header, want.next_header);
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    reader_.Close();
+    OpenBytes(row.file);
+    expect_report(reader_.ImageScan(), row.scan);
+    EXPECT_EQ(reader_.ImageCount(), row.scan.headers);
+    {
+      SCOPED_TRACE("past the image limit");
+      expect_report(reader_.ScanPastImageLimit(), row.past);
+    }
+    reader_.Close();
+    expect_report(reader_.ImageScan(), none);
+  }
+}
+
 TEST_F(ReaderTest, OpenFailsOnlyForWhatCannotBeOpened) {
   EXPECT_FALSE(reader_.Open((dir_ + "/missing.d88").c_str()));
   EXPECT_FALSE(reader_.Open(""));
@@ -711,6 +771,57 @@ TEST_F(LookupTest, ReadSectorsRows) {
                 dest.size());
       EXPECT_STREQ(StopName(reader_.LastWalk().stop), StopName(row.stop));
     }
+  }
+}
+
+// The run's report: as asked, the sectors its length spans, those read
+// whole and their bytes, and the sector it stopped at with its chunk.
+TEST_F(LookupTest, RunReportSaysWhereTheRunStopped) {
+  struct Row {
+    const char* name;
+    std::int32_t track;
+    SectorId id;
+    std::int32_t length;
+    SectorRange range;
+    RunStop stop;
+    std::int32_t sectors_wanted;
+    std::int32_t sectors_read;
+    RunPosition stopped_at;
+    std::int32_t chunk;
+  };
+  const Row rows[] = {
+      {"nothing asked for", kGapTrack, {0, 0, 1, 1}, 0, kR1To16, RunStop::kNothingAsked, 0, 0,
+       {kGapTrack, 0, 0, 1}, 0},
+      {"N 24", kGapTrack, {0, 0, 1, 24}, 256, kR1To16, RunStop::kSizeCodeOutOfRange, 0, 0,
+       {kGapTrack, 0, 0, 1}, 0},
+      {"a missing third sector of a short last chunk", kGapTrack, {0, 0, 1, 1}, 700, kR1To16,
+       RunStop::kSectorShort, 3, 2, {kGapTrack, 0, 0, 3}, 188},
+      {"a short sector", kGapTrack, {0, 0, 4, 1}, 768, kR1To16, RunStop::kSectorShort, 3, 2,
+       {kGapTrack, 0, 0, 6}, 256},
+      {"whole, from head 0 to head 1", 10, {5, 0, 15, 1}, 768, kR1To16, RunStop::kWhole, 3, 3,
+       {11, 5, 1, 2}, 0},
+      {"whole through the range 5 to 8", 9, {4, 1, 7, 1}, 768, {5, 8}, RunStop::kWhole, 3, 3,
+       {10, 5, 0, 6}, 0},
+  };
+  Use(FileKind::kWhole);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    reader_.SetSectorRange(row.range.first, row.range.last);
+    Bytes dest = Destination(row.length);
+    const std::int32_t got = reader_.ReadSectors(row.track, row.id.c, row.id.h, row.id.r,
+                                                 row.id.n, dest.data(), row.length);
+    const RunReport& run = reader_.LastRun();
+    EXPECT_EQ(static_cast<int>(run.stop), static_cast<int>(row.stop));
+    EXPECT_EQ(run.bytes_read, got);
+    EXPECT_EQ(run.sectors_wanted, row.sectors_wanted);
+    EXPECT_EQ(run.sectors_read, row.sectors_read);
+    EXPECT_EQ(run.first_sector, row.range.first);
+    EXPECT_EQ(run.last_sector, row.range.last);
+    EXPECT_EQ(run.stopped_at.track_index, row.stopped_at.track_index);
+    EXPECT_EQ(run.stopped_at.c, row.stopped_at.c);
+    EXPECT_EQ(run.stopped_at.h, row.stopped_at.h);
+    EXPECT_EQ(run.stopped_at.r, row.stopped_at.r);
+    EXPECT_EQ(run.chunk, row.chunk);
   }
 }
 
