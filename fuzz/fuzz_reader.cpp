@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "d88info/words.h"
 #include "disk/d88_reader.h"
 #include "fuzz/fuzz_scratch.h"
 
@@ -134,46 +135,53 @@ WalkReport PlaceOf(D88Reader& reader, std::int32_t track) {
 // which rule it is absent.
 void CheckReport(D88Reader& reader, bool search) {
   const WalkReport report = reader.LastWalk();
+  // A promise broken is said with the stop in the words d88info gives it.
+  const auto holds = [&report](bool promise) {
+    if (promise) return;
+    std::fprintf(stderr, "fuzz_reader: the report of a walk of track %d stopped at \"%s\"\n",
+                 static_cast<int>(report.track_index), WordsOf(report.stop).key);
+    std::abort();
+  };
   if (report.stop != WalkStop::kNotWalked && report.stop != WalkStop::kNoSuchTrack) {
-    Check(report.track_index >= 0 && report.track_index < kTrackCount);
+    holds(report.track_index >= 0 && report.track_index < kTrackCount);
   }
-  Check(report.records >= 0);
-  if (search) Check(report.records <= kDirectoryCapacity);
-  Check(report.stop == WalkStop::kFound ? report.found >= 0 && report.found < report.records
+  holds(report.records >= 0);
+  if (search) holds(report.records <= kDirectoryCapacity);
+  holds(report.stop == WalkStop::kFound ? report.found >= 0 && report.found < report.records
                                         : report.found == -1);
   if (report.stop == WalkStop::kNotWalked || IsAbsentTrack(report.stop)) {
     // Nothing walked: the track stands where it would start, or nowhere.
-    Check(report.records == 0 && report.next_position == report.first_record);
+    holds(report.records == 0 && report.next_position == report.first_record);
     const bool placed = report.stop == WalkStop::kTrackPastEndOfFile ||
                         report.stop == WalkStop::kTrackBeyondOffsetLimit;
-    if (placed) Check(report.first_record > 0);
-    if (IsAbsentTrack(report.stop) && !placed) Check(report.first_record == -1);
+    if (placed) holds(report.first_record > 0);
+    if (IsAbsentTrack(report.stop) && !placed) holds(report.first_record == -1);
     if (report.stop == WalkStop::kNotWalked) return;
   } else {
-    Check(search ? SearchEnd(report.stop) : ListingEnd(report.stop));
-    Check(report.first_record > 0 && report.first_record <= kLargestOffset);
-    Check(report.next_position >= report.first_record);
+    holds(search ? SearchEnd(report.stop) : ListingEnd(report.stop));
+    holds(report.first_record > 0 && report.first_record <= kLargestOffset);
+    holds(report.next_position >= report.first_record);
     const std::int32_t kept =
         report.records < kDirectoryCapacity ? report.records : kDirectoryCapacity;
     std::int64_t at = report.first_record;
     for (std::int32_t i = 0; i < kept; ++i) {
       const TrackEntry& record = reader.WalkedRecord(i);
-      Check(record.position == at);
+      holds(record.position == at);
       at = std::int64_t{record.position} + kSectorHeaderSize + record.data_size;
     }
-    if (kept == report.records) Check(report.next_position == at);
+    if (kept == report.records) holds(report.next_position == at);
   }
   const std::int64_t located = reader.LocateTrack(report.track_index);
   const WalkReport& where = reader.LastWalk();
   if (IsAbsentTrack(report.stop)) {
-    Check(located == -1 && where.stop == report.stop &&
+    holds(located == -1 && where.stop == report.stop &&
           where.first_record == report.first_record);
   } else {
-    Check(located == report.first_record && where.stop == WalkStop::kNotWalked);
+    holds(located == report.first_record && where.stop == WalkStop::kNotWalked);
   }
   if (reader.CurrentImage() >= 0) {
     const WalkReport place = PlaceOf(reader, report.track_index);
-    Check(where.stop == place.stop && where.first_record == place.first_record &&
+    holds(where.stop == place.stop && where.first_record == place.first_record &&
           where.next_position == place.next_position);
   }
 }
@@ -309,6 +317,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 5:
         reader.Close();
         Check(reader.ImageCount() == 0 && reader.CurrentImage() == -1);
+        // No selection survives the file.
+        Check(reader.Title()[0] == '\0' && reader.ImageOffset() == -1 && reader.DiskSize() == 0 &&
+              reader.MediaType() == -1 && reader.Header().track_offsets[0] == 0);
         Check(!reader.SelectImage(0));
         break;
       case 6:
