@@ -164,7 +164,8 @@ TextCounts CountText(const std::string& text) {
     at = end + 1;
     if (StartsWith(line, "file ")) {
       counts.files += 1;
-      counts.images_read.push_back(NumberAfter(line, " bytes, "));
+      // "file PATH: N bytes, K images", "1 byte" and "1 image" too.
+      counts.images_read.push_back(NumberAfter(line, ", "));
       counts.images.push_back(0);
     } else if (StartsWith(line, "image ")) {
       Check(!counts.images.empty(), "an image before its file in the text");
