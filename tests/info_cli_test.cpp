@@ -266,6 +266,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "the file ends inside the header of record 1 of the track (8 of 16 bytes)",
                      "  short data: 0"},
                     ""},
+        InfoFactRow{"track_listing_of_a_present_track_without_a_record",
+                    Truncated(BuildImage(IdImage(0)), kHeader + 8),
+                    {"--tracks"},
+                    {"  track 0 C0 H0: entry 688, 0 sectors:",
+                     "    short: the file ends inside the header of record 1 of the track (8 of "
+                     "16 bytes)"},
+                    ""},
         InfoFactRow{"file_ending_inside_the_id_data",
                     Truncated(BuildImage(IdImage(0)), kHeader + kRecord + 2),
                     {},
