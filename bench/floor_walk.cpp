@@ -71,7 +71,7 @@ std::int32_t ReadRun(const Image& image, const CutRun& run, std::int32_t length)
     if (length - total < chunk) chunk = length - total;
     if (ReadSector(image, t, c, h, r, run.n, g_run + total, chunk) < chunk) return total;
     total += chunk;
-    if (r == kLastSector) {
+    if (r == kSetTrackLayout.last_sector) {
       ++t;
       if (h == 0) {
         h = 1;
@@ -79,7 +79,7 @@ std::int32_t ReadRun(const Image& image, const CutRun& run, std::int32_t length)
         h = 0;
         ++c;
       }
-      r = kFirstSector;
+      r = kSetTrackLayout.first_sector;
     } else {
       ++r;
     }

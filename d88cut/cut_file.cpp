@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "d88cut/d88cut.h"
+#include "d88cut/shared_state.h"
 #include "diskset/cut_list.h"
 #include "diskset/messages.h"
 #include "platform/platform.h"

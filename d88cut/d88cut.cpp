@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "d88cut/cut_file.h"
+#include "d88cut/shared_state.h"
 #include "d88cut_version.h"
 #include "disk/d88_reader.h"
 #include "diskset/cut_list.h"
@@ -12,16 +13,14 @@
 #include "diskset/messages.h"
 #include "platform/platform.h"
 
-D88Reader g_disk;
-std::uint8_t g_buffer[kSectorBufferSize];
-
 namespace {
 
 using platform::Encoding;
 
+// The help, with the files of the cut list named where %s stands.
 constexpr char kHelp[] =
     "Identifies every disk image of a D88 file as disk 1 to 4 of the set and\n"
-    "cuts PROG and MUS00 to MUS34 out of disk 1 into the current directory.\n"
+    "cuts %s out of disk 1 into the current directory.\n"
     "On Windows, each D88 file dropped on d88cut.exe is cut into a folder\n"
     "beside it, named after it without its extension.\n"
     "\n"
@@ -66,9 +65,18 @@ bool AsksForVersion(const char* arg) { return std::strcmp(arg, "--version") == 0
 
 CutTally g_tally{false, false, 0, 0};
 
+// "PROG and MUS00 to MUS34".
+void SayHelp() {
+  char files[3 * sizeof(CutRun::name) + 16];
+  std::snprintf(files, sizeof files, "%s and %s to %s", kDisk1Cuts.program().name,
+                kDisk1Cuts.first_music().name, kDisk1Cuts.last_music().name);
+  NoteWritten(stdout, platform::WriteFormatted(stdout, kHelp, Encoding::kShiftJis, files,
+                                               Encoding::kShiftJis));
+}
+
 int ShowHelp(const char* name) {
   SayUsage(stdout, name);
-  Say(stdout, kHelp);
+  SayHelp();
   return StdoutLost() ? 1 : 0;
 }
 
@@ -108,7 +116,7 @@ int RunD88Cut(int argc, char** argv) {
   const std::int32_t count = g_disk.ImageCount();
   for (std::int32_t i = 0; i < count; ++i) {
     g_disk.SelectImage(i);
-    g_disk.SetSectorRange(kFirstSector, kLastSector);
+    g_disk.SetSectorRange(kSetTrackLayout.first_sector, kSetTrackLayout.last_sector);
     std::int32_t id_bytes = 0;
     const std::int32_t disk_number = ReadDiskNumber(&g_disk, g_buffer, &id_bytes);
     Say(stdout, DiskMessage(disk_number));

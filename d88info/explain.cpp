@@ -7,62 +7,58 @@
 #include "d88info/words.h"
 #include "disk/d88_format.h"
 #include "disk/d88_reader.h"
+#include "diskset/identify.h"
 
 namespace {
 
-// What every track of the set's disks is: 16 records R 1 to 16, each
-// once, of N 1 with 256 data bytes, C and H those of the track index.
-constexpr std::int32_t kRegularRecords = 16;
-constexpr std::int32_t kRegularN = 1;
-constexpr std::int32_t kRegularDataSize = 256;
+// What every track of the set's disks is.
+constexpr TrackLayout kRegular = kSetTrackLayout;
 
 std::string RecordIdText(const RecordInfo& record) {
   return IdText(SectorId{record.c, record.h, record.r, record.n});
 }
 
+// Why the reader finds no track there, after "absent track (": the rule
+// with the values it takes, or, where it takes none, its own words
+// ("entry 0").
 std::string AbsentWords(const TrackInfo& track, const ImageInfo& image) {
-  switch (track.absent_rule) {
-    case AbsentRule::kEntryZero:
-      return "entry 0";
-    case AbsentRule::kBeyondDiskSize:
+  switch (track.location.stop) {
+    case WalkStop::kEntryBeyondDiskSize:
       return "entry " + MaybeNegativeText(track.entry) + " beyond disk_size " +
              MaybeNegativeText(image.disk_size);
-    case AbsentRule::kPastEndOfFile:
+    case WalkStop::kTrackPastEndOfFile:
       return "entry " + Number(track.entry) + " at offset " +
-             Number(std::int64_t{image.offset} + track.entry) + ", past the end of the file";
-    case AbsentRule::kBeyondOffsetLimit:
+             Number(track.location.first_record) + ", past the end of the file";
+    case WalkStop::kTrackBeyondOffsetLimit:
       return "entry " + Number(track.entry) + " at offset " +
-             Number(std::int64_t{image.offset} + track.entry) + ", " + BeyondOffsetLimit();
-    case AbsentRule::kNone:
-      break;
+             Number(track.location.first_record) + ", " + BeyondOffsetLimit();
+    default:
+      return WordsOf(track.location.stop).key;
   }
-  return "";
 }
 
 // Where the walk of a track ended early, as a clause; empty when it
 // ended at the record count.
 std::string WalkEndWords(const TrackInfo& track) {
-  const std::int32_t next = static_cast<std::int32_t>(track.walk->records.size()) + 1;
-  if (track.walk->file_ends_in_header) {
-    if (track.walk->header_bytes_left == 0) {
+  const TrackWalk& walk = *track.walk;
+  const std::int32_t next = static_cast<std::int32_t>(walk.records.size()) + 1;
+  if (FileEndsInHeader(walk)) {
+    if (walk.next_header_bytes == 0) {
       return "the file ends before record " + Number(next) + " of the track";
     }
     return "the file ends inside the header of record " + Number(next) + " of the track (" +
-           Number(track.walk->header_bytes_left) + " of 16 bytes)";
+           Number(walk.next_header_bytes) + " of " + Number(kSectorHeaderSize) + " bytes)";
   }
-  if (track.walk->header_beyond_offset_limit) {
+  if (HeaderBeyondOffsetLimit(walk)) {
     return "the header of record " + Number(next) + " of the track, at offset " +
-           Number(track.walk->header_offset) + ", ends " + BeyondOffsetLimit();
+           Number(walk.next_position) + ", ends " + BeyondOffsetLimit();
   }
-  if (track.walk->stopped_at_count_zero) {
+  if (walk.stop == WalkStop::kCountZero) {
     return "record " + Number(next - 1) +
            " of the track says sector count 0, where the reader stops";
   }
-  if (!track.walk->records.empty()) {
-    const RecordInfo& last = track.walk->records.back();
-    if (last.data_in_file < last.data_size) {
-      return "the file ends inside the data of record " + Number(next - 1) + " of the track";
-    }
+  if (FileEndsInData(walk)) {
+    return "the file ends inside the data of record " + Number(next - 1) + " of the track";
   }
   return "";
 }
@@ -70,24 +66,28 @@ std::string WalkEndWords(const TrackInfo& track) {
 // The first reason a present track is not regular, or empty.
 std::string IrregularWords(const TrackInfo& track) {
   const std::int32_t count = static_cast<std::int32_t>(track.walk->records.size());
-  if (track.walk->stopped_at_count_zero) return WalkEndWords(track);
-  if (count != kRegularRecords) {
-    return Plural(count, "record") + ", not 16";
+  if (track.walk->stop == WalkStop::kCountZero) return WalkEndWords(track);
+  if (count != kRegular.sectors()) {
+    return Plural(count, "record") + ", not " + Number(kRegular.sectors());
   }
-  bool seen[kRegularRecords + 1] = {};
+  bool seen[kRegular.sectors()] = {};
   for (std::int32_t i = 0; i < count; ++i) {
     const RecordInfo& record = track.walk->records[static_cast<std::size_t>(i)];
     const std::string which = "record " + Number(i + 1) + " is " + RecordIdText(record);
-    if (record.c != track.index / 2 || record.h != track.index % 2) {
+    if (record.c != CylinderOf(track.index) || record.h != HeadOf(track.index)) {
       return which + ", another cylinder or head";
     }
-    if (record.n != kRegularN) return which + ", not N1";
-    if (record.r < 1 || record.r > kRegularRecords) return which + ", outside R1-16";
-    if (seen[record.r]) return which + ", a second R" + Number(record.r);
-    seen[record.r] = true;
-    if (record.data_size != kRegularDataSize) {
+    if (record.n != kRegular.n) return which + ", not N" + Number(kRegular.n);
+    if (record.r < kRegular.first_sector || record.r > kRegular.last_sector) {
+      return which + ", outside R" + Number(kRegular.first_sector) + "-" +
+             Number(kRegular.last_sector);
+    }
+    bool& seen_r = seen[record.r - kRegular.first_sector];
+    if (seen_r) return which + ", a second R" + Number(record.r);
+    seen_r = true;
+    if (record.data_size != kRegular.sector_size()) {
       return "record " + Number(i + 1) + " (" + RecordIdText(record) + ") holds " +
-             Number(record.data_size) + " data bytes, not 256";
+             Number(record.data_size) + " data bytes, not " + Number(kRegular.sector_size());
     }
   }
   return "";
@@ -105,7 +105,7 @@ std::string ShortWords(const TrackInfo& track) {
              Number(SizeOfN(record.n));
     }
   }
-  if (track.walk->file_ends_in_header || track.walk->header_beyond_offset_limit) {
+  if (FileEndsInHeader(*track.walk) || HeaderBeyondOffsetLimit(*track.walk)) {
     return WalkEndWords(track);
   }
   return "";
@@ -114,11 +114,11 @@ std::string ShortWords(const TrackInfo& track) {
 }  // namespace
 
 std::string BeyondOffsetLimit() {
-  return "beyond the reader's offset limit of " + Number(INT32_MAX);
+  return "beyond the reader's offset limit of " + Number(kLargestOffset);
 }
 
 void ClassifyTrack(const ImageInfo& image, TrackInfo* track) {
-  if (track->absent_rule != AbsentRule::kNone) {
+  if (IsAbsentTrack(track->location.stop)) {
     track->state = TrackState::kAbsent;
     track->note = "absent track (" + AbsentWords(*track, image) + ")";
     return;
@@ -134,7 +134,8 @@ void ClassifyTrack(const ImageInfo& image, TrackInfo* track) {
 
 std::string SectorFact(const ImageInfo& image, const WalkReport& report, const SectorId& id,
                        std::int32_t needed) {
-  if (report.stop == WalkStop::kNoSuchTrack) {
+  if (report.track_index < 0 ||
+      static_cast<std::size_t>(report.track_index) >= image.tracks.size()) {
     return "track index " + Number(report.track_index) + " is past the last track";
   }
   const TrackInfo& track = image.tracks[static_cast<std::size_t>(report.track_index)];
@@ -167,8 +168,8 @@ std::string SectorFact(const ImageInfo& image, const WalkReport& report, const S
 std::string CutReasonText(const CutInfo& cut) {
   std::string text = std::string(WordsOf(cut.outcome).line_word) + ": ";
   if (cut.outcome == CutOutcome::kPart) {
-    text += Number(cut.sectors_read) + " of " +
-            Plural(static_cast<std::int64_t>(cut.sectors.size()), "sector") + "; stopped at ";
+    text += Number(cut.read.sectors_read) + " of " + Plural(cut.read.sectors_wanted, "sector") +
+            "; stopped at ";
   }
   return text + cut.reason;
 }

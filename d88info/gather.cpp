@@ -4,19 +4,23 @@
 //
 //   open      the reader opens the file and scans its images, as d88cut's
 //             does; a file it cannot open is an error and nothing more
-//   images    each image is selected in turn; one at the offset of the
-//             one before (disk_size 0) is that one again, counted once
+//   images    each image is selected in turn and its header taken from the
+//             reader; one at the offset of the one before (disk_size 0) is
+//             that one again, counted once
 //   tracks    each of its 164 tracks is located by the reader; an absent
-//             one keeps the reader's rule, a present one the records of
-//             the reader's walk from its first record, shared by every
-//             track that starts there (TrackWalk), then its state and why
+//             one keeps the reader's report of its rule, a present one the
+//             records of the reader's walk from its first record and why
+//             it stopped, shared by every track that starts there
+//             (TrackWalk), then its state and why
 //   verdict   the identification sector read as d88cut reads it; where
 //             it falls short, the reader's report of that search says why
 //   cuts      for disk 1, each cut of the cut list read as d88cut reads
-//             it; where a run falls short, the report of the search of
-//             the sector it stopped at says why
-//   facts     what the scan met at its end: bytes after the last image,
-//             headers past the 64 the reader takes, a step out of range
+//             it, with the reader's report of the run; where a run falls
+//             short, the report of the search of the sector it stopped at
+//             says why
+//   facts     what the reader's scan met at its end: bytes after the last
+//             image, headers past the 64 the reader takes, a step out of
+//             range
 //
 // The records kept of one file are bounded (kMaxRecordsKept): past that
 // an image is not shown rather than shown in part. Every read goes
@@ -73,21 +77,6 @@ struct Gathering {
   bool read_failed = false;
 };
 
-// Copies count bytes at offset; false where the file holds fewer, or
-// where offset is past the largest one, which the reader reads from
-// nowhere.
-bool ReadFileBytes(Gathering* gathering, std::int64_t offset, std::uint8_t* dest,
-                   std::int32_t count) {
-  if (offset < 0 || offset > INT32_MAX || offset + count > g_info_reader.FileSize()) {
-    return false;
-  }
-  if (g_info_reader.ReadBytesAt(static_cast<std::int32_t>(offset), dest, count) < count) {
-    gathering->read_failed = true;
-    return false;
-  }
-  return true;
-}
-
 RecordInfo RecordOf(const TrackEntry& entry, std::int64_t file_size) {
   RecordInfo record{};
   record.c = entry.c;
@@ -110,51 +99,26 @@ TrackWalk WalkJustMade(Gathering* gathering) {
   for (std::int32_t i = 0; i < report.records; ++i) {
     walk.records.push_back(RecordOf(g_info_reader.WalkedRecord(i), size));
   }
-  const bool data_cut =
-      !walk.records.empty() && walk.records.back().data_in_file < walk.records.back().data_size;
-  if (report.stop == WalkStop::kCountZero) {
-    walk.stopped_at_count_zero = true;
-  } else if (data_cut) {
-    // The file ends inside the last record's data: that is where and why.
-  } else if (report.stop == WalkStop::kFileEnds) {
-    const std::int64_t left = size - report.next_position;
-    // The file's size says the header is there: the read itself failed.
-    if (left >= kSectorHeaderSize) {
-      gathering->read_failed = true;
-    } else {
-      walk.file_ends_in_header = true;
-      walk.header_bytes_left = static_cast<std::int32_t>(left);
-    }
-  } else if (report.stop == WalkStop::kOffsetLimit) {
-    walk.header_beyond_offset_limit = true;
-    walk.header_offset = report.next_position;
+  walk.stop = report.stop;
+  walk.next_position = report.next_position;
+  const std::int64_t left = size - report.next_position;
+  walk.next_header_bytes =
+      static_cast<std::int32_t>(left <= 0 ? 0 : left < kSectorHeaderSize ? left : kSectorHeaderSize);
+  // The file's size says the next header is there, yet the walk met the
+  // file's end: the read itself failed.
+  if (walk.stop == WalkStop::kFileEnds && !FileEndsInData(walk) &&
+      walk.next_header_bytes == kSectorHeaderSize) {
+    gathering->read_failed = true;
   }
   return walk;
-}
-
-AbsentRule AbsentRuleOf(WalkStop stop) {
-  switch (stop) {
-    case WalkStop::kEntryZero:
-      return AbsentRule::kEntryZero;
-    case WalkStop::kEntryBeyondDiskSize:
-      return AbsentRule::kBeyondDiskSize;
-    case WalkStop::kTrackPastEndOfFile:
-      return AbsentRule::kPastEndOfFile;
-    case WalkStop::kTrackBeyondOffsetLimit:
-      return AbsentRule::kBeyondOffsetLimit;
-    default:
-      return AbsentRule::kNone;
-  }
 }
 
 // The track as the reader finds it: absent by a rule, or the walk from
 // its first record, made once for all the tracks that start there.
 void WalkTrack(Gathering* gathering, TrackInfo* track) {
   const std::int64_t first_record = g_info_reader.LocateTrack(track->index);
-  if (first_record < 0) {
-    track->absent_rule = AbsentRuleOf(g_info_reader.LastWalk().stop);
-    return;
-  }
+  track->location = g_info_reader.LastWalk();
+  if (first_record < 0) return;
   if (gathering->RecordsBeyondWhatIsKept()) return;
   std::shared_ptr<const TrackWalk>& walk = gathering->walks[first_record];
   if (!walk) {
@@ -186,28 +150,24 @@ void FillVerdict(ImageInfo* image) {
 void FillCut(ImageInfo* image, const CutRun& run) {
   CutInfo cut{};
   cut.run = run;
-  const std::int32_t wanted = run.skip + run.length;
-  const std::int32_t chunk = 128 << run.n;
-  const std::int32_t sectors_wanted = (wanted + chunk - 1) / chunk;
-  RunPosition at{run.track_index, run.c, run.h, run.r};
-  for (std::int32_t i = 0; i < sectors_wanted; ++i) {
+  g_info_reader.ReadSectors(run.track_index, run.c, run.h, run.r, run.n, g_info_buffer,
+                            run.skip + run.length);
+  cut.read = g_info_reader.LastRun();
+  // Every sector the run spans, from its first on as the reader steps.
+  RunPosition at = cut.read.first;
+  for (std::int32_t i = 0; i < cut.read.sectors_wanted; ++i) {
     cut.sectors.push_back(at);
-    StepToNextSector(&at, kFirstSector, kLastSector);
+    StepToNextSector(&at, cut.read.first_sector, cut.read.last_sector);
   }
-  cut.bytes_read = g_info_reader.ReadSectors(run.track_index, run.c, run.h, run.r, run.n,
-                                             g_info_buffer, wanted);
-  cut.sectors_read = cut.bytes_read / chunk;
-  if (cut.bytes_read == wanted && wanted > 0) {
+  if (cut.read.stop == RunStop::kWhole) {
     cut.outcome = CutOutcome::kWhole;
   } else {
-    cut.outcome = cut.bytes_read == 0 ? CutOutcome::kUnreadable : CutOutcome::kPart;
-    // A run not read whole stopped at a sector it wants: sectors_read is
-    // below sectors_wanted, and the reader's last search was that sector's.
-    const RunPosition& stop = cut.sectors[static_cast<std::size_t>(cut.sectors_read)];
-    const SectorId id{stop.c, stop.h, stop.r, run.n};
-    const std::int32_t left = wanted - cut.sectors_read * chunk;
+    cut.outcome = cut.read.bytes_read == 0 ? CutOutcome::kUnreadable : CutOutcome::kPart;
+    // The reader's last search was that of the sector the run stopped at.
+    const RunPosition& stop = cut.read.stopped_at;
+    const SectorId id{stop.c, stop.h, stop.r, cut.read.n};
     cut.reason = "track " + Number(stop.track_index) + " " + IdText(id) + ": " +
-                 SectorFact(*image, g_info_reader.LastWalk(), id, left < chunk ? left : chunk);
+                 SectorFact(*image, g_info_reader.LastWalk(), id, cut.read.chunk);
   }
   image->cuts.push_back(cut);
 }
@@ -219,40 +179,34 @@ void FillImage(Gathering* gathering, std::int32_t index, bool selected, ImageInf
   image->header_read = selected;
   if (!image->header_read) return;
   image->offset = g_info_reader.ImageOffset();
-  std::uint8_t bytes[kD88HeaderSize];
-  if (!ReadFileBytes(gathering, image->offset, bytes, kD88HeaderSize)) {
-    image->header_read = false;
-    return;
-  }
-  const D88Header header = DecodeD88Header(bytes);
+  const D88Header& header = g_info_reader.Header();
   const std::int64_t file_size = g_info_reader.FileSize();
-  image->disk_size_signed = g_info_reader.DiskSize();
+  image->disk_size_signed = header.disk_size;
   image->disk_size = static_cast<std::uint32_t>(header.disk_size);
-  image->media_type = g_info_reader.MediaType();
+  image->media_type = header.media_type;
   image->write_protect = header.write_protect;
   const char* title = g_info_reader.Title();
   image->title_length = static_cast<std::int32_t>(std::strlen(title));
   std::memcpy(image->title, title, static_cast<std::size_t>(image->title_length));
   std::int64_t beyond_limit = 0;
   if (image->disk_size_signed > 0) {
-    const std::int64_t end = std::int64_t{image->offset} + image->disk_size_signed;
-    if (end > file_size) image->missing_bytes = end - file_size;
+    const FileOffset end = OffsetAfter(image->offset, image->disk_size_signed);
+    if (end.value > file_size) image->missing_bytes = end.value - file_size;
     // Said only where the file holds bytes there: what it lacks is said
     // by the end of the file.
-    if (end > INT32_MAX && file_size > INT32_MAX) beyond_limit = end - INT32_MAX;
+    if (!end.in_range && file_size > kLargestOffset) beyond_limit = end.value - kLargestOffset;
   }
   image->tracks.resize(kTrackCount);
   for (std::int32_t t = 0; t < kTrackCount; ++t) {
     TrackInfo& track = image->tracks[static_cast<std::size_t>(t)];
     track.index = t;
     track.entry = static_cast<std::uint32_t>(header.track_offsets[t]);
-    track.absent_rule = AbsentRule::kNone;
     WalkTrack(gathering, &track);
     ClassifyTrack(*image, &track);
   }
   // An image gathered only in part is not shown: nothing more to find.
   if (gathering->RecordsBeyondWhatIsKept()) return;
-  g_info_reader.SetSectorRange(kFirstSector, kLastSector);
+  g_info_reader.SetSectorRange(kSetTrackLayout.first_sector, kSetTrackLayout.last_sector);
   FillVerdict(image);
   if (image->verdict.disk_of_set == 1) {
     for (const CutRun& run : kDisk1Cuts) FillCut(image, run);
@@ -271,66 +225,70 @@ void FillImage(Gathering* gathering, std::int32_t index, bool selected, ImageInf
   }
 }
 
+// Whether the reader's scan stopped at kFileEnds where the file's size
+// says a whole header is there: the read itself failed.
+bool ScanReadFailed(const ScanReport& scan) {
+  return scan.stop == ScanStop::kFileEnds &&
+         scan.next_header + kD88HeaderSize <= g_info_reader.FileSize();
+}
+
 // After the 64 images the reader takes, how the scan would go on.
-void NoteImagesBeyondLimit(Gathering* gathering, const ImageInfo& last, FileInfo* info) {
-  std::int64_t at = std::int64_t{last.offset} + last.disk_size_signed;
-  std::int64_t more = 0;
-  std::int64_t back_to = -1;
-  const std::int64_t first = at;
-  while (at >= 0 && at <= INT32_MAX && at + kD88HeaderSize <= g_info_reader.FileSize()) {
-    // The whole header, as the reader reads it: its disk_size field may
-    // lie past the largest offset where the header starts below it.
-    std::uint8_t bytes[kD88HeaderSize];
-    if (!ReadFileBytes(gathering, at, bytes, kD88HeaderSize)) break;
-    ++more;
-    const std::int64_t next = at + DecodeLe32(bytes + kHeaderDiskSizeOffset);
-    // Only a scan that moves forward is counted on: one that steps back
-    // would come round again.
-    if (next <= at) {
-      back_to = next;
-      break;
-    }
-    at = next;
-  }
+void NoteImagesBeyondLimit(Gathering* gathering, const ScanReport& scan, FileInfo* info) {
+  // disk_size 0 keeps the scan at the last image: the image says so.
+  if (scan.next_header == scan.last_header) return;
+  const ScanReport past = g_info_reader.ScanPastImageLimit();
+  if (ScanReadFailed(past)) gathering->read_failed = true;
+  const std::int64_t more = past.headers;
   if (more == 0) return;
   std::string fact = Number(kMaxImages) + " images read, as many as d88cut reads; ";
-  if (back_to >= 0) {
-    fact += "the scan would go on from offset " + Number(first) + " (" + Plural(more, "header") +
-            ", then back to offset " + Number(back_to) + ")";
+  if (past.stop == ScanStop::kStepBack) {
+    fact += "the scan would go on from offset " + Number(scan.next_header) + " (" +
+            Plural(more, "header") + ", then back to offset " + Number(past.next_header) + ")";
   } else {
     fact += Plural(more, "more image header") + (more == 1 ? " follows" : " follow") +
-            " from offset " + Number(first) + ", not read";
+            " from offset " + Number(scan.next_header) + ", not read";
   }
   info->facts.push_back({FactKind::kImagesBeyondLimit, fact});
 }
 
-// Where and why the scan of images ended, when not at the file's end.
+// Where and why the reader's scan of images ended, when not at the file's
+// end. Said only of a file whose images are all shown: where some are
+// left out for their records, where their scan ended is not told either.
 void NoteScanEnd(Gathering* gathering, FileInfo* info) {
-  if (info->images.empty()) return;
+  if (info->images.empty() || gathering->RecordsBeyondWhatIsKept()) return;
   const ImageInfo& last = info->images.back();
   if (!last.header_read) return;
-  if (info->images_read >= kMaxImages) {
-    if (last.disk_size_signed != 0) NoteImagesBeyondLimit(gathering, last, info);
-    return;
-  }
-  const std::int64_t next = std::int64_t{last.offset} + last.disk_size_signed;
-  const std::string image = "image " + Number(info->images_read - 1);
-  if (next < 0 || next > INT32_MAX) {
-    info->facts.push_back({FactKind::kScanOutOfRange,
-                           "the scan ends after " + image + ": disk_size " +
-                               MaybeNegativeText(last.disk_size) + " leads to offset " +
-                               Number(next) + ", outside 0 to 2147483647"});
-    return;
-  }
-  if (next < info->size) {
-    info->facts.push_back({FactKind::kBytesAfterLastImage,
-                           Number(info->size - next) + " bytes after the last image, at offset " +
-                               Number(next) + ", fewer than the 688 of an image header"});
+  const ScanReport& scan = g_info_reader.ImageScan();
+  switch (scan.stop) {
+    case ScanStop::kImageLimit:
+      NoteImagesBeyondLimit(gathering, scan, info);
+      return;
+    case ScanStop::kStepOutOfRange:
+      info->facts.push_back({FactKind::kScanOutOfRange,
+                             "the scan ends after image " + Number(scan.headers - 1) +
+                                 ": disk_size " + MaybeNegativeText(last.disk_size) +
+                                 " leads to offset " + Number(scan.next_header) + ", " +
+                                 OutsideOffsets()});
+      return;
+    case ScanStop::kFileEnds:
+      if (ScanReadFailed(scan)) {
+        gathering->read_failed = true;
+      } else if (scan.next_header < info->size) {
+        info->facts.push_back({FactKind::kBytesAfterLastImage,
+                               Number(info->size - scan.next_header) +
+                                   " bytes after the last image, at offset " +
+                                   Number(scan.next_header) + ", fewer than the " +
+                                   Number(kD88HeaderSize) + " of an image header"});
+      }
+      return;
+    case ScanStop::kNotScanned:
+    case ScanStop::kStepBack:
+      return;
   }
 }
 
 void GatherImages(Gathering* gathering, FileInfo* info) {
-  const std::int32_t count = g_info_reader.ImageCount();
+  const std::int32_t count = g_info_reader.ImageScan().headers;
   info->images_read = count;
   for (std::int32_t i = 0; i < count; ++i) {
     const bool selected = g_info_reader.SelectImage(i);

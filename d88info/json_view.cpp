@@ -3,9 +3,11 @@
 // vocabulary of the document's enumerations.
 #include "d88info/json_view.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "d88info/explain.h"
 #include "d88info/json_writer.h"
@@ -51,19 +53,16 @@ void StringOrNullMember(JsonWriter* writer, const char* key, const std::string& 
   }
 }
 
-// The facts' texts under "facts"; their keys, in the same order, under
-// "fact_keys".
-void FactsMembers(JsonWriter* writer, const std::vector<Fact>& facts) {
+// Each fact as what it is and its words.
+void FactsMember(JsonWriter* writer, const std::vector<Fact>& facts) {
   JsonKey(writer, "facts");
   JsonBeginArray(writer);
-  for (const Fact& fact : facts) JsonString(writer, fact.text);
-  JsonEndArray(writer);
-}
-
-void FactKeysMember(JsonWriter* writer, const std::vector<Fact>& facts) {
-  JsonKey(writer, "fact_keys");
-  JsonBeginArray(writer);
-  for (const Fact& fact : facts) JsonString(writer, WordsOf(fact.kind).key);
+  for (const Fact& fact : facts) {
+    JsonBeginObject(writer);
+    StringMember(writer, "key", WordsOf(fact.kind).key);
+    StringMember(writer, "text", fact.text);
+    JsonEndObject(writer);
+  }
   JsonEndArray(writer);
 }
 
@@ -71,11 +70,11 @@ void FactKeysMember(JsonWriter* writer, const std::vector<Fact>& facts) {
 void LinesMember(JsonWriter* writer, const char* key, const std::string& text) {
   JsonKey(writer, key);
   JsonBeginArray(writer);
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = text.find('\n', at);
-    const std::size_t stop = end == std::string::npos ? text.size() : end;
-    JsonString(writer, text.substr(at, stop - at));
-    at = stop + 1;
+  const auto end = text.end();
+  for (auto at = text.begin(); at != end;) {
+    const auto stop = std::find(at, end, '\n');
+    JsonString(writer, std::string(at, stop));
+    at = stop == end ? end : stop + 1;
   }
   JsonEndArray(writer);
 }
@@ -118,19 +117,39 @@ void AppendTrackRecordsJson(JsonWriter* writer, const TrackInfo& track) {
   JsonEndArray(writer);
 }
 
+void AppendTrackRecordsJson(JsonWriter* writer, const FileInfo& file, std::int64_t position,
+                            std::int64_t track_index, std::int64_t first, std::int64_t count) {
+  JsonBeginArray(writer);
+  const bool image_there =
+      position >= 0 && static_cast<std::uint64_t>(position) < file.images.size();
+  if (image_there && first >= 0 && count > 0) {
+    const std::vector<TrackInfo>& tracks = file.images[static_cast<std::size_t>(position)].tracks;
+    if (track_index >= 0 && static_cast<std::uint64_t>(track_index) < tracks.size()) {
+      const std::vector<RecordInfo>& records =
+          tracks[static_cast<std::size_t>(track_index)].walk->records;
+      const std::int64_t size = static_cast<std::int64_t>(records.size());
+      const std::int64_t end = count < size - first ? first + count : size;
+      for (std::int64_t i = first; i < end; ++i) {
+        RecordJson(writer, records[static_cast<std::size_t>(i)]);
+      }
+    }
+  }
+  JsonEndArray(writer);
+}
+
 namespace {
 
 void TrackJson(JsonWriter* writer, const TrackInfo& track, const InfoJsonOptions& options,
                RecordTexts* texts) {
   JsonBeginObject(writer);
   IntMember(writer, "index", track.index);
-  IntMember(writer, "cylinder", track.index / 2);
-  IntMember(writer, "head", track.index % 2);
+  IntMember(writer, "cylinder", CylinderOf(track.index));
+  IntMember(writer, "head", HeadOf(track.index));
   IntMember(writer, "entry", track.entry);
   StringMember(writer, "state", WordsOf(track.state).key);
   JsonKey(writer, "absent_reason");
   if (track.state == TrackState::kAbsent) {
-    JsonString(writer, WordsOf(track.absent_rule).key);
+    JsonString(writer, WordsOf(track.location.stop).key);
   } else {
     JsonNull(writer);
   }
@@ -144,7 +163,7 @@ void TrackJson(JsonWriter* writer, const TrackInfo& track, const InfoJsonOptions
   if (track.state == TrackState::kAbsent) {
     JsonNull(writer);
   } else {
-    JsonString(writer, RecordsText(track, texts).substr(1));
+    JsonString(writer, RecordsText(track, texts));
   }
   JsonEndObject(writer);
 }
@@ -159,9 +178,9 @@ void CutJson(JsonWriter* writer, const CutInfo& cut) {
   IntMember(writer, "n", cut.run.n);
   IntMember(writer, "length", cut.run.length);
   StringMember(writer, "outcome", WordsOf(cut.outcome).key);
-  IntMember(writer, "bytes_read", cut.bytes_read);
-  IntMember(writer, "sectors_read", cut.sectors_read);
-  IntMember(writer, "sectors_wanted", static_cast<std::int64_t>(cut.sectors.size()));
+  IntMember(writer, "bytes_read", cut.read.bytes_read);
+  IntMember(writer, "sectors_read", cut.read.sectors_read);
+  IntMember(writer, "sectors_wanted", cut.read.sectors_wanted);
   JsonKey(writer, "sectors");
   JsonBeginArray(writer);
   for (const RunPosition& sector : cut.sectors) {
@@ -196,7 +215,7 @@ void ImageJson(JsonWriter* writer, const ImageInfo& image, const InfoJsonOptions
   StringMember(writer, "title", ShiftJisAsUtf8(image.title, image.title_length));
   StringMember(writer, "title_hex", HexBytes(image.title, image.title_length));
   IntMember(writer, "repeats", image.repeats);
-  FactsMembers(writer, image.facts);
+  FactsMember(writer, image.facts);
   JsonKey(writer, "verdict");
   VerdictJson(writer, image.verdict);
   JsonKey(writer, "tracks");
@@ -207,7 +226,6 @@ void ImageJson(JsonWriter* writer, const ImageInfo& image, const InfoJsonOptions
   JsonBeginArray(writer);
   for (const CutInfo& cut : image.cuts) CutJson(writer, cut);
   JsonEndArray(writer);
-  FactKeysMember(writer, image.facts);
   std::string text;
   AppendImageText(image, TextOptions{false, false, true}, &text);
   LinesMember(writer, "text", text);
@@ -234,12 +252,11 @@ void AppendFileJson(JsonWriter* writer, const FileInfo& file, const InfoJsonOpti
   IntOrNullMember(writer, "size", file.opened, file.size);
   StringOrNullMember(writer, "error", file.error);
   IntMember(writer, "images_read", file.images_read);
-  FactsMembers(writer, file.facts);
+  FactsMember(writer, file.facts);
   JsonKey(writer, "images");
   JsonBeginArray(writer);
   for (const ImageInfo& image : file.images) ImageJson(writer, image, options, &texts);
   JsonEndArray(writer);
-  FactKeysMember(writer, file.facts);
   StringOrNullMember(writer, "not_d88_reason", file.opened ? file.not_d88_reason : "");
   JsonEndObject(writer);
 }
@@ -256,7 +273,7 @@ void WordsMember(JsonWriter* writer, const char* key, const Row (&table)[Count])
     JsonBeginObject(writer);
     StringMember(writer, "key", row.key);
     StringMember(writer, "mark", std::string(1, row.mark));
-    StringMember(writer, "legend", row.legend);
+    StringMember(writer, "legend", LegendOf(row));
     JsonEndObject(writer);
   }
   JsonEndArray(writer);
@@ -276,4 +293,11 @@ void EndInfoJson(JsonWriter* writer) {
   JsonEndArray(writer);
   JsonEndObject(writer);
   JsonEndObject(writer);
+}
+
+void AppendOneFileInfoJson(JsonWriter* writer, const FileInfo& file,
+                           const InfoJsonOptions& options) {
+  BeginInfoJson(writer);
+  AppendFileJson(writer, file, options);
+  EndInfoJson(writer);
 }

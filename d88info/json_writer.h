@@ -54,9 +54,4 @@ void JsonCloseDownTo(JsonWriter* writer, std::int32_t depth);
 // Appends value as the body of a JSON string (without the quotes).
 void AppendJsonEscaped(const std::string& value, std::string* out);
 
-// The length of the valid UTF-8 sequence at text[i], or 0 when none
-// starts there (overlong forms, surrogates and values past U+10FFFF are
-// not valid).
-std::size_t Utf8SequenceLength(const std::string& text, std::size_t i);
-
 #endif  // D88CUT_D88INFO_JSON_WRITER_H_

@@ -18,30 +18,19 @@
 #include "disk/d88_reader.h"
 #include "diskset/cut_list.h"
 
+// In the order the map's legend lists them.
 enum class TrackState {
-  // 16 records R 1 to 16, each once, of N 1 with 256 data bytes, C and H
-  // those of the track index: what every track of the set's disks is.
+  // Laid out as every track of the set's disks is (kSetTrackLayout), each
+  // record's data whole.
   kRegular,
-  // The reader finds no record on it at all.
-  kAbsent,
   // Present, with other counts, IDs or sizes.
   kIrregular,
   // A record holds fewer data bytes than its N gives, or the file ends
   // inside the track, or the track goes on past the reader's offset limit.
   kShort,
-};
-
-enum class AbsentRule {
-  kNone,
-  kEntryZero,
-  // The entry, as the reader takes it (a signed value), is negative or
-  // greater than disk_size.
-  kBeyondDiskSize,
-  // The track would start at or past the end of the file.
-  kPastEndOfFile,
-  // The file goes on there, but the track would start past 2^31 - 1, the
-  // largest offset the reader takes.
-  kBeyondOffsetLimit,
+  // The reader finds no record on it at all: LocateTrack says by which
+  // rule.
+  kAbsent,
 };
 
 // The kinds of fact the model states of a file or an image's place in it.
@@ -89,19 +78,36 @@ struct RecordInfo {
 // name one block of 65,535 records from every track of every image.
 struct TrackWalk {
   std::vector<RecordInfo> records;
-  // The walk wanted one more record header and the file ended at or
-  // inside it; header_bytes_left says how many of its 16 bytes are there.
-  bool file_ends_in_header;
-  std::int32_t header_bytes_left;
-  // The last listed record says sector count 0: the reader takes no
-  // record from it on.
-  bool stopped_at_count_zero;
-  // The walk wanted one more record header, which the file holds at
-  // header_offset, but its 16 bytes would end past 2^31 - 1, where the
-  // reader takes no record.
-  bool header_beyond_offset_limit;
-  std::int64_t header_offset;
+  // Why the reader's walk stopped after them (WalkReport::stop):
+  // kCountReached, kCountZero (the last record says sector count 0, and
+  // the reader takes no record from it on), kFileEnds or kOffsetLimit;
+  // kNotWalked for the walk of no track.
+  WalkStop stop = WalkStop::kNotWalked;
+  // Where the record after the last one would stand (past the offset
+  // limit too), and how many of its 16 bytes the file holds there: fewer
+  // where the file ends inside or before it, 16 where it holds them all.
+  std::int64_t next_position = -1;
+  std::int32_t next_header_bytes = 0;
 };
+
+// Whether the file ends inside the data of the walk's last record.
+inline bool FileEndsInData(const TrackWalk& walk) {
+  return !walk.records.empty() && walk.records.back().data_in_file < walk.records.back().data_size;
+}
+
+// Whether the walk wanted one more record header and the file ended at or
+// inside it (not inside a record's data; where the file holds the header
+// whole, the read of it failed).
+inline bool FileEndsInHeader(const TrackWalk& walk) {
+  return walk.stop == WalkStop::kFileEnds && !FileEndsInData(walk) &&
+         walk.next_header_bytes < kSectorHeaderSize;
+}
+
+// Whether the walk wanted one more record header, which the file holds,
+// but its 16 bytes would end past the largest offset the reader takes.
+inline bool HeaderBeyondOffsetLimit(const TrackWalk& walk) {
+  return walk.stop == WalkStop::kOffsetLimit && !FileEndsInData(walk);
+}
 
 // The walk of every track that is absent: no record.
 std::shared_ptr<const TrackWalk> NoWalk();
@@ -111,7 +117,10 @@ struct TrackInfo {
   std::int32_t index;
   std::uint32_t entry;
   TrackState state;
-  AbsentRule absent_rule;
+  // What LocateTrack reported of it: its stop is kNotWalked for a present
+  // track and the rule by which it is absent otherwise; its first_record
+  // where the track starts, or would start.
+  WalkReport location;
   std::shared_ptr<const TrackWalk> walk = NoWalk();
   // Why the state is not regular, in words; empty for a regular track.
   std::string note;
@@ -123,10 +132,11 @@ enum class CutOutcome { kWhole, kPart, kUnreadable };
 struct CutInfo {
   CutRun run;
   CutOutcome outcome;
-  std::int32_t bytes_read;
+  // What the reader reported of the run: the sectors it wants and those
+  // it read, the bytes read, where it stopped.
+  RunReport read;
   // Every sector of the run, in run order: as many as the run wants.
   std::vector<RunPosition> sectors;
-  std::int32_t sectors_read;
   // Where and why the run stopped; empty when whole.
   std::string reason;
 };

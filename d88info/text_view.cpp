@@ -1,6 +1,4 @@
 // d88info's text, in the order it is written for each image:
-//   the records   a track's records as the listing gives them (compact, or
-//                 each record with what differs; made once per walk)
 //   the summary   the present tracks, then one line per state and absent
 //                 rule that has a summary label
 //   the verdict   and, for disk 1, the cuts that are not whole
@@ -12,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 
 #include "d88info/explain.h"
@@ -25,110 +22,18 @@ namespace {
 // A standard 2D disk has 40 cylinders; the map never shows fewer.
 constexpr std::int32_t kMapMinCylinders = 40;
 
-// "R1-16 N1" is only for a track whose records all have one C, H and N,
-// consecutive R, the bytes their N gives and the count of the track.
-bool IsCompact(const TrackInfo& track) {
-  const std::vector<RecordInfo>& records = track.walk->records;
-  const std::int32_t count = static_cast<std::int32_t>(records.size());
-  if (count == 0 || track.walk->file_ends_in_header || track.walk->stopped_at_count_zero ||
-      track.walk->header_beyond_offset_limit) {
-    return false;
-  }
-  for (std::int32_t i = 0; i < count; ++i) {
-    const RecordInfo& record = records[static_cast<std::size_t>(i)];
-    if (record.c != records[0].c || record.h != records[0].h || record.n != records[0].n ||
-        record.r != records[0].r + i || record.data_size != SizeOfN(record.n) ||
-        record.data_in_file != record.data_size || record.sector_count != count) {
-      return false;
-    }
-  }
-  return true;
-}
-
-void AppendCompact(const TrackInfo& track, std::string* out) {
-  const RecordInfo& first = track.walk->records[0];
-  const std::int32_t count = static_cast<std::int32_t>(track.walk->records.size());
-  if (first.c != track.index / 2 || first.h != track.index % 2) {
-    *out += " C" + Number(first.c) + " H" + Number(first.h);
-  }
-  *out += " R" + Number(first.r);
-  if (count > 1) *out += "-" + Number(first.r + count - 1);
-  *out += " N" + Number(first.n);
-}
-
-// C/H/R/N, then what differs from a plain record: its data size where it
-// is not 128 << N, the bytes the file holds where it ends inside, and its
-// sector count where it is not the track's number of records.
-std::string RecordText(const RecordInfo& record, std::int32_t records) {
-  std::string text = Number(record.c) + "/" + Number(record.h) + "/" + Number(record.r) +
-                     "/" + Number(record.n);
-  std::string extra;
-  if (record.data_size != SizeOfN(record.n)) extra += Plural(record.data_size, "byte");
-  if (record.data_in_file < record.data_size) {
-    if (!extra.empty()) extra += ", ";
-    extra += Number(record.data_in_file) + " of " + Number(record.data_size) + " in the file";
-  }
-  if (record.sector_count != records) {
-    if (!extra.empty()) extra += ", ";
-    extra += "count " + Number(record.sector_count);
-  }
-  if (!extra.empty()) text += " [" + extra + "]";
-  return text;
-}
-
-// Records equal in every field read the same: a run of them is written
-// once, with its length.
-bool SameRecord(const RecordInfo& a, const RecordInfo& b) {
-  return a.c == b.c && a.h == b.h && a.r == b.r && a.n == b.n &&
-         a.sector_count == b.sector_count && a.data_size == b.data_size &&
-         a.data_in_file == b.data_in_file;
-}
-
-std::string EachRecordText(const TrackInfo& track) {
-  std::string text_of_all;
-  const std::vector<RecordInfo>& records = track.walk->records;
-  const std::int32_t count = static_cast<std::int32_t>(records.size());
-  for (std::int32_t i = 0; i < count;) {
-    const RecordInfo& record = records[static_cast<std::size_t>(i)];
-    std::int32_t same = 1;
-    while (i + same < count && SameRecord(records[static_cast<std::size_t>(i + same)], record)) {
-      ++same;
-    }
-    text_of_all += " " + RecordText(record, count);
-    if (same > 1) text_of_all += " x" + Number(same);
-    i += same;
-  }
-  return text_of_all;
-}
-
-}  // namespace
-
-std::string RecordsText(const TrackInfo& track, RecordTexts* texts) {
-  if (IsCompact(track)) {
-    std::string text;
-    AppendCompact(track, &text);
-    return text;
-  }
-  std::string& text = texts->of_walk[track.walk.get()];
-  if (text.empty()) text = EachRecordText(track);
-  return text;
-}
-
-namespace {
-
 void AppendTrackLines(const ImageInfo& image, RecordTexts* texts, std::string* out) {
   for (const TrackInfo& track : image.tracks) {
-    if (track.state == TrackState::kAbsent && track.absent_rule == AbsentRule::kEntryZero) {
-      continue;
-    }
-    *out += "  track " + Number(track.index) + " C" + Number(track.index / 2) + " H" +
-            Number(track.index % 2) + ": entry " + Number(track.entry);
+    if (track.location.stop == WalkStop::kEntryZero) continue;
+    *out += "  track " + Number(track.index) + " C" + Number(CylinderOf(track.index)) + " H" +
+            Number(HeadOf(track.index)) + ": entry " + Number(track.entry);
     if (track.state == TrackState::kAbsent) {
       *out += ", " + track.note + "\n";
       continue;
     }
     const std::int32_t count = static_cast<std::int32_t>(track.walk->records.size());
-    *out += ", " + Plural(count, "sector") + ":" + RecordsText(track, texts) + "\n";
+    const std::string records = RecordsText(track, texts);
+    *out += ", " + Plural(count, "sector") + ":" + (records.empty() ? "" : " " + records) + "\n";
     if (track.state != TrackState::kRegular) {
       *out += "    " + std::string(WordsOf(track.state).key) + ": " + track.note + "\n";
     }
@@ -164,10 +69,10 @@ void AppendTrackSummary(const ImageInfo& image, std::string* out) {
     AppendTracksWhere(image, words.summary,
                       [&](const TrackInfo& track) { return track.state == words.state; }, out);
   }
-  for (const AbsentRuleWords& words : kAbsentRuleWords) {
+  for (const WalkStopWords& words : kWalkStopWords) {
     if (words.summary == nullptr) continue;
     AppendTracksWhere(image, words.summary,
-                      [&](const TrackInfo& track) { return track.absent_rule == words.rule; },
+                      [&](const TrackInfo& track) { return track.location.stop == words.stop; },
                       out);
   }
 }
@@ -230,8 +135,8 @@ std::string CutRow(const ImageInfo& image, std::int32_t head, std::int32_t cylin
     const char mark = WordsOf(cut.outcome).mark;
     for (const RunPosition& sector : cut.sectors) {
       const std::int32_t t = sector.track_index;
-      if (t % 2 != head || t / 2 >= cylinders) continue;
-      char& at = row[static_cast<std::size_t>(t / 2)];
+      if (HeadOf(t) != head || CylinderOf(t) >= cylinders) continue;
+      char& at = row[static_cast<std::size_t>(CylinderOf(t))];
       if (at != not_whole) at = mark;
     }
   }
@@ -249,14 +154,14 @@ void AppendLegend(bool with_cuts, std::string* out) {
       if (words.legend_line != line) continue;
       if (!first) *out += "  ";
       first = false;
-      *out += std::string(1, words.mark) + " " + words.legend;
+      *out += std::string(1, words.mark) + " " + LegendOf(words);
     }
     if (line == 2 && with_cuts) {
       char shown = ' ';
       for (const CutOutcomeWords& words : kCutOutcomeWords) {
         if (words.mark == shown) continue;
         shown = words.mark;
-        *out += "  " + std::string(1, words.mark) + " " + words.legend;
+        *out += "  " + std::string(1, words.mark) + " " + LegendOf(words);
       }
     }
     *out += "\n";
@@ -268,8 +173,8 @@ void AppendLegend(bool with_cuts, std::string* out) {
 std::int32_t MapCylinders(const ImageInfo& image) {
   std::int32_t cylinders = kMapMinCylinders;
   for (const TrackInfo& track : image.tracks) {
-    if (track.state != TrackState::kAbsent || track.absent_rule != AbsentRule::kEntryZero) {
-      if (track.index / 2 + 1 > cylinders) cylinders = track.index / 2 + 1;
+    if (track.location.stop != WalkStop::kEntryZero) {
+      if (CylinderOf(track.index) + 1 > cylinders) cylinders = CylinderOf(track.index) + 1;
     }
   }
   return cylinders;
@@ -296,7 +201,7 @@ void AppendTrackMap(const ImageInfo& image, std::string* out) {
   for (std::int32_t head = 0; head < 2; ++head) {
     std::string row = "    head " + Number(head) + " ";
     for (std::int32_t c = 0; c < cylinders; ++c) {
-      row += WordsOf(image.tracks[static_cast<std::size_t>(c * 2 + head)].state).mark;
+      row += WordsOf(image.tracks[static_cast<std::size_t>(TrackIndexOf(c, head))].state).mark;
     }
     *out += row + "\n";
     if (!image.cuts.empty()) {

@@ -4,7 +4,6 @@
 #define D88CUT_D88INFO_TEXT_VIEW_H_
 
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "d88info/model.h"
@@ -25,17 +24,6 @@ void AppendTrackMap(const ImageInfo& image, std::string* out);
 
 // The lines of one image, as the text shows it with these options.
 void AppendImageText(const ImageInfo& image, const TextOptions& options, std::string* out);
-
-// The records' texts of the walks met so far: tracks that share a walk
-// share its text, which for a walk of 65,535 records is costly to make.
-struct RecordTexts {
-  std::map<const TrackWalk*, std::string> of_walk;
-};
-
-// The records of a present track as the track listing gives them after
-// its count, each after a blank: " R1-16 N1", or each record with what
-// differs.
-std::string RecordsText(const TrackInfo& track, RecordTexts* texts);
 
 // The cylinders the map of the image shows: 40 at least, and every one
 // with a track whose entry is not 0.

@@ -1,39 +1,51 @@
 #include "d88info/words.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "d88info/json_writer.h"
 #include "d88info/model.h"
+#include "d88info/utf8.h"
 #include "disk/d88_format.h"
+#include "disk/d88_reader.h"
+#include "diskset/cut_list.h"
+#include "diskset/identify.h"
 #include "platform/platform.h"
 
 // --- The enumerations ------------------------------------------------
 
-const TrackStateWords kTrackStateWords[kTrackStates] = {
-    {TrackState::kRegular, "regular", '#', "regular (R1-16 N1, 256 bytes each)", 1, nullptr},
-    {TrackState::kIrregular, "irregular", '?', "irregular", 1, "irregular"},
-    {TrackState::kShort, "short", '!', "short data", 1, "short data"},
-    {TrackState::kAbsent, "absent", '.', "absent", 2, nullptr},
+constexpr TrackStateWords kTrackStateWords[kTrackStates] = {
+    {TrackState::kRegular, "regular", '#', "regular", 1, true, nullptr},
+    {TrackState::kIrregular, "irregular", '?', "irregular", 1, false, "irregular"},
+    {TrackState::kShort, "short", '!', "short data", 1, false, "short data"},
+    {TrackState::kAbsent, "absent", '.', "absent", 2, false, nullptr},
 };
 
-const AbsentRuleWords kAbsentRuleWords[kAbsentRules] = {
-    {AbsentRule::kNone, "", nullptr},
-    {AbsentRule::kEntryZero, "entry 0", nullptr},
-    {AbsentRule::kBeyondDiskSize, "beyond disk_size", "absent, entry beyond disk_size"},
-    {AbsentRule::kPastEndOfFile, "past end of file", "absent, entry past the end of the file"},
-    {AbsentRule::kBeyondOffsetLimit, "beyond offset limit",
+constexpr WalkStopWords kWalkStopWords[kWalkStops] = {
+    {WalkStop::kNotWalked, "not walked", nullptr},
+    {WalkStop::kNoSuchTrack, "no such track", nullptr},
+    {WalkStop::kEntryZero, "entry 0", nullptr},
+    {WalkStop::kEntryBeyondDiskSize, "beyond disk_size", "absent, entry beyond disk_size"},
+    {WalkStop::kTrackPastEndOfFile, "past end of file", "absent, entry past the end of the file"},
+    {WalkStop::kTrackBeyondOffsetLimit, "beyond offset limit",
      "absent, entry beyond the reader's offset limit"},
+    {WalkStop::kFound, "found", nullptr},
+    {WalkStop::kCountReached, "count reached", nullptr},
+    {WalkStop::kCountZero, "count 0", nullptr},
+    {WalkStop::kFileEnds, "file ends", nullptr},
+    {WalkStop::kOffsetLimit, "offset limit", nullptr},
+    {WalkStop::kListFull, "list full", nullptr},
 };
 
-const CutOutcomeWords kCutOutcomeWords[kCutOutcomes] = {
+constexpr CutOutcomeWords kCutOutcomeWords[kCutOutcomes] = {
     {CutOutcome::kWhole, "whole", '+', "run of a whole cut", ""},
     {CutOutcome::kPart, "part", 'X', "run of a cut not whole", "read in part"},
     {CutOutcome::kUnreadable, "unreadable", 'X', "run of a cut not whole", "unreadable"},
 };
 
-const FactKindWords kFactKindWords[kFactKinds] = {
+constexpr FactKindWords kFactKindWords[kFactKinds] = {
     {FactKind::kNoImage, "no_image"},
     {FactKind::kBytesAfterLastImage, "bytes_after_last_image"},
     {FactKind::kImagesBeyondLimit, "images_beyond_limit"},
@@ -46,37 +58,200 @@ const FactKindWords kFactKindWords[kFactKinds] = {
 
 namespace {
 
-// The row of value in a table of Count rows whose key field is member.
-template <typename Row, typename Value, std::int32_t Count>
-const Row& RowOf(const Row (&table)[Count], Value Row::*member, Value value) {
-  for (const Row& row : table) {
-    if (row.*member == value) return row;
+// Whether value is one of the enumeration's: each switch names every
+// value and has no default, so that -Wswitch (an error in every build)
+// stops a value added without its case here, and RowsInOrder below then
+// wants its row in the table.
+constexpr bool IsValue(TrackState state) {
+  switch (state) {
+    case TrackState::kRegular:
+    case TrackState::kIrregular:
+    case TrackState::kShort:
+    case TrackState::kAbsent:
+      return true;
   }
-  return table[0];
+  return false;
+}
+
+// The reader's own list of its stops.
+constexpr bool IsValue(WalkStop stop) { return KindOf(stop) != StopKind::kNoStop; }
+
+constexpr bool IsValue(CutOutcome outcome) {
+  switch (outcome) {
+    case CutOutcome::kWhole:
+    case CutOutcome::kPart:
+    case CutOutcome::kUnreadable:
+      return true;
+  }
+  return false;
+}
+
+constexpr bool IsValue(FactKind kind) {
+  switch (kind) {
+    case FactKind::kNoImage:
+    case FactKind::kBytesAfterLastImage:
+    case FactKind::kImagesBeyondLimit:
+    case FactKind::kScanOutOfRange:
+    case FactKind::kRecordsBeyondKept:
+    case FactKind::kDiskSizeBeyondOffsetLimit:
+    case FactKind::kDiskSizePastEnd:
+    case FactKind::kImageRepeated:
+      return true;
+  }
+  return false;
+}
+
+// Whether the table has a row for each value of the enumeration, in the
+// order of the values, which run from 0 up: so that WordsOf can take a
+// value's row by its number.
+template <typename Row, typename Enum, std::size_t Count>
+constexpr bool RowsInOrder(const Row (&table)[Count], Enum Row::*member) {
+  std::size_t values = 0;
+  while (IsValue(static_cast<Enum>(values))) ++values;
+  if (values != Count) return false;
+  for (std::size_t i = 0; i < Count; ++i) {
+    if (table[i].*member != static_cast<Enum>(i)) return false;
+  }
+  return true;
+}
+
+static_assert(RowsInOrder(kTrackStateWords, &TrackStateWords::state),
+              "kTrackStateWords: one row per TrackState, in its order");
+static_assert(RowsInOrder(kWalkStopWords, &WalkStopWords::stop),
+              "kWalkStopWords: one row per WalkStop, in its order");
+static_assert(RowsInOrder(kCutOutcomeWords, &CutOutcomeWords::outcome),
+              "kCutOutcomeWords: one row per CutOutcome, in its order");
+static_assert(RowsInOrder(kFactKindWords, &FactKindWords::kind),
+              "kFactKindWords: one row per FactKind, in its order");
+
+template <typename Row, std::size_t Count, typename Enum>
+const Row& RowOf(const Row (&table)[Count], Enum value) {
+  return table[static_cast<std::size_t>(value)];
 }
 
 }  // namespace
 
-const TrackStateWords& WordsOf(TrackState state) {
-  return RowOf(kTrackStateWords, &TrackStateWords::state, state);
+const TrackStateWords& WordsOf(TrackState state) { return RowOf(kTrackStateWords, state); }
+
+const WalkStopWords& WordsOf(WalkStop stop) { return RowOf(kWalkStopWords, stop); }
+
+const CutOutcomeWords& WordsOf(CutOutcome outcome) { return RowOf(kCutOutcomeWords, outcome); }
+
+const FactKindWords& WordsOf(FactKind kind) { return RowOf(kFactKindWords, kind); }
+
+std::string TrackLayoutText() {
+  const TrackLayout& layout = kSetTrackLayout;
+  return "R" + Number(layout.first_sector) + "-" + Number(layout.last_sector) + " N" +
+         Number(layout.n) + ", " + Number(layout.sector_size()) + " bytes each";
 }
 
-const AbsentRuleWords& WordsOf(AbsentRule rule) {
-  return RowOf(kAbsentRuleWords, &AbsentRuleWords::rule, rule);
+std::string LegendOf(const TrackStateWords& words) {
+  std::string legend = words.legend;
+  if (words.with_layout) legend += " (" + TrackLayoutText() + ")";
+  return legend;
 }
 
-const CutOutcomeWords& WordsOf(CutOutcome outcome) {
-  return RowOf(kCutOutcomeWords, &CutOutcomeWords::outcome, outcome);
-}
-
-const FactKindWords& WordsOf(FactKind kind) {
-  return RowOf(kFactKindWords, &FactKindWords::kind, kind);
-}
+std::string LegendOf(const CutOutcomeWords& words) { return words.legend; }
 
 std::string CutMeaning(const CutRun& run) {
   if (run.music_row < 0) return "the program file";
   char text[24];
   std::snprintf(text, sizeof text, "music file %02d", static_cast<int>(run.music_row));
+  return text;
+}
+
+// --- The records of a track ------------------------------------------
+
+namespace {
+
+// "R1-16 N1" is only for a track whose records all have one C, H and N,
+// consecutive R, the bytes their N gives and the count of the track, and
+// whose walk ended at the count.
+bool IsCompact(const TrackInfo& track) {
+  const TrackWalk& walk = *track.walk;
+  const std::vector<RecordInfo>& records = walk.records;
+  const std::int32_t count = static_cast<std::int32_t>(records.size());
+  if (count == 0 || FileEndsInHeader(walk) || walk.stop == WalkStop::kCountZero ||
+      HeaderBeyondOffsetLimit(walk)) {
+    return false;
+  }
+  for (std::int32_t i = 0; i < count; ++i) {
+    const RecordInfo& record = records[static_cast<std::size_t>(i)];
+    if (record.c != records[0].c || record.h != records[0].h || record.n != records[0].n ||
+        record.r != records[0].r + i || record.data_size != SizeOfN(record.n) ||
+        record.data_in_file != record.data_size || record.sector_count != count) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// "R1-16 N1", with C and H first where they are not those of the track
+// index.
+std::string CompactText(const TrackInfo& track) {
+  const RecordInfo& first = track.walk->records[0];
+  const std::int32_t count = static_cast<std::int32_t>(track.walk->records.size());
+  std::string text;
+  if (first.c != CylinderOf(track.index) || first.h != HeadOf(track.index)) {
+    text += "C" + Number(first.c) + " H" + Number(first.h) + " ";
+  }
+  text += "R" + Number(first.r);
+  if (count > 1) text += "-" + Number(first.r + count - 1);
+  return text + " N" + Number(first.n);
+}
+
+// C/H/R/N, then what differs from a plain record: its data size where it
+// is not 128 << N, the bytes the file holds where it ends inside, and its
+// sector count where it is not the track's number of records.
+std::string RecordText(const RecordInfo& record, std::int32_t records) {
+  std::string text = Number(record.c) + "/" + Number(record.h) + "/" + Number(record.r) +
+                     "/" + Number(record.n);
+  std::string extra;
+  if (record.data_size != SizeOfN(record.n)) extra += Plural(record.data_size, "byte");
+  if (record.data_in_file < record.data_size) {
+    if (!extra.empty()) extra += ", ";
+    extra += Number(record.data_in_file) + " of " + Number(record.data_size) + " in the file";
+  }
+  if (record.sector_count != records) {
+    if (!extra.empty()) extra += ", ";
+    extra += "count " + Number(record.sector_count);
+  }
+  if (!extra.empty()) text += " [" + extra + "]";
+  return text;
+}
+
+// Records equal in every field read the same: a run of them is written
+// once, with its length.
+bool SameRecord(const RecordInfo& a, const RecordInfo& b) {
+  return a.c == b.c && a.h == b.h && a.r == b.r && a.n == b.n &&
+         a.sector_count == b.sector_count && a.data_size == b.data_size &&
+         a.data_in_file == b.data_in_file;
+}
+
+std::string EachRecordText(const TrackInfo& track) {
+  std::string text_of_all;
+  const std::vector<RecordInfo>& records = track.walk->records;
+  const std::int32_t count = static_cast<std::int32_t>(records.size());
+  for (std::int32_t i = 0; i < count;) {
+    const RecordInfo& record = records[static_cast<std::size_t>(i)];
+    std::int32_t same = 1;
+    while (i + same < count && SameRecord(records[static_cast<std::size_t>(i + same)], record)) {
+      ++same;
+    }
+    if (!text_of_all.empty()) text_of_all += " ";
+    text_of_all += RecordText(record, count);
+    if (same > 1) text_of_all += " x" + Number(same);
+    i += same;
+  }
+  return text_of_all;
+}
+
+}  // namespace
+
+std::string RecordsText(const TrackInfo& track, RecordTexts* texts) {
+  if (IsCompact(track)) return CompactText(track);
+  std::string& text = texts->of_walk[track.walk.get()];
+  if (text.empty()) text = EachRecordText(track);
   return text;
 }
 
@@ -110,8 +285,10 @@ std::string MaybeNegativeText(std::uint32_t value) {
 }
 
 std::int64_t SizeOfN(std::int32_t n) {
-  return n > 16 ? (std::int64_t{1} << 40) : (std::int64_t{128} << n);
+  return n > 16 ? (std::int64_t{1} << 40) : SectorSize(n);
 }
+
+std::string OutsideOffsets() { return "outside 0 to " + Number(kLargestOffset); }
 
 std::string HexBytes(const std::uint8_t* bytes, std::int32_t count) {
   std::string text;

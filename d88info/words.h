@@ -7,12 +7,19 @@
 #define D88CUT_D88INFO_WORDS_H_
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "d88info/model.h"
 #include "disk/d88_format.h"
+#include "disk/d88_reader.h"
+#include "diskset/cut_list.h"
 
 // --- The enumerations ------------------------------------------------
+//
+// Each table has one row per value of its enumeration, in the order of
+// the values, which words.cpp checks when it is compiled; WordsOf gives a
+// value's row.
 
 struct TrackStateWords {
   TrackState state;
@@ -20,10 +27,12 @@ struct TrackStateWords {
   const char* key;
   // The track's character on the map.
   char mark;
-  // What the map's legend says of the mark, and the legend's line it
-  // stands on (1 or 2).
+  // What the map's legend says of the mark (LegendOf), and the legend's
+  // line it stands on (1 or 2).
   const char* legend;
   std::int32_t legend_line;
+  // Whether the legend names the layout of the set's tracks after it.
+  bool with_layout;
   // The label of the summary's line of the tracks in the state; null where
   // none is shown (the present tracks have a line of their own).
   const char* summary;
@@ -34,17 +43,21 @@ constexpr std::int32_t kTrackStates = 4;
 extern const TrackStateWords kTrackStateWords[kTrackStates];
 const TrackStateWords& WordsOf(TrackState state);
 
-struct AbsentRuleWords {
-  AbsentRule rule;
+// Why the reader's walk of a track stopped where it did, or by which rule
+// the track is absent (WalkStop).
+struct WalkStopWords {
+  WalkStop stop;
+  // The JSON key of an absent track's reason, and the stop's name in the
+  // tests and the fuzz targets.
   const char* key;
   // The label of the summary's line of tracks absent by the rule; null
   // where none is shown (an entry of 0 is what absent means).
   const char* summary;
 };
 
-constexpr std::int32_t kAbsentRules = 5;
-extern const AbsentRuleWords kAbsentRuleWords[kAbsentRules];
-const AbsentRuleWords& WordsOf(AbsentRule rule);
+constexpr std::int32_t kWalkStops = 12;
+extern const WalkStopWords kWalkStopWords[kWalkStops];
+const WalkStopWords& WordsOf(WalkStop stop);
 
 struct CutOutcomeWords {
   CutOutcome outcome;
@@ -70,8 +83,29 @@ constexpr std::int32_t kFactKinds = 8;
 extern const FactKindWords kFactKindWords[kFactKinds];
 const FactKindWords& WordsOf(FactKind kind);
 
+// What the legend says of a mark: "regular (R1-16 N1, 256 bytes each)".
+std::string LegendOf(const TrackStateWords& words);
+std::string LegendOf(const CutOutcomeWords& words);
+
+// The layout of the set's tracks, as the legend names it: "R1-16 N1, 256
+// bytes each".
+std::string TrackLayoutText();
+
 // What each file of the cut list is: "the program file", "music file 07".
 std::string CutMeaning(const CutRun& run);
+
+// --- The records of a track ------------------------------------------
+
+// The records' texts of the walks met so far: tracks that share a walk
+// share its text, which for a walk of 65,535 records is costly to make.
+struct RecordTexts {
+  std::map<const TrackWalk*, std::string> of_walk;
+};
+
+// The records of a present track as the track listing gives them after
+// its count, a blank between them: "R1-16 N1", or each record with what
+// differs; empty where the track has none. The JSON's records_text.
+std::string RecordsText(const TrackInfo& track, RecordTexts* texts);
 
 // --- Numbers ---------------------------------------------------------
 
@@ -85,9 +119,11 @@ std::int32_t AsSigned(std::uint32_t value);
 // A stored 32-bit value as the unsigned number it is, and how the reader
 // takes it where that is negative: "4294967295 (read as -1)".
 std::string MaybeNegativeText(std::uint32_t value);
-// 128 << N, the bytes a record of size code N stands for; N above 16
-// stands for more than any record can hold.
+// The bytes a record of size code N stands for (SectorSize); N above 16
+// stands for more than any record can hold, and is said as 2^40.
 std::int64_t SizeOfN(std::int32_t n);
+// "outside 0 to 2147483647": an offset the reader does not take.
+std::string OutsideOffsets();
 // The bytes as lowercase hexadecimal pairs, nothing between them:
 // "82a0ff".
 std::string HexBytes(const std::uint8_t* bytes, std::int32_t count);

@@ -43,10 +43,3 @@ SectorHeader DecodeSectorHeader(const std::uint8_t* bytes) {
   record.data_size = DecodeLe16(bytes + kSectorDataSizeOffset);
   return record;
 }
-
-bool AddFileOffset(std::int32_t base, std::int32_t delta, std::int32_t* sum) {
-  if (base < 0 || delta < 0) return false;
-  if (delta > INT32_MAX - base) return false;
-  *sum = base + delta;
-  return true;
-}

@@ -70,10 +70,51 @@ D88Header DecodeD88Header(const std::uint8_t* bytes);
 // Decode a sector record from its kSectorHeaderSize raw bytes.
 SectorHeader DecodeSectorHeader(const std::uint8_t* bytes);
 
-// base + delta when neither is negative and the sum is a valid file offset
-// (0 to 2^31 - 1); every position inside an image taken from a file goes
-// through here before it is used. The scan from image to image, whose step
-// may go back, has its own rule in the reader's Open.
-bool AddFileOffset(std::int32_t base, std::int32_t delta, std::int32_t* sum);
+// The largest offset the reader takes: a D88 file's offsets and sizes are
+// signed 32-bit values, so nothing past 2^31 - 1 is read from it, even
+// where the file goes on.
+constexpr std::int64_t kLargestOffset = 2147483647;
+
+// A position in the file made of a position and a value read from the
+// file (an image's disk_size, a track's entry, a record's length), summed
+// in 64 bits so that it is exact whatever the value holds, and whether the
+// reader takes it: 0 to kLargestOffset. Every offset and size taken from a
+// file goes through OffsetAfter before it is used.
+struct FileOffset {
+  std::int64_t value;
+  bool in_range;
+  // The offset as the reader holds it; only where in_range.
+  constexpr std::int32_t at() const { return static_cast<std::int32_t>(value); }
+};
+
+constexpr FileOffset OffsetAfter(std::int64_t base, std::int64_t delta) {
+  return FileOffset{base + delta, base + delta >= 0 && base + delta <= kLargestOffset};
+}
+
+// --- The geometry of a disk ------------------------------------------
+
+// Track index t holds the track of cylinder t / 2, head t mod 2: the two
+// sides of a cylinder are neighbours in the track table, head 0 first.
+constexpr std::int32_t TrackIndexOf(std::int32_t c, std::int32_t h) { return c * 2 + h; }
+constexpr std::int32_t CylinderOf(std::int32_t track_index) { return track_index / 2; }
+constexpr std::int32_t HeadOf(std::int32_t track_index) { return track_index % 2; }
+
+// A sector of size code N holds 128 << N bytes. N 23 is the largest whose
+// size, 2^30, is a signed 32-bit length; SectorSize takes N from 0 to it.
+constexpr std::int32_t kLargestSizeCode = 23;
+constexpr std::int64_t SectorSize(std::int32_t n) { return std::int64_t{128} << n; }
+
+// How a track is laid out: sectors R first_sector to R last_sector, each
+// once, all of size code n, C and H those of the track index.
+struct TrackLayout {
+  std::int32_t first_sector;
+  std::int32_t last_sector;
+  std::int32_t n;
+  constexpr std::int32_t sectors() const { return last_sector - first_sector + 1; }
+  constexpr std::int32_t sector_size() const { return static_cast<std::int32_t>(SectorSize(n)); }
+};
+
+// Every track of a 2D disk: R1 to R16 of N1, 256 bytes each.
+constexpr TrackLayout k2DTrack{1, 16, 1};
 
 #endif  // D88CUT_DISK_D88_FORMAT_H_

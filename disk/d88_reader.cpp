@@ -1,5 +1,7 @@
-// The reader's operations. The scan and the selection read headers; every
-// reading operation on a track goes the same way:
+// The reader's operations. The scan and the selection read headers (the
+// scan steps from one to the next by each one's disk_size, through
+// OffsetAfter, and its report says why it stopped); every reading
+// operation on a track goes the same way:
 //
 //   locate   LocateTrack checks the track index and its entry against the
 //            format's rules (entry 0; negative or past disk_size; at or
@@ -16,7 +18,8 @@
 //            reached exactly, the destination full), and the report
 //            (last_walk) says which rule and where
 //
-// ReadSectors is ReadSector once per sector of the run.
+// ReadSectors is ReadSector once per sector of the run; its report (last_run)
+// says how far it got and at which sector it stopped.
 #include "disk/d88_reader.h"
 
 #include <cstdint>
@@ -26,16 +29,6 @@
 #include "platform/platform.h"
 
 namespace {
-
-// The next image's offset: offset + disk_size, where disk_size may be
-// negative and step back. False when the sum leaves 0 to 2^31 - 1.
-bool StepToNextImage(std::int32_t offset, std::int32_t disk_size,
-                     std::int32_t* next) {
-  const std::int64_t sum = static_cast<std::int64_t>(offset) + disk_size;
-  if (sum < 0 || sum > INT32_MAX) return false;
-  *next = static_cast<std::int32_t>(sum);
-  return true;
-}
 
 bool IdMatches(const SectorHeader& record, const SectorId& id) {
   return record.c == id.c && record.h == id.h && record.r == id.r && record.n == id.n;
@@ -62,17 +55,16 @@ void StepToNextSector(RunPosition* position, std::int32_t first_sector,
 D88Reader::D88Reader()
     : stream(nullptr),
       current_image(-1),
-      image_count(0),
-      first_sector(1),
-      last_sector(16),
+      first_sector(k2DTrack.first_sector),
+      last_sector(k2DTrack.last_sector),
       image_offsets(),
-      disk_size(0),
-      image_offset(0),
-      track_offsets(),
-      media_type(-1),
+      image_offset(-1),
+      header(),
       title(),
       identity{},
-      last_walk{WalkStop::kNotWalked, -1, -1, 0, -1, -1} {
+      scan{ScanStop::kNotScanned, 0, -1, 0},
+      last_walk{WalkStop::kNotWalked, -1, -1, 0, -1, -1},
+      last_run{} {
   // The window's bytes and the directory's entries are only read once
   // written; they are left as they are, so that a new reader costs no
   // pass over them.
@@ -101,23 +93,61 @@ bool D88Reader::Open(const char* path) {
   window.file_size = identity.size;
   ClearDirectory(&directory);
 
+  scan = ScanReport{ScanStop::kNotScanned, 0, -1, 0};
   std::int32_t offset = 0;
-  image_count = 0;
-  while (image_count < kMaxImages) {
-    image_offsets[image_count] = offset;
-    std::uint8_t bytes[kD88HeaderSize];
-    // The first image is selected first: its header and first tracks stay
-    // in the window, which the later headers pass by.
-    const ReadAhead ahead = image_count == 0 ? ReadAhead::kWindow : ReadAhead::kKeepWindow;
-    if (ReadAt(&window, offset, bytes, kD88HeaderSize, ahead) != kD88HeaderSize) break;
-    const std::int32_t size = DecodeLe32(bytes + kHeaderDiskSizeOffset);
-    image_count += 1;
+  FileOffset next{0, true};
+  // The first image is selected first: its header and first tracks stay
+  // in the window, which the later headers pass by.
+  while (CountHeader(offset, scan.headers == 0 ? ReadAhead::kWindow : ReadAhead::kKeepWindow,
+                     &scan, &next)) {
+    image_offsets[scan.headers - 1] = offset;
+    if (scan.headers == kMaxImages) {
+      scan.stop = ScanStop::kImageLimit;
+      break;
+    }
     // A negative size steps back; one that would carry the next image
-    // outside the signed 32-bit range of offsets ends the scan after this
-    // image.
-    if (!StepToNextImage(offset, size, &offset)) break;
+    // outside the range of offsets ends the scan after this image.
+    if (!next.in_range) {
+      scan.stop = ScanStop::kStepOutOfRange;
+      break;
+    }
+    offset = next.at();
   }
   return true;
+}
+
+bool D88Reader::CountHeader(std::int32_t offset, ReadAhead ahead, ScanReport* report,
+                            FileOffset* next) {
+  std::uint8_t bytes[kD88HeaderSize];
+  report->next_header = offset;
+  if (ReadAt(&window, offset, bytes, kD88HeaderSize, ahead) != kD88HeaderSize) {
+    report->stop = ScanStop::kFileEnds;
+    return false;
+  }
+  report->headers += 1;
+  report->last_header = offset;
+  *next = OffsetAfter(offset, DecodeLe32(bytes + kHeaderDiskSizeOffset));
+  report->next_header = next->value;
+  return true;
+}
+
+ScanReport D88Reader::ScanPastImageLimit() {
+  ScanReport past{ScanStop::kNotScanned, 0, -1, scan.next_header};
+  if (stream == nullptr || scan.stop != ScanStop::kImageLimit) return past;
+  FileOffset at = OffsetAfter(scan.next_header, 0);
+  FileOffset next{0, true};
+  // Headers past the limit lie close together where each step is short:
+  // the window takes them, as nothing else is read now.
+  while (at.in_range) {
+    if (!CountHeader(at.at(), ReadAhead::kWindow, &past, &next)) return past;
+    if (next.in_range && next.value <= at.value) {
+      past.stop = ScanStop::kStepBack;
+      return past;
+    }
+    at = next;
+  }
+  past.stop = ScanStop::kStepOutOfRange;
+  return past;
 }
 
 void D88Reader::Close() {
@@ -129,9 +159,8 @@ void D88Reader::Close() {
   // What was read of this file says nothing of the next one.
   ResetWindow(&window, nullptr);
   ClearDirectory(&directory);
-  image_count = 0;
-  current_image = -1;
-  media_type = -1;
+  scan = ScanReport{ScanStop::kNotScanned, 0, -1, 0};
+  DropSelection();
 }
 
 void D88Reader::SetSectorRange(std::int32_t first, std::int32_t last) {
@@ -139,17 +168,21 @@ void D88Reader::SetSectorRange(std::int32_t first, std::int32_t last) {
   last_sector = last;
 }
 
-std::int32_t D88Reader::ImageCount() const { return image_count; }
+std::int32_t D88Reader::ImageCount() const { return scan.headers; }
 
 std::int32_t D88Reader::CurrentImage() const { return current_image; }
 
+const ScanReport& D88Reader::ImageScan() const { return scan; }
+
+const D88Header& D88Reader::Header() const { return header; }
+
 const char* D88Reader::Title() const { return title; }
 
-std::int32_t D88Reader::MediaType() const { return media_type; }
+std::int32_t D88Reader::MediaType() const { return current_image >= 0 ? header.media_type : -1; }
 
 std::int32_t D88Reader::ImageOffset() const { return image_offset; }
 
-std::int32_t D88Reader::DiskSize() const { return disk_size; }
+std::int32_t D88Reader::DiskSize() const { return header.disk_size; }
 
 const platform::FileIdentity& D88Reader::FileIdentity() const {
   return identity;
@@ -162,26 +195,21 @@ bool D88Reader::IsFileNamed(const char* name) const {
 void D88Reader::DropSelection() {
   image_offset = -1;
   current_image = -1;
-  media_type = -1;
-  disk_size = 0;
-  title[0] = '\0';
+  // No track of no image is present.
+  header = D88Header{};
+  for (char& byte : title) byte = '\0';
 }
 
 bool D88Reader::SelectImage(std::int32_t index) {
   if (stream == nullptr) return false;
   DropSelection();
-  if (index < 0 || index >= image_count) return false;
+  if (index < 0 || index >= scan.headers) return false;
 
   const std::int32_t offset = image_offsets[index];
   std::uint8_t bytes[kD88HeaderSize];
   if (!ReadHeader(offset, bytes)) return false;
-  const D88Header header = DecodeD88Header(bytes);
+  header = DecodeD88Header(bytes);
   image_offset = offset;
-  for (std::int32_t t = 0; t < kTrackCount; ++t) {
-    track_offsets[t] = header.track_offsets[t];
-  }
-  media_type = header.media_type;
-  disk_size = header.disk_size;
   // Up to the first NUL, at most 16 bytes; byte 16 stays NUL for good.
   bool ended = false;
   for (std::int32_t i = 0; i < kTitleMaxLength; ++i) {
@@ -205,31 +233,31 @@ std::int64_t D88Reader::LocateTrack(std::int32_t track_index) {
     last_walk.stop = WalkStop::kNoSuchTrack;
     return -1;
   }
-  const std::int32_t entry = track_offsets[track_index];
+  const std::int32_t entry = header.track_offsets[track_index];
   // 0 marks an absent track; a negative entry lies beyond any offset the
   // reader handles, and one past the image's end is taken as absent too.
   if (entry == 0) {
     last_walk.stop = WalkStop::kEntryZero;
     return -1;
   }
-  if (entry < 0 || entry > disk_size) {
+  if (entry < 0 || entry > header.disk_size) {
     last_walk.stop = WalkStop::kEntryBeyondDiskSize;
     return -1;
   }
-  const std::int64_t first_record = std::int64_t{image_offset} + entry;
-  last_walk.first_record = first_record;
-  last_walk.next_position = first_record;
+  const FileOffset first_record = OffsetAfter(image_offset, entry);
+  last_walk.first_record = first_record.value;
+  last_walk.next_position = first_record.value;
   // Nothing can be read there: the file ends first, or the offset is
   // past the largest the reader takes.
-  if (identity.size >= 0 && first_record >= identity.size) {
+  if (identity.size >= 0 && first_record.value >= identity.size) {
     last_walk.stop = WalkStop::kTrackPastEndOfFile;
     return -1;
   }
-  if (first_record > INT32_MAX) {
+  if (!first_record.in_range) {
     last_walk.stop = WalkStop::kTrackBeyondOffsetLimit;
     return -1;
   }
-  return first_record;
+  return first_record.value;
 }
 
 bool D88Reader::StartTrack(std::int32_t track_index, TrackCursor* walk) {
@@ -293,24 +321,38 @@ std::int32_t D88Reader::ReadSectors(std::int32_t track_index, std::int32_t c,
                                     std::int32_t n, std::uint8_t* dest,
                                     std::int32_t length) {
   last_walk = WalkReport{WalkStop::kNotWalked, track_index, -1, 0, -1, -1};
-  // 128 << N must stay a positive signed 32-bit chunk.
-  if (n < 0 || n > 23) return 0;
-  std::int32_t total = 0;
-  std::int32_t chunk = 128 << n;
-  RunPosition at{track_index, c, h, r};
-  while (total < length) {
-    if (length - total < chunk) chunk = length - total;
-    if (ReadSector(at.track_index, at.c, at.h, at.r, n, dest + total, chunk) <
-        chunk) {
-      return total;
+  const RunPosition first{track_index, c, h, r};
+  last_run = RunReport{RunStop::kNothingAsked, first, n, first_sector, last_sector, 0, 0, 0,
+                       first, 0};
+  if (length <= 0) return 0;
+  // The chunk, 128 << N, must stay a positive signed 32-bit length.
+  if (n < 0 || n > kLargestSizeCode) {
+    last_run.stop = RunStop::kSizeCodeOutOfRange;
+    return 0;
+  }
+  const std::int32_t size = static_cast<std::int32_t>(SectorSize(n));
+  last_run.sectors_wanted = length / size + (length % size != 0 ? 1 : 0);
+  RunPosition at = first;
+  while (last_run.bytes_read < length) {
+    const std::int32_t left = length - last_run.bytes_read;
+    last_run.stopped_at = at;
+    last_run.chunk = left < size ? left : size;
+    if (ReadSector(at.track_index, at.c, at.h, at.r, n, dest + last_run.bytes_read,
+                   last_run.chunk) < last_run.chunk) {
+      last_run.stop = RunStop::kSectorShort;
+      return last_run.bytes_read;
     }
-    total += chunk;
+    last_run.bytes_read += last_run.chunk;
+    last_run.sectors_read += 1;
     // Only a sector that was just read moves the run on, so the track
     // index, C and R each grow by at most one past a value they were
     // found with: none can overflow.
     StepToNextSector(&at, first_sector, last_sector);
   }
-  return total;
+  last_run.stop = RunStop::kWhole;
+  last_run.stopped_at = at;
+  last_run.chunk = 0;
+  return last_run.bytes_read;
 }
 
 std::int32_t D88Reader::ReadTrackIds(std::int32_t track_index,
@@ -349,6 +391,8 @@ std::int32_t D88Reader::WalkTrack(std::int32_t track_index) {
 }
 
 const WalkReport& D88Reader::LastWalk() const { return last_walk; }
+
+const RunReport& D88Reader::LastRun() const { return last_run; }
 
 const TrackEntry& D88Reader::WalkedRecord(std::int32_t i) const {
   return directory.entries[i];

@@ -30,13 +30,14 @@ void StepToNextSector(RunPosition* position, std::int32_t first_sector,
 // Each way has a name of its own, so that whoever explains a result asks
 // the reader rather than walking the track again.
 enum class WalkStop : std::uint8_t {
-  // No track was walked: the reader is closed, or nothing was asked for.
+  // No track was walked: the reader is closed, nothing was asked for, or
+  // LocateTrack found the track, which it does not walk.
   kNotWalked,
   // The track index is not 0 to 163.
   kNoSuchTrack,
   // The track is absent: its entry is 0; negative or greater than
   // disk_size; or it would start at or past the end of the file; or past
-  // 2^31 - 1, the largest offset the reader takes, where the file goes on.
+  // kLargestOffset, where the file goes on.
   kEntryZero,
   kEntryBeyondDiskSize,
   kTrackPastEndOfFile,
@@ -49,11 +50,43 @@ enum class WalkStop : std::uint8_t {
   kCountZero,
   // The file ends before the next record's 16 bytes do.
   kFileEnds,
-  // The next record's 16 bytes would end past 2^31 - 1.
+  // The next record's 16 bytes would end past kLargestOffset.
   kOffsetLimit,
   // As many IDs as the destination holds (a listing).
   kListFull,
 };
+
+// What a stop says of the track: nothing was walked; the track is absent
+// by one of LocateTrack's rules (kNoSuchTrack to kTrackBeyondOffsetLimit);
+// or its records were walked up to the stop. kNoStop for a value that is
+// none of WalkStop's.
+enum class StopKind : std::uint8_t { kNotWalked, kAbsentTrack, kWalked, kNoStop };
+
+// The one list of every stop: a switch without default, so that -Wswitch
+// (an error in every build) names a stop added without its kind, and every
+// table of words for the stops takes its count from here.
+constexpr StopKind KindOf(WalkStop stop) {
+  switch (stop) {
+    case WalkStop::kNotWalked:
+      return StopKind::kNotWalked;
+    case WalkStop::kNoSuchTrack:
+    case WalkStop::kEntryZero:
+    case WalkStop::kEntryBeyondDiskSize:
+    case WalkStop::kTrackPastEndOfFile:
+    case WalkStop::kTrackBeyondOffsetLimit:
+      return StopKind::kAbsentTrack;
+    case WalkStop::kFound:
+    case WalkStop::kCountReached:
+    case WalkStop::kCountZero:
+    case WalkStop::kFileEnds:
+    case WalkStop::kOffsetLimit:
+    case WalkStop::kListFull:
+      return StopKind::kWalked;
+  }
+  return StopKind::kNoStop;
+}
+
+constexpr bool IsAbsentTrack(WalkStop stop) { return KindOf(stop) == StopKind::kAbsentTrack; }
 
 // What the reader's last reading operation on a track walked, and why it
 // stopped there.
@@ -72,6 +105,71 @@ struct WalkReport {
   std::int64_t next_position;
 };
 
+// Why the scan from image header to image header ended where it did.
+enum class ScanStop : std::uint8_t {
+  // No scan: the reader is closed, or a scan past the image limit was
+  // asked for where the scan did not reach it.
+  kNotScanned,
+  // Fewer than 688 bytes can be read at next_header: the file ends there
+  // (or could not be read there).
+  kFileEnds,
+  // kMaxImages headers counted: the reader takes no more.
+  kImageLimit,
+  // The last header's disk_size leads to next_header, which is no offset
+  // the reader takes (OffsetAfter).
+  kStepOutOfRange,
+  // The last header's disk_size leads back to next_header, at or before
+  // it: a scan past the image limit, which counts headers only as long as
+  // each step moves forward, ends there.
+  kStepBack,
+};
+
+// What a scan of image headers counted, and why it stopped.
+struct ScanReport {
+  ScanStop stop;
+  // The headers counted, and where the last of them stands (-1: none).
+  std::int32_t headers;
+  std::int64_t last_header;
+  // Where the header after them stands or would stand: the last one's
+  // offset plus its disk_size, which may lie outside every offset; the
+  // scan's start where it counted none.
+  std::int64_t next_header;
+};
+
+// Why ReadSectors ended where it did.
+enum class RunStop : std::uint8_t {
+  // Nothing asked for: a length of 0 or less.
+  kNothingAsked,
+  // N outside 0 to kLargestSizeCode: no sector is read.
+  kSizeCodeOutOfRange,
+  // Every byte of the length read.
+  kWhole,
+  // The sector at stopped_at gave fewer bytes than its chunk; LastWalk()
+  // is the report of its search.
+  kSectorShort,
+};
+
+// What the last ReadSectors read, and where and why it stopped.
+struct RunReport {
+  RunStop stop;
+  // The run as asked: its first sector, its size code, and the range of R
+  // by which it went on from side to side.
+  RunPosition first;
+  std::int32_t n;
+  std::int32_t first_sector;
+  std::int32_t last_sector;
+  // The sectors the length spans (the last one maybe in part), those read
+  // whole, and the bytes read: what ReadSectors yields.
+  std::int32_t sectors_wanted;
+  std::int32_t sectors_read;
+  std::int32_t bytes_read;
+  // The sector the run stopped at, and the bytes it was to give (its
+  // chunk): the one that fell short, or, for a whole run, the one after
+  // its last with a chunk of 0.
+  RunPosition stopped_at;
+  std::int32_t chunk;
+};
+
 class D88Reader {
  public:
   D88Reader();
@@ -82,23 +180,37 @@ class D88Reader {
   // Opens the file and counts its images. A null path closes the reader
   // and yields true. False only when the file cannot be opened for reading.
   bool Open(const char* path);
+  // Closes the file, if one is open, and drops the selection.
   void Close();
 
   // The range of R with which a track side begins and ends, used by
-  // ReadSectors when a run goes on to the next side.
+  // ReadSectors when a run goes on to the next side. Until it is set, that
+  // of a 2D disk's sides (k2DTrack).
   void SetSectorRange(std::int32_t first, std::int32_t last);
 
   std::int32_t ImageCount() const;
   std::int32_t CurrentImage() const;
   bool SelectImage(std::int32_t index);
 
+  // How the scan of Open went from header to header, and why it stopped.
+  const ScanReport& ImageScan() const;
+  // Where the scan stopped at the image limit, the headers that follow, as
+  // the scan would go on past it while each step moves forward (one that
+  // steps back would come round again); nothing is kept of them. Where the
+  // scan did not stop at the limit, a report of no scan.
+  ScanReport ScanPastImageLimit();
+
+  // The selected image's header as decoded, write protect and media type
+  // included; all zero with no selection. The reader's own storage,
+  // rewritten by the next selection.
+  const D88Header& Header() const;
   // The selected image's title, at most 16 bytes and NUL-terminated; the
   // reader's own storage, rewritten by the next selection.
   const char* Title() const;
   // The selected image's media byte (0 to 255), or -1 with no selection.
   std::int32_t MediaType() const;
-  // The selected image's offset in the file (-1 after a failed selection)
-  // and the disk_size of its header (0 with no selection).
+  // The selected image's offset in the file (-1 with no selection) and
+  // the disk_size of its header (0 with no selection).
   std::int32_t ImageOffset() const;
   std::int32_t DiskSize() const;
   // Which file the reader opened, and whether name in the current
@@ -140,6 +252,8 @@ class D88Reader {
   // walk, for i below both its count of records and kDirectoryCapacity.
   const WalkReport& LastWalk() const;
   const TrackEntry& WalkedRecord(std::int32_t i) const;
+  // What the last ReadSectors read, and where and why it stopped.
+  const RunReport& LastRun() const;
 
   // Copies up to count bytes of the open file at offset into dest, as the
   // file holds them, through the reader's window; yields the count copied.
@@ -149,6 +263,10 @@ class D88Reader {
   std::int64_t FileSize() const;
 
  private:
+  // Reads the header at offset as a scan does and counts it in report;
+  // false (kFileEnds) where its 688 bytes cannot be read there. next is
+  // where the header after it would stand.
+  bool CountHeader(std::int32_t offset, ReadAhead ahead, ScanReport* report, FileOffset* next);
   // A walk from a present track's first record, or false when the reader
   // is closed or the track is absent; the report is begun either way.
   bool StartTrack(std::int32_t track_index, TrackCursor* walk);
@@ -163,14 +281,11 @@ class D88Reader {
 
   std::FILE* stream;
   std::int32_t current_image;
-  std::int32_t image_count;
   std::int32_t first_sector;
   std::int32_t last_sector;
   std::int32_t image_offsets[kMaxImages];
-  std::int32_t disk_size;
   std::int32_t image_offset;
-  std::int32_t track_offsets[kTrackCount];
-  std::int32_t media_type;
+  D88Header header;
   char title[kTitleFieldSize];
   platform::FileIdentity identity;
   // Every read of the file goes through the window, by offset, so no
@@ -181,7 +296,9 @@ class D88Reader {
   // storage of the reader, valid while one file stays open.
   ReadWindow window;
   TrackDirectory directory;
+  ScanReport scan;
   WalkReport last_walk;
+  RunReport last_run;
 };
 
 #endif  // D88CUT_DISK_D88_READER_H_

@@ -52,7 +52,7 @@ TrackEntry EntryOf(std::int32_t position, const SectorHeader& record) {
 }
 
 // Notes the step past the record at position: its data begins after the
-// 16 bytes (a record read whole ends by 2^31 - 1), and the next record
+// 16 bytes (a record read whole ends by kLargestOffset), and the next record
 // after the data, wherever that is.
 void StepPast(TrackCursor* walk, std::int32_t position, std::int32_t data_size) {
   walk->data_position = position + kSectorHeaderSize;
@@ -65,9 +65,9 @@ void StepPast(TrackCursor* walk, std::int32_t position, std::int32_t data_size) 
 // its 16 bytes do, that is the reason, whatever the offset.
 RecordsEnd ReadRecordAt(ReadWindow* window, std::int64_t position, ReadAhead ahead,
                         SectorHeader* record) {
-  const std::int64_t end = position + kSectorHeaderSize;
-  if (window->file_size >= 0 && end > window->file_size) return RecordsEnd::kFileEnds;
-  if (end > INT32_MAX) return RecordsEnd::kOffsetLimit;
+  const FileOffset end = OffsetAfter(position, kSectorHeaderSize);
+  if (window->file_size >= 0 && end.value > window->file_size) return RecordsEnd::kFileEnds;
+  if (!end.in_range) return RecordsEnd::kOffsetLimit;
   std::uint8_t bytes[kSectorHeaderSize];
   if (ReadAt(window, static_cast<std::int32_t>(position), bytes, kSectorHeaderSize, ahead) !=
       kSectorHeaderSize) {
@@ -137,7 +137,7 @@ bool ReadNextRecord(TrackCursor* walk, SectorHeader* record) {
     if (recordable) directory->end = walk->end;
     return false;
   }
-  // Read whole, so the record ends by 2^31 - 1.
+  // Read whole, so the record ends by kLargestOffset.
   const std::int32_t at = static_cast<std::int32_t>(position);
   if (recordable && directory->count < kDirectoryCapacity) {
     directory->entries[directory->count] = EntryOf(at, *record);

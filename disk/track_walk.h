@@ -3,7 +3,7 @@
 // goes from record to record through both. The cursor owns the position in
 // the file, the reading of the 16-byte records, the step over a record's
 // data (which is never read to be passed over), the guard against offsets
-// past 2^31 - 1 and the end of the file; the operations that walk only
+// past kLargestOffset and the end of the file; the operations that walk only
 // say when they stop.
 #ifndef D88CUT_DISK_TRACK_WALK_H_
 #define D88CUT_DISK_TRACK_WALK_H_
@@ -64,7 +64,7 @@ enum class RecordsEnd : std::uint8_t {
   // The file ends before the next record's 16 bytes do (or could not be
   // read there).
   kFileEnds,
-  // The next record's 16 bytes would end past 2^31 - 1, the largest
+  // The next record's 16 bytes would end past kLargestOffset, the largest
   // offset the reader takes, while the file goes on.
   kOffsetLimit,
 };
@@ -91,7 +91,7 @@ struct TrackCursor {
   std::int32_t index;
   // Where the data of the record yielded last begins.
   std::int32_t data_position;
-  // Where the next record read from the file stands, past 2^31 - 1 too;
+  // Where the next record read from the file stands, past kLargestOffset too;
   // kept only while the walk reads the file, the directory knows the rest.
   std::int64_t next_position;
   // Whether the step over the last record's data is long enough that the
@@ -111,7 +111,7 @@ TrackCursor StartWalk(ReadWindow* window, TrackDirectory* directory,
 bool ReadNextRecord(TrackCursor* walk, SectorHeader* record);
 
 // The next record in stored order, or false when the walk has met the end
-// of the file or an offset past 2^31 - 1 (walk->end says which). The
+// of the file or an offset past kLargestOffset (walk->end says which). The
 // record's data is passed over by position alone. Records the directory holds cost no read: this
 // is the inner loop of every lookup, so it stays inline.
 inline bool NextRecord(TrackCursor* walk, SectorHeader* record) {
@@ -124,7 +124,7 @@ inline bool NextRecord(TrackCursor* walk, SectorHeader* record) {
   record->n = entry.n;
   record->sector_count = entry.sector_count;
   record->data_size = entry.data_size;
-  // Known records were read whole, so this sum stays below 2^31.
+  // Known records were read whole, so this sum stays within kLargestOffset.
   walk->data_position = entry.position + kSectorHeaderSize;
   walk->index += 1;
   return true;

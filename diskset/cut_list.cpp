@@ -2,12 +2,15 @@
 
 #include <cstdint>
 
+#include "disk/d88_format.h"
+#include "diskset/identify.h"
+
 namespace {
 
 // The rows of the music cut list: 35 music rows, then the end row.
 constexpr std::int32_t kMusicCutRows = 36;
 
-// One music file: the run of 256-byte sectors that starts at sector R
+// One music file: the run of sectors that starts at sector R
 // start_sector of track index track_index and holds length bytes.
 struct CutEntry {
   std::int32_t track_index;
@@ -28,8 +31,11 @@ constexpr CutEntry kMusicCutList[kMusicCutRows] = {
     {17, 1, 256},   {17, 2, 1280},  {17, 7, 2048},  {0, 0, 0},
 };
 
-// "PROG": 30 sectors from track index 1, C 0 H 1 R 1 N 1.
-constexpr CutRun ProgramCut() { return CutRun{"PROG", 1, 0, 1, 1, 1, 0, 7680, -1}; }
+// "PROG": 30 sectors from the first of track index 1, C 0 H 1 R 1 N 1.
+constexpr CutRun ProgramCut() {
+  return CutRun{"PROG", TrackIndexOf(0, 1), 0, 1, kSetTrackLayout.first_sector,
+                kSetTrackLayout.n, 0, 7680, -1};
+}
 
 // The music cut of a row before the end row, named "MUS%02d" of the row;
 // C and H follow from the track index.
@@ -40,11 +46,10 @@ constexpr CutRun MusicCut(std::int32_t row) {
                        static_cast<char>('0' + row % 10)};
   for (std::int32_t i = 0; i < 5; ++i) run.name[i] = name[i];
   run.track_index = entry.track_index;
-  // Track index = C * 2 + H.
-  run.c = entry.track_index >> 1;
-  run.h = entry.track_index & 1;
+  run.c = CylinderOf(entry.track_index);
+  run.h = HeadOf(entry.track_index);
   run.r = entry.start_sector;
-  run.n = 1;
+  run.n = kSetTrackLayout.n;
   run.skip = 0;
   run.length = entry.length;
   run.music_row = row;

@@ -7,7 +7,8 @@
 
 // One cut as CutFile takes it: the file name, the run's first sector (track
 // index and C H R N), the bytes to skip at the run's start and the file's
-// length. The run goes on from sector to sector with the range 1 to 16.
+// length. The run goes on from sector to sector through the range of R of
+// the set's tracks (kSetTrackLayout).
 // music_row is the row of the music cut list the file comes from, -1 for
 // the program file.
 struct CutRun {
@@ -27,6 +28,10 @@ constexpr std::int32_t kDisk1CutCount = 36;
 
 struct Disk1CutList {
   CutRun runs[kDisk1CutCount];
+  // The program file's cut, and the first and the last music file's.
+  constexpr const CutRun& program() const { return runs[0]; }
+  constexpr const CutRun& first_music() const { return runs[1]; }
+  constexpr const CutRun& last_music() const { return runs[kDisk1CutCount - 1]; }
   const CutRun* begin() const { return runs; }
   const CutRun* end() const { return runs + kDisk1CutCount; }
 };

@@ -1,4 +1,5 @@
-// Which disk of the four-disk set the selected image of a reader is.
+// Which disk of the four-disk set the selected image of a reader is, and
+// how the set's tracks are laid out.
 //
 // Two numbers name a disk: the disk number, byte 2 of the identification
 // sector as stored, 0 to 3 for the set's disks; and the disk of the set,
@@ -12,20 +13,24 @@
 #include "disk/d88_format.h"
 #include "disk/d88_reader.h"
 
-// The identification sector: track index 0, C0 H0 R1 N1, 256 bytes.
-constexpr std::int32_t kIdTrackIndex = 0;
-constexpr SectorId kIdSector{0, 0, 1, 1};
-constexpr std::int32_t kIdSectorSize = 256;
+// How every track of the set's disks is laid out, which the tools read them
+// by (the identification sector, the runs of the cut list and the range of
+// R they step through) and d88info measures a track against: they are 2D
+// disks.
+constexpr TrackLayout kSetTrackLayout = k2DTrack;
+
+// The identification sector: the first sector of track index 0, C0 H0 R1
+// N1, 256 bytes.
+constexpr std::int32_t kIdTrackIndex = TrackIndexOf(0, 0);
+constexpr SectorId kIdSector{CylinderOf(kIdTrackIndex), HeadOf(kIdTrackIndex),
+                             kSetTrackLayout.first_sector, kSetTrackLayout.n};
+constexpr std::int32_t kIdSectorSize = kSetTrackLayout.sector_size();
 constexpr std::int32_t kDiskNumberByte = 2;
 constexpr std::int32_t kUnrecognisedDisk = -1;
 
 // The disk numbers of the set's disks: 0 for disk 1 up to 3 for disk 4.
 constexpr std::int32_t kFirstDiskNumber = 0;
 constexpr std::int32_t kDisksInSet = 4;
-
-// The sector numbering of every side of the set's disks.
-constexpr std::int32_t kFirstSector = 1;
-constexpr std::int32_t kLastSector = 16;
 
 // Reads the identification sector of the selected image into the start of
 // buffer (room for kIdSectorSize bytes) and yields byte 2, the disk number

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "d88info/words.h"
 #include "disk/d88_reader.h"
 #include "fuzz/fuzz_scratch.h"
 
@@ -83,12 +84,6 @@ std::int32_t AnyListLength(FuzzedDataProvider& in) {
   return in.ConsumeIntegralInRange<std::int32_t>(-16, 70000);
 }
 
-bool IsAbsent(WalkStop stop) {
-  return stop == WalkStop::kNoSuchTrack || stop == WalkStop::kEntryZero ||
-         stop == WalkStop::kEntryBeyondDiskSize || stop == WalkStop::kTrackPastEndOfFile ||
-         stop == WalkStop::kTrackBeyondOffsetLimit;
-}
-
 // How a walk of a search (ReadSector, ReadSectors, WalkTrack) or of a
 // listing (ReadTrackIds) may end.
 bool SearchEnd(WalkStop stop) {
@@ -119,10 +114,11 @@ WalkReport PlaceOf(D88Reader& reader, std::int32_t track) {
   } else if (entry < 0 || entry > reader.DiskSize()) {
     place.stop = WalkStop::kEntryBeyondDiskSize;
   } else {
-    place.first_record = std::int64_t{reader.ImageOffset()} + entry;
+    const FileOffset first_record = OffsetAfter(reader.ImageOffset(), entry);
+    place.first_record = first_record.value;
     if (place.first_record >= reader.FileSize()) {
       place.stop = WalkStop::kTrackPastEndOfFile;
-    } else if (place.first_record > INT32_MAX) {
+    } else if (!first_record.in_range) {
       place.stop = WalkStop::kTrackBeyondOffsetLimit;
     }
   }
@@ -139,47 +135,89 @@ WalkReport PlaceOf(D88Reader& reader, std::int32_t track) {
 // which rule it is absent.
 void CheckReport(D88Reader& reader, bool search) {
   const WalkReport report = reader.LastWalk();
+  // A promise broken is said with the stop in the words d88info gives it.
+  const auto holds = [&report](bool promise) {
+    if (promise) return;
+    std::fprintf(stderr, "fuzz_reader: the report of a walk of track %d stopped at \"%s\"\n",
+                 static_cast<int>(report.track_index), WordsOf(report.stop).key);
+    std::abort();
+  };
   if (report.stop != WalkStop::kNotWalked && report.stop != WalkStop::kNoSuchTrack) {
-    Check(report.track_index >= 0 && report.track_index < kTrackCount);
+    holds(report.track_index >= 0 && report.track_index < kTrackCount);
   }
-  Check(report.records >= 0);
-  if (search) Check(report.records <= kDirectoryCapacity);
-  Check(report.stop == WalkStop::kFound ? report.found >= 0 && report.found < report.records
+  holds(report.records >= 0);
+  if (search) holds(report.records <= kDirectoryCapacity);
+  holds(report.stop == WalkStop::kFound ? report.found >= 0 && report.found < report.records
                                         : report.found == -1);
-  if (report.stop == WalkStop::kNotWalked || IsAbsent(report.stop)) {
+  if (report.stop == WalkStop::kNotWalked || IsAbsentTrack(report.stop)) {
     // Nothing walked: the track stands where it would start, or nowhere.
-    Check(report.records == 0 && report.next_position == report.first_record);
+    holds(report.records == 0 && report.next_position == report.first_record);
     const bool placed = report.stop == WalkStop::kTrackPastEndOfFile ||
                         report.stop == WalkStop::kTrackBeyondOffsetLimit;
-    if (placed) Check(report.first_record > 0);
-    if (IsAbsent(report.stop) && !placed) Check(report.first_record == -1);
+    if (placed) holds(report.first_record > 0);
+    if (IsAbsentTrack(report.stop) && !placed) holds(report.first_record == -1);
     if (report.stop == WalkStop::kNotWalked) return;
   } else {
-    Check(search ? SearchEnd(report.stop) : ListingEnd(report.stop));
-    Check(report.first_record > 0 && report.first_record <= INT32_MAX);
-    Check(report.next_position >= report.first_record);
+    holds(search ? SearchEnd(report.stop) : ListingEnd(report.stop));
+    holds(report.first_record > 0 && report.first_record <= kLargestOffset);
+    holds(report.next_position >= report.first_record);
     const std::int32_t kept =
         report.records < kDirectoryCapacity ? report.records : kDirectoryCapacity;
     std::int64_t at = report.first_record;
     for (std::int32_t i = 0; i < kept; ++i) {
       const TrackEntry& record = reader.WalkedRecord(i);
-      Check(record.position == at);
+      holds(record.position == at);
       at = std::int64_t{record.position} + kSectorHeaderSize + record.data_size;
     }
-    if (kept == report.records) Check(report.next_position == at);
+    if (kept == report.records) holds(report.next_position == at);
   }
   const std::int64_t located = reader.LocateTrack(report.track_index);
   const WalkReport& where = reader.LastWalk();
-  if (IsAbsent(report.stop)) {
-    Check(located == -1 && where.stop == report.stop &&
+  if (IsAbsentTrack(report.stop)) {
+    holds(located == -1 && where.stop == report.stop &&
           where.first_record == report.first_record);
   } else {
-    Check(located == report.first_record && where.stop == WalkStop::kNotWalked);
+    holds(located == report.first_record && where.stop == WalkStop::kNotWalked);
   }
   if (reader.CurrentImage() >= 0) {
     const WalkReport place = PlaceOf(reader, report.track_index);
-    Check(where.stop == place.stop && where.first_record == place.first_record &&
+    holds(where.stop == place.stop && where.first_record == place.first_record &&
           where.next_position == place.next_position);
+  }
+}
+
+// The promises of the report of the run just read from at, length bytes,
+// which yielded got: the run as asked, the range the reader steps by, the
+// sectors the length spans, those read whole and their bytes, and the
+// sector it stopped at, the one after the sectors read whole.
+void CheckRun(const D88Reader& reader, const SectorArgs& at, std::int32_t length,
+              std::int32_t got) {
+  const RunReport& run = reader.LastRun();
+  Check(run.first.track_index == at.track && run.first.c == at.c && run.first.h == at.h &&
+        run.first.r == at.r && run.n == at.n && run.bytes_read == got);
+  if (length <= 0) {
+    Check(run.stop == RunStop::kNothingAsked);
+    return;
+  }
+  if (at.n < 0 || at.n > kLargestSizeCode) {
+    Check(run.stop == RunStop::kSizeCodeOutOfRange && got == 0);
+    return;
+  }
+  const std::int64_t size = SectorSize(at.n);
+  Check(run.sectors_wanted == (length + size - 1) / size);
+  Check(run.stop == (got == length ? RunStop::kWhole : RunStop::kSectorShort));
+  Check(run.sectors_read == (got + size - 1) / size && run.sectors_read <= run.sectors_wanted);
+  Check(run.stop == RunStop::kWhole ? run.chunk == 0
+                                    : run.chunk == (length - got < size ? length - got : size));
+  RunPosition position = run.first;
+  for (std::int32_t i = 0; i < run.sectors_read; ++i) {
+    StepToNextSector(&position, run.first_sector, run.last_sector);
+  }
+  Check(run.stopped_at.track_index == position.track_index && run.stopped_at.c == position.c &&
+        run.stopped_at.h == position.h && run.stopped_at.r == position.r);
+  if (run.stop == RunStop::kSectorShort) {
+    const WalkReport& report = reader.LastWalk();
+    Check(report.track_index == position.track_index);
   }
 }
 
@@ -240,12 +278,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             reader.ReadSectors(at.track, at.c, at.h, at.r, at.n, dest.get(), length);
         Check(got >= 0 && got <= (length > 0 ? length : 0));
         if (got != length && got != 0) {
-          Check(at.n >= 0 && at.n <= 23 && got % (128 << at.n) == 0);
+          Check(at.n >= 0 && at.n <= kLargestSizeCode && got % SectorSize(at.n) == 0);
         }
+        CheckRun(reader, at, length, got);
         // The report is the last sector's search: found whole where the
         // run was read to its length.
         const WalkReport& report = reader.LastWalk();
-        if (length <= 0 || at.n < 0 || at.n > 23) {
+        if (length <= 0 || at.n < 0 || at.n > kLargestSizeCode) {
           Check(report.stop == WalkStop::kNotWalked && report.track_index == at.track);
         } else if (got == length) {
           Check(report.stop == WalkStop::kFound);
@@ -278,6 +317,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 5:
         reader.Close();
         Check(reader.ImageCount() == 0 && reader.CurrentImage() == -1);
+        // No selection survives the file.
+        Check(reader.Title()[0] == '\0' && reader.ImageOffset() == -1 && reader.DiskSize() == 0 &&
+              reader.MediaType() == -1 && reader.Header().track_offsets[0] == 0);
         Check(!reader.SelectImage(0));
         break;
       case 6:
@@ -298,7 +340,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::int64_t located = reader.LocateTrack(track);
         const WalkReport& report = reader.LastWalk();
         Check(report.track_index == track && report.records == 0 && report.found == -1);
-        Check(located == -1 ? IsAbsent(report.stop) || report.stop == WalkStop::kNotWalked
+        Check(located == -1 ? IsAbsentTrack(report.stop) || report.stop == WalkStop::kNotWalked
                             : report.stop == WalkStop::kNotWalked &&
                                   report.first_record == located &&
                                   report.next_position == located);

@@ -1,10 +1,13 @@
 // The scratch directory of a fuzz target: made under $TMPDIR (or /tmp) when
 // the target starts and removed with everything in it when the process
-// exits normally, as at the end of -max_total_time or -runs.
+// exits normally, as at the end of -max_total_time or -runs; and a run of a
+// tool's routine in process with what it shows taken: its status, both
+// streams and the files it leaves.
 #ifndef D88CUT_FUZZ_FUZZ_SCRATCH_H_
 #define D88CUT_FUZZ_FUZZ_SCRATCH_H_
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
+
+#include "builder/d88_builder.h"
 
 namespace fuzz_scratch {
 
@@ -82,6 +89,75 @@ void ForEachRegularFile(Visit visit) {
     visit(entry->d_name, info);
   }
   closedir(dir);
+}
+
+using Files = std::map<std::string, Bytes>;
+
+// What one run of a routine showed: its status, both streams and the files
+// it left.
+struct Outcome {
+  int status = -1;
+  Bytes out;
+  Bytes err;
+  Files files;
+};
+
+// Takes every entry of the current directory, which must all be regular
+// files, and removes them.
+inline Files TakeFiles() {
+  Files files;
+  ForEachRegularFile(
+      [&files](const char* name, const struct stat&) { files[name] = ReadBytes(name); });
+  for (const auto& file : files) unlink(file.first.c_str());
+  return files;
+}
+
+// Calls a tool's entry routine as main() would be: argv made of args, the
+// program's name first.
+template <typename Entry>
+int CallEntry(Entry entry, std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  return entry(static_cast<int>(args.size()), argv.data());
+}
+
+// Runs run() in the directory work with standard output and standard error
+// going to two files of the scratch directory, and takes what it showed and
+// the files it left in work.
+template <typename Routine>
+Outcome Run(const std::string& work, Routine run) {
+  const std::string out_path = Root() + "/stdout";
+  const std::string err_path = Root() + "/stderr";
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int saved_out = dup(1);
+  const int saved_err = dup(2);
+  const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (saved_out < 0 || saved_err < 0 || out < 0 || err < 0) std::abort();
+  if (dup2(out, 1) < 0 || dup2(err, 2) < 0) std::abort();
+  close(out);
+  close(err);
+  // The fuzzer's own paths may be relative: the routine's directory is
+  // left again afterwards.
+  const int home = open(".", O_RDONLY | O_DIRECTORY);
+  if (home < 0 || chdir(work.c_str()) != 0) std::abort();
+
+  Outcome outcome;
+  outcome.status = run();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  dup2(saved_out, 1);
+  dup2(saved_err, 2);
+  close(saved_out);
+  close(saved_err);
+  outcome.files = TakeFiles();
+  if (fchdir(home) != 0) std::abort();
+  close(home);
+  outcome.out = ReadBytes(out_path);
+  outcome.err = ReadBytes(err_path);
+  return outcome;
 }
 
 }  // namespace fuzz_scratch

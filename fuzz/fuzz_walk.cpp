@@ -12,6 +12,7 @@
 #include <string>
 
 #include "d88cut/d88cut.h"
+#include "d88cut/shared_state.h"
 #include "d88info/d88info.h"
 #include "diskset/cut_list.h"
 #include "fuzz/fuzz_scratch.h"
@@ -56,18 +57,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz_scratch::WriteFile(g_input_path, data, size);
 
-  char name[] = "d88cut";
-  char* argv[] = {name, g_input_path.data(), nullptr};
-  const int status = RunD88Cut(2, argv);
+  const int status = fuzz_scratch::CallEntry(RunD88Cut, {"d88cut", g_input_path});
   if (status != 0 && status != 1) std::abort();
   g_disk.Close();
   std::fflush(stdout);
   CheckAndClearOutputs(true);
 
   // The companion reads the same file and must write nothing.
-  char tracks[] = "--tracks";
-  char* info_argv[] = {name, tracks, g_input_path.data(), nullptr};
-  if (RunD88Info(3, info_argv) != 0) std::abort();
+  if (fuzz_scratch::CallEntry(RunD88Info, {"d88info", "--tracks", g_input_path}) != 0) {
+    std::abort();
+  }
   std::fflush(stdout);
   CheckAndClearOutputs(false);
   return 0;

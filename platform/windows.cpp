@@ -1,6 +1,20 @@
 // The platform seam on Windows (x64, Windows 10 and later): standard C++,
 // the C runtime's stream functions and the Win32 API only, so that both
 // MinGW-w64 and MSVC build it.
+//
+// Divisions of this file:
+//   1. Names and handles: UTF-8 paths as UTF-16 and back, a file's
+//      identity from its handle, the names and kinds that are devices.
+//   2. Interrupts and the command line: the temporary file that Ctrl-C, a
+//      closed console or any end of the process takes along, and the wide
+//      command line as UTF-8 arguments.
+//   3. The image: opening it, reading it, knowing it under another name.
+//   4. Replacing a file: a hidden temporary file, marked for deletion while
+//      it is written, moved over the name once whole.
+//   5. Text: Shift_JIS characters, and text written for the console.
+//   6. Starting: what a program started alone on a console needs (the key
+//      it waits for, the folder of a dropped file), and the arguments, whose
+//      wildcards the shell has not expanded.
 #include <windows.h>
 #include <shellapi.h>
 #include <winioctl.h>

@@ -267,6 +267,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "the file ends inside the header of record 1 of the track (8 of 16 bytes)",
                      "  short data: 0"},
                     ""},
+        InfoFactRow{"track_listing_of_a_present_track_without_a_record",
+                    Truncated(BuildImage(IdImage(0)), kHeader + 8),
+                    {"--tracks"},
+                    {"  track 0 C0 H0: entry 688, 0 sectors:",
+                     "    short: the file ends inside the header of record 1 of the track (8 of "
+                     "16 bytes)"},
+                    ""},
         InfoFactRow{"file_ending_inside_the_id_data",
                     Truncated(BuildImage(IdImage(0)), kHeader + kRecord + 2),
                     {},
@@ -501,9 +508,11 @@ TEST(InfoSparse, JsonNamesTheOffsetLimit) {
       " and d['files'][0]['images'][1]['missing_bytes'] == 4040"
       " and [t['absent_reason'] for t in d['files'][0]['images'][1]['tracks'][0:4]] =="
       " ['beyond offset limit', 'entry 0', 'past end of file', 'entry 0']"
-      " and d['files'][0]['images'][1]['facts'] == ["
+      " and [f['text'] for f in d['files'][0]['images'][1]['facts']] == ["
       "'disk_size runs 4353 bytes beyond the reader\\'s offset limit of 2147483647',"
-      " 'disk_size runs 4040 bytes past the end of the file']",
+      " 'disk_size runs 4040 bytes past the end of the file']"
+      " and [f['key'] for f in d['files'][0]['images'][1]['facts']] =="
+      " ['disk_size_beyond_offset_limit', 'disk_size_past_end']",
       {}));
 }
 
@@ -887,7 +896,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {BuildImage(IdImage(1)), BuildImage(SampleDisk(3))},
                     {},
                     0,
-                    "d['d88info_version'] == 1 and [f['path'] for f in d['files']] == paths"
+                    "d['d88info_version'] == 2 and [f['path'] for f in d['files']] == paths"
                     " and [f['images'][0]['verdict']['disk'] for f in d['files']] == [2, 3]"
                     " and all(f['error'] is None for f in d['files'])"},
         InfoJsonRow{"a_file_that_cannot_be_opened",
@@ -929,7 +938,8 @@ INSTANTIATE_TEST_SUITE_P(
                     " and d['files'][0]['images'][0]['verdict']['message'] =="
                     " '\\u8a8d\\u8b58\\u3067\\u304d\\u306a\\u3044\\u30c7\\u30a3\\u30b9\\u30af"
                     "\\u3067\\u3059.'"
-                    " and d['files'][0]['facts'][0].startswith('the scan ends after image 0')"},
+                    " and d['files'][0]['facts'][0]['text'].startswith("
+                    "'the scan ends after image 0')"},
         InfoJsonRow{"title_decoded_and_as_hex",
                     {BuildImage(WithTitle(IdImage(0), "\"A\\\n\x82\xa0\xff"))},
                     {},
@@ -944,7 +954,8 @@ INSTANTIATE_TEST_SUITE_P(
                     " and d['files'][0]['images'][0]['repeats'] == 64"
                     " and d['files'][0]['images_read'] == 64"
                     " and d['files'][1]['images'] == []"
-                    " and d['files'][1]['facts'] == ['no image: 10 bytes, fewer than 688']"},
+                    " and d['files'][1]['facts'] =="
+                    " [{'key': 'no_image', 'text': 'no image: 10 bytes, fewer than 688'}]"},
         // What the second revision added: each view's words from the
         // tool's own tables and texts, so that no reader of the document
         // makes them again.
@@ -952,8 +963,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {BuildImage(DamagedDisk1())},
                     {},
                     0,
-                    "d['d88info_version'] == 1 and d['schema_revision'] == 2"
-                    " and [(s['key'], s['mark']) for s in d['vocabulary']['track_states']] =="
+                    "[(s['key'], s['mark']) for s in d['vocabulary']['track_states']] =="
                     " [('regular', '#'), ('irregular', '?'), ('short', '!'), ('absent', '.')]"
                     " and [c['mark'] for c in d['vocabulary']['cut_outcomes']] == ['+', 'X', 'X']"
                     " and d['files'][0]['images'][0]['verdict']['meaning'] =="
@@ -984,13 +994,47 @@ INSTANTIATE_TEST_SUITE_P(
                     " 'no track of its 1 image holds a record the reader can find'"
                     " and d['files'][1]['not_d88_reason'] =="
                     " '10 bytes, fewer than the 688 of an image header'"
-                    " and d['files'][1]['fact_keys'] == ['no_image']"
+                    " and [f['key'] for f in d['files'][1]['facts']] == ['no_image']"
                     " and d['files'][2]['not_d88_reason'] =="
                     " 'no track of its 64 images holds a record the reader can find'"
-                    " and d['files'][2]['images'][0]['fact_keys'] == ['image_repeated']"
+                    " and [f['key'] for f in d['files'][2]['images'][0]['facts']] =="
+                    " ['image_repeated']"
                     " and d['files'][3]['not_d88_reason'] is None"
-                    " and d['files'][3]['fact_keys'] == []"
-                    " and 'records_beyond_kept' in d['vocabulary']['fact_keys']"}),
+                    " and d['files'][3]['facts'] == []"
+                    " and 'records_beyond_kept' in d['vocabulary']['fact_keys']"},
+        // The third: each fact one object of its key and its text, where
+        // the second gave the texts and, under fact_keys, the keys.
+        InfoJsonRow{"revision_3_facts_as_keys_and_texts",
+                    {Appended(BuildImage(WithDiskSize(IdImage(0), 0)), 100),
+                     Appended(BuildImage(IdImage(1)), 100)},
+                    {},
+                    0,
+                    "d['d88info_version'] == 2 and d['schema_revision'] == 3"
+                    " and all('fact_keys' not in f and all('fact_keys' not in i"
+                    " for i in f['images']) for f in d['files'])"
+                    " and d['files'][0]['images'][0]['facts'] == [{'key': 'image_repeated',"
+                    " 'text': 'images 0 to 63 are this one: disk_size 0 keeps the scan at offset"
+                    " 0'}]"
+                    " and d['files'][1]['facts'] == [{'key': 'bytes_after_last_image',"
+                    " 'text': '100 bytes after the last image, at offset 960, fewer than the 688"
+                    " of an image header'}]"
+                    " and all(f['key'] in d['vocabulary']['fact_keys'] for f in"
+                    " d['files'][1]['facts'])"},
+        // A file that ends inside a present track's first record header:
+        // the track is there without a record, its records' text empty,
+        // and the file after it is shown in the same whole document.
+        InfoJsonRow{"file_ending_inside_a_present_tracks_first_record_header",
+                    {Truncated(BuildImage(IdImage(0)), kHeader + 8), BuildImage(IdImage(1))},
+                    {},
+                    0,
+                    "d['files'][0]['images'][0]['tracks'][0]['state'] == 'short'"
+                    " and d['files'][0]['images'][0]['tracks'][0]['record_count'] == 0"
+                    " and d['files'][0]['images'][0]['tracks'][0]['records'] == []"
+                    " and d['files'][0]['images'][0]['tracks'][0]['records_text'] == ''"
+                    " and d['files'][0]['images'][0]['tracks'][0]['note'] == 'the file ends"
+                    " inside the header of record 1 of the track (8 of 16 bytes)'"
+                    " and d['files'][1]['images'][0]['verdict']['disk'] == 2"
+                    " and d['files'][1]['error'] is None"}),
     [](const ::testing::TestParamInfo<InfoJsonRow>& info) { return std::string(info.param.name); });
 
 // --- The track map ----------------------------------------------------

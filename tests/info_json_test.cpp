@@ -2,6 +2,7 @@
 // browser page asks for one, and the records of one track on their own.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "builder/d88_builder.h"
@@ -18,9 +19,7 @@ std::string DocumentOf(const std::string& path, const InfoJsonOptions& options) 
   EXPECT_TRUE(GatherFileInfo(path.c_str(), &file));
   std::string out;
   JsonWriter writer = MakeJsonWriter(&out);
-  BeginInfoJson(&writer);
-  AppendFileJson(&writer, file, options);
-  EndInfoJson(&writer);
+  AppendOneFileInfoJson(&writer, file, options);
   return out;
 }
 
@@ -41,6 +40,58 @@ TEST(InfoJsonView, WithoutRecordsEveryTrackKeepsItsCountAndText) {
   AppendTrackRecordsJson(&writer, file.images[0].tracks[9]);
   EXPECT_EQ(records.rfind("[{\"c\":4,\"h\":1,\"r\":1,\"n\":1,\"sector_count\":16", 0), 0u);
   EXPECT_NE(whole.find(records), std::string::npos) << "the same records as in the document";
+}
+
+// The module's call for one track's records: the part asked for, clipped
+// to the records there are, and [] for no such image, track or record,
+// whatever numbers it is given.
+TEST(InfoJsonView, PartOfATracksRecordsAsThePageAsksForThem) {
+  const ScratchDirs dirs;
+  const std::string path = dirs.PutImage(BuildImage(SampleDisk(1)));
+  FileInfo file;
+  ASSERT_TRUE(GatherFileInfo(path.c_str(), &file));
+  const auto records = [&file](std::int64_t position, std::int64_t track, std::int64_t first,
+                               std::int64_t count) {
+    std::string out;
+    JsonWriter writer = MakeJsonWriter(&out);
+    AppendTrackRecordsJson(&writer, file, position, track, first, count);
+    return out;
+  };
+  std::string whole;
+  JsonWriter writer = MakeJsonWriter(&whole);
+  AppendTrackRecordsJson(&writer, file.images[0].tracks[9]);
+  // Records 14 and 15 of track 9, C4 H1.
+  const std::string last_two =
+      "[{\"c\":4,\"h\":1,\"r\":15,\"n\":1,\"sector_count\":16,\"data_size\":256,"
+      "\"data_in_file\":256},{\"c\":4,\"h\":1,\"r\":16,\"n\":1,\"sector_count\":16,"
+      "\"data_size\":256,\"data_in_file\":256}]";
+  struct Row {
+    const char* name;
+    std::int64_t position;
+    std::int64_t track;
+    std::int64_t first;
+    std::int64_t count;
+    std::string want;
+  };
+  const Row rows[] = {
+      {"all of them", 0, 9, 0, 16, whole},
+      {"the last two", 0, 9, 14, 2, last_two},
+      {"more than there are", 0, 9, 14, 1000, last_two},
+      {"a count past every 64-bit sum", 0, 9, 14, INT64_MAX, last_two},
+      {"from past the last", 0, 9, 16, 5, "[]"},
+      {"a count of 0", 0, 9, 0, 0, "[]"},
+      {"a negative count", 0, 9, 0, -1, "[]"},
+      {"a negative first", 0, 9, -1, 5, "[]"},
+      {"an absent track", 0, 100, 0, 16, "[]"},
+      {"track 164", 0, 164, 0, 16, "[]"},
+      {"track -1", 0, -1, 0, 16, "[]"},
+      {"an image past the last", 1, 9, 0, 16, "[]"},
+      {"image -1", -1, 9, 0, 16, "[]"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(records(row.position, row.track, row.first, row.count), row.want);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "builder/d88_builder.h"
 #include "builder/sample_set.h"
+#include "d88info/words.h"
+#include "disk/d88_format.h"
 #include "disk/d88_reader.h"
 #include "runner/process.h"
 
@@ -71,14 +73,36 @@ TEST(DecodeTest, AssemblesLittleEndianBytesOnAnyHost) {
   EXPECT_EQ(DecodeLe32(b_min), INT32_MIN);
 }
 
-TEST(DecodeTest, OffsetHelperRejectsOverflowAndNegatives) {
-  std::int32_t sum = 7;
-  EXPECT_TRUE(AddFileOffset(INT32_MAX - 5, 5, &sum));
-  EXPECT_EQ(sum, INT32_MAX);
-  EXPECT_FALSE(AddFileOffset(INT32_MAX - 5, 6, &sum));
-  EXPECT_FALSE(AddFileOffset(0, -1, &sum));
-  EXPECT_FALSE(AddFileOffset(-1, 1, &sum));
-  EXPECT_EQ(sum, INT32_MAX);
+// Every offset made of a position and a value from the file: exact in 64
+// bits whatever the value, and taken only from 0 to 2^31 - 1.
+TEST(DecodeTest, OffsetAfterIsExactAndInRangeOnlyFrom0To2To31Minus1) {
+  struct Row {
+    const char* name;
+    std::int64_t base;
+    std::int64_t delta;
+    std::int64_t value;
+    bool in_range;
+  };
+  const Row rows[] = {
+      {"nothing", 0, 0, 0, true},
+      {"up to the largest offset", 2147483647 - 5, 5, 2147483647, true},
+      {"one past it", 2147483647 - 5, 6, 2147483648, false},
+      {"a step back to 0", 688, -688, 0, true},
+      {"a step back below 0", 688, -689, -1, false},
+      {"a disk_size read as negative", 0, INT32_MIN, INT32_MIN, false},
+      {"the largest entry from the largest offset", 2147483647, 4294967295, 6442450942, false},
+      {"a position past the limit and back into it", 2147483648, -1, 2147483647, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const FileOffset offset = OffsetAfter(row.base, row.delta);
+    EXPECT_EQ(offset.value, row.value);
+    EXPECT_EQ(offset.in_range, row.in_range);
+    if (row.in_range) {
+      EXPECT_EQ(offset.at(), row.value);
+    }
+  }
+  static_assert(kLargestOffset == INT32_MAX, "the reader's offsets are signed 32-bit values");
 }
 
 // One header of 688 bytes whose title is the given text and whose
@@ -153,6 +177,66 @@ TEST_F(ReaderTest, ScanCountsWholeHeadersSteppingByDiskSize) {
   }
 }
 
+// The scan's report: why it stopped, the headers it counted, the last of
+// them, and where the next would stand; and how it would go on past the
+// image limit, as long as each step moves forward.
+TEST_F(ReaderTest, ScanReportSaysWhyAndWhereTheScanStopped) {
+  struct Row {
+    const char* name;
+    Bytes file;
+    ScanReport scan;
+    ScanReport past;
+  };
+  const auto headers = [](int count, std::uint32_t disk_size) {
+    Bytes bytes;
+    for (int i = 0; i < count; ++i) bytes = Concat({bytes, RawHeader("I", disk_size)});
+    return bytes;
+  };
+  const std::int64_t k = kD88HeaderSize;
+  const ScanReport none{ScanStop::kNotScanned, 0, -1, 0};
+  const Row rows[] = {
+      {"an empty file", {}, {ScanStop::kFileEnds, 0, -1, 0}, none},
+      {"a disk_size past the file's end", RawHeader("ONE", 5000),
+       {ScanStop::kFileEnds, 1, 0, 5000}, {ScanStop::kNotScanned, 0, -1, 5000}},
+      {"a negative disk_size", Concat({RawHeader("NEG", 0x80000000u), RawHeader("B", 688)}),
+       {ScanStop::kStepOutOfRange, 1, 0, INT32_MIN}, {ScanStop::kNotScanned, 0, -1, INT32_MIN}},
+      {"a step past the largest offset",
+       Concat({RawHeader("A", 688), RawHeader("BIG", 0x7FFFFFF0u), RawHeader("C", 688)}),
+       {ScanStop::kStepOutOfRange, 2, k, k + 0x7FFFFFF0},
+       {ScanStop::kNotScanned, 0, -1, k + 0x7FFFFFF0}},
+      {"disk_size 0: the limit, then the same header again", RawHeader("SAME", 0),
+       {ScanStop::kImageLimit, 64, 0, 0}, {ScanStop::kStepBack, 1, 0, 0}},
+      {"70 headers: the limit, then 6 more up to the file's end", headers(70, 688),
+       {ScanStop::kImageLimit, 64, 63 * k, 64 * k}, {ScanStop::kFileEnds, 6, 69 * k, 70 * k}},
+      {"the 64th steps back: past the limit, round to it again",
+       Concat({headers(63, 688), RawHeader("BACK", static_cast<std::uint32_t>(-62 * 688))}),
+       {ScanStop::kImageLimit, 64, 63 * k, k}, {ScanStop::kStepBack, 63, 63 * k, k}},
+      {"the 64th steps past the largest offset: the limit first",
+       Concat({headers(63, 688), RawHeader("FAR", 0x7FFFFFFFu)}),
+       {ScanStop::kImageLimit, 64, 63 * k, 63 * k + 0x7FFFFFFF},
+       {ScanStop::kStepOutOfRange, 0, -1, 63 * k + 0x7FFFFFFF}},
+  };
+  const auto expect_report = [](const ScanReport& got, const ScanReport& want) {
+    EXPECT_EQ(static_cast<int>(got.stop), static_cast<int>(want.stop));
+    EXPECT_EQ(got.headers, want.headers);
+    EXPECT_EQ(got.last_header, want.last_header);
+    EXPECT_EQ(got.next_header, want.next_header);
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    reader_.Close();
+    OpenBytes(row.file);
+    expect_report(reader_.ImageScan(), row.scan);
+    EXPECT_EQ(reader_.ImageCount(), row.scan.headers);
+    {
+      SCOPED_TRACE("past the image limit");
+      expect_report(reader_.ScanPastImageLimit(), row.past);
+    }
+    reader_.Close();
+    expect_report(reader_.ImageScan(), none);
+  }
+}
+
 TEST_F(ReaderTest, OpenFailsOnlyForWhatCannotBeOpened) {
   EXPECT_FALSE(reader_.Open((dir_ + "/missing.d88").c_str()));
   EXPECT_FALSE(reader_.Open(""));
@@ -206,9 +290,11 @@ TEST_F(ReaderTest, SelectionLoadsTitleMediaAndIndex) {
   reader_.Close();
   EXPECT_EQ(reader_.CurrentImage(), -1);
   EXPECT_EQ(reader_.MediaType(), -1);
-  EXPECT_STREQ(reader_.Title(), "XYZ");  // Close keeps the title
+  EXPECT_STREQ(reader_.Title(), "");  // Close drops the selection
+  EXPECT_EQ(reader_.ImageOffset(), -1);
+  EXPECT_EQ(reader_.DiskSize(), 0);
   EXPECT_FALSE(reader_.SelectImage(0));
-  EXPECT_STREQ(reader_.Title(), "XYZ");  // a closed reader changes nothing
+  EXPECT_STREQ(reader_.Title(), "");
 }
 
 TEST_F(ReaderTest, NeverSelectedReaderReadsNothing) {
@@ -492,23 +578,8 @@ class LookupTest : public ReaderTest {
   FileKind kind_ = FileKind::kWhole;
 };
 
-const char* StopName(WalkStop stop) {
-  switch (stop) {
-    case WalkStop::kNotWalked: return "kNotWalked";
-    case WalkStop::kNoSuchTrack: return "kNoSuchTrack";
-    case WalkStop::kEntryZero: return "kEntryZero";
-    case WalkStop::kEntryBeyondDiskSize: return "kEntryBeyondDiskSize";
-    case WalkStop::kTrackPastEndOfFile: return "kTrackPastEndOfFile";
-    case WalkStop::kTrackBeyondOffsetLimit: return "kTrackBeyondOffsetLimit";
-    case WalkStop::kFound: return "kFound";
-    case WalkStop::kCountReached: return "kCountReached";
-    case WalkStop::kCountZero: return "kCountZero";
-    case WalkStop::kFileEnds: return "kFileEnds";
-    case WalkStop::kOffsetLimit: return "kOffsetLimit";
-    case WalkStop::kListFull: return "kListFull";
-  }
-  return "(no WalkStop)";
-}
+// The stop's name, as d88info's words give it.
+const char* StopName(WalkStop stop) { return WordsOf(stop).key; }
 
 // Bytes after a destination's length that no lookup may write.
 constexpr std::size_t kGuard = 16;
@@ -700,6 +771,57 @@ TEST_F(LookupTest, ReadSectorsRows) {
                 dest.size());
       EXPECT_STREQ(StopName(reader_.LastWalk().stop), StopName(row.stop));
     }
+  }
+}
+
+// The run's report: as asked, the sectors its length spans, those read
+// whole and their bytes, and the sector it stopped at with its chunk.
+TEST_F(LookupTest, RunReportSaysWhereTheRunStopped) {
+  struct Row {
+    const char* name;
+    std::int32_t track;
+    SectorId id;
+    std::int32_t length;
+    SectorRange range;
+    RunStop stop;
+    std::int32_t sectors_wanted;
+    std::int32_t sectors_read;
+    RunPosition stopped_at;
+    std::int32_t chunk;
+  };
+  const Row rows[] = {
+      {"nothing asked for", kGapTrack, {0, 0, 1, 1}, 0, kR1To16, RunStop::kNothingAsked, 0, 0,
+       {kGapTrack, 0, 0, 1}, 0},
+      {"N 24", kGapTrack, {0, 0, 1, 24}, 256, kR1To16, RunStop::kSizeCodeOutOfRange, 0, 0,
+       {kGapTrack, 0, 0, 1}, 0},
+      {"a missing third sector of a short last chunk", kGapTrack, {0, 0, 1, 1}, 700, kR1To16,
+       RunStop::kSectorShort, 3, 2, {kGapTrack, 0, 0, 3}, 188},
+      {"a short sector", kGapTrack, {0, 0, 4, 1}, 768, kR1To16, RunStop::kSectorShort, 3, 2,
+       {kGapTrack, 0, 0, 6}, 256},
+      {"whole, from head 0 to head 1", 10, {5, 0, 15, 1}, 768, kR1To16, RunStop::kWhole, 3, 3,
+       {11, 5, 1, 2}, 0},
+      {"whole through the range 5 to 8", 9, {4, 1, 7, 1}, 768, {5, 8}, RunStop::kWhole, 3, 3,
+       {10, 5, 0, 6}, 0},
+  };
+  Use(FileKind::kWhole);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    reader_.SetSectorRange(row.range.first, row.range.last);
+    Bytes dest = Destination(row.length);
+    const std::int32_t got = reader_.ReadSectors(row.track, row.id.c, row.id.h, row.id.r,
+                                                 row.id.n, dest.data(), row.length);
+    const RunReport& run = reader_.LastRun();
+    EXPECT_EQ(static_cast<int>(run.stop), static_cast<int>(row.stop));
+    EXPECT_EQ(run.bytes_read, got);
+    EXPECT_EQ(run.sectors_wanted, row.sectors_wanted);
+    EXPECT_EQ(run.sectors_read, row.sectors_read);
+    EXPECT_EQ(run.first_sector, row.range.first);
+    EXPECT_EQ(run.last_sector, row.range.last);
+    EXPECT_EQ(run.stopped_at.track_index, row.stopped_at.track_index);
+    EXPECT_EQ(run.stopped_at.c, row.stopped_at.c);
+    EXPECT_EQ(run.stopped_at.h, row.stopped_at.h);
+    EXPECT_EQ(run.stopped_at.r, row.stopped_at.r);
+    EXPECT_EQ(run.chunk, row.chunk);
   }
 }
 

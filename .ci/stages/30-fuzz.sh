@@ -10,7 +10,7 @@ scratch="$D88CUT_CI_DIR/fuzz"
 seeds="$scratch/seeds"
 mkdir -p "$seeds"
 "$build/d88seeds" "$seeds"
-for target in fuzz_walk fuzz_reader fuzz_differential; do
+for target in fuzz_walk fuzz_reader fuzz_differential fuzz_info; do
   corpus="$scratch/corpus-$target"
   mkdir -p "$corpus"
   log="$D88CUT_CI_DIR/$target.log"

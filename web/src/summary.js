@@ -66,10 +66,10 @@ function filesOf(groups, cut, words, file) {
   };
 }
 
-// The facts d88info gives of the file as a whole, each with its key: the
-// one place the page reads them from the document.
+// The facts d88info gives of the file as a whole, each { key, text }
+// (schema revision 3): the one place the page reads them from the document.
 export function fileFacts(file) {
-  return (file?.facts || []).map((text, i) => ({ text, key: file.fact_keys?.[i] || null }));
+  return file?.facts || [];
 }
 
 export function fileSummary({ cut, words, doc }) {

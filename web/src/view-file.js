@@ -103,7 +103,9 @@ export function renderFiles(section, summary, urlOf, { cancelled = false } = {})
   if (!files) return;
   section.append(element('h3', {}, 'The files of disk 1'));
   const table = element('table', { class: 'file-list' });
-  table.append(element('caption', {}, 'PROG is the program, MUS00 to MUS34 the music; each name is a download.'));
+  // The files of the cut list in cut order: the program, then the music.
+  const names = files.rows.slice(0, files.total).map((row) => row.name);
+  table.append(element('caption', {}, `${names[0]} is the program, ${names[1]} to ${names[names.length - 1]} the music; each name is a download.`));
   const head = element('tr');
   const missing = files.rows.some((row) => !row.bytes);
   const columns = ['File', 'What it is', 'Size', ...(missing ? ['Why it was not written'] : [])];

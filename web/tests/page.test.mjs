@@ -195,7 +195,7 @@ describe('the page', () => {
       assert.equal(await page.textContent('details.cut-output pre'), sjis.decode(nativeCut(image(name)).output) || '(nothing)');
       // Every fact of the file but the one the reason already says.
       const shownFacts = await page.$$eval('.file-facts li', (items) => items.map((item) => item.textContent));
-      const keys = doc.files[0].fact_keys;
+      const keys = doc.files[0].facts.map((fact) => fact.key);
       nativeFileFacts(nativeInfo(image(name))).forEach((fact, i) => {
         assert.equal(shownFacts.includes(fact), keys[i] !== 'no_image', fact);
       });

@@ -11,18 +11,16 @@
 // page as bytes, unchanged.
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "d88cut/d88cut.h"
 #include "d88info/json_view.h"
 #include "d88info/json_writer.h"
 #include "d88info/model.h"
 #include "d88info/words.h"
+#include "disk/d88_format.h"
 #include "diskset/cut_list.h"
 #include "diskset/identify.h"
 #include "platform/platform.h"
@@ -113,9 +111,7 @@ const char* D88WebInspect(const char* path) {
   GatherFileInfo(path, &g_file);
   std::string out;
   JsonWriter writer = MakeJsonWriter(&out);
-  BeginInfoJson(&writer);
-  AppendFileJson(&writer, g_file, InfoJsonOptions{false});
-  EndInfoJson(&writer);
+  AppendOneFileInfoJson(&writer, g_file, InfoJsonOptions{false});
   return TextOf(&out);
 }
 
@@ -123,22 +119,9 @@ const char* D88WebInspect(const char* path) {
 // file's image at position (its place in "images"), as "records" of the
 // document lists them; [] where there is no such image, track or record.
 const char* D88WebTrackRecords(int position, int track_index, int first, int count) {
-  TrackInfo part{};
-  if (position >= 0 && static_cast<std::size_t>(position) < g_file.images.size() && first >= 0 &&
-      count > 0) {
-    const std::vector<TrackInfo>& tracks = g_file.images[position].tracks;
-    if (track_index >= 0 && static_cast<std::size_t>(track_index) < tracks.size()) {
-      const std::vector<RecordInfo>& records = tracks[track_index].walk->records;
-      const std::size_t begin = std::min(records.size(), static_cast<std::size_t>(first));
-      const std::size_t end = std::min(records.size(), begin + static_cast<std::size_t>(count));
-      auto walk = std::make_shared<TrackWalk>();
-      walk->records.assign(records.begin() + begin, records.begin() + end);
-      part.walk = walk;
-    }
-  }
   std::string out;
   JsonWriter writer = MakeJsonWriter(&out);
-  AppendTrackRecordsJson(&writer, part);
+  AppendTrackRecordsJson(&writer, g_file, position, track_index, first, count);
   return TextOf(&out);
 }
 
