@@ -17,12 +17,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <csignal>
-#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <random>
@@ -225,8 +225,7 @@ void PrintHeader() {
               "calls", "peak KiB", "wall ms", "calls", "reads", "lseeks", "bytes read");
 }
 
-void PrintRow(const std::string& name, const char* program, const Figures& f,
-              const Figures& base) {
+void PrintRow(const std::string& name, const char* program, const Figures& f, const Figures& base) {
   std::printf("%-34s %-9s %7s %7s %9ld %10.2f %8ld %8ld %6ld %11lld\n", name.c_str(), program,
               Ratio(RatioOf(f.wall_ms, base.wall_ms)).c_str(),
               Ratio(RatioOf(static_cast<double>(f.calls), static_cast<double>(base.calls))).c_str(),
@@ -243,24 +242,23 @@ struct Goal {
 };
 
 // A goal line under a workload: met or missed, with the figures.
-bool PrintGoal(const Goal& goal, const Figures& tool, const Figures& floor,
-               long long file_size) {
+bool PrintGoal(const Goal& goal, const Figures& tool, const Figures& floor, long long file_size) {
   const double time = RatioOf(tool.wall_ms, floor.wall_ms);
   const bool small = tool.peak_kib >= 0 && tool.peak_kib <= kPeakGoalKib;
   if (goal.share_read > 0) {
     const double share = static_cast<double>(tool.bytes_read) / static_cast<double>(file_size);
-    const bool met = time >= 0 && time <= goal.time && tool.bytes_read >= 0 &&
-                     share <= goal.share_read && small;
-    std::printf("%-34s goal: time <= %.2fx, bytes read <= %.1f%% of the file (%.2f%%), "
-                "peak <= %ld KiB: %s\n",
-                "", goal.time, goal.share_read * 100, share * 100, kPeakGoalKib,
-                met ? "met" : "MISSED");
+    const bool met =
+        time >= 0 && time <= goal.time && tool.bytes_read >= 0 && share <= goal.share_read && small;
+    std::printf(
+        "%-34s goal: time <= %.2fx, bytes read <= %.1f%% of the file (%.2f%%), "
+        "peak <= %ld KiB: %s\n",
+        "", goal.time, goal.share_read * 100, share * 100, kPeakGoalKib, met ? "met" : "MISSED");
     return met;
   }
   const double calls = RatioOf(static_cast<double>(tool.calls), static_cast<double>(floor.calls));
   const bool met = time >= 0 && time <= goal.time && calls >= 0 && calls <= goal.calls && small;
-  std::printf("%-34s goal: time <= %.2fx, calls <= %.2fx, peak <= %ld KiB: %s\n", "",
-              goal.time, goal.calls, kPeakGoalKib, met ? "met" : "MISSED");
+  std::printf("%-34s goal: time <= %.2fx, calls <= %.2fx, peak <= %ld KiB: %s\n", "", goal.time,
+              goal.calls, kPeakGoalKib, met ? "met" : "MISSED");
   return met;
 }
 
@@ -397,19 +395,21 @@ KillFigures MeasureKills(const std::string& program, const std::string& image,
 
 bool PrintKills(const KillFigures& f, int wanted) {
   const double share = f.kills > 0 ? static_cast<double>(f.strays) / f.kills : 1;
-  const bool met = f.kills == wanted && share <= kStrayGoal && f.torn == 0 &&
-                   f.clean_after == f.kills;
-  std::printf("SIGKILL at a random moment of a second run (36 names holding old bytes;\n"
-              "moments drawn evenly over the %.2f ms such a run takes):\n",
-              f.run_ms);
-  std::printf("  kills                                 %6d (%d more runs ended first)\n",
-              f.kills, f.finished_first);
+  const bool met =
+      f.kills == wanted && share <= kStrayGoal && f.torn == 0 && f.clean_after == f.kills;
+  std::printf(
+      "SIGKILL at a random moment of a second run (36 names holding old bytes;\n"
+      "moments drawn evenly over the %.2f ms such a run takes):\n",
+      f.run_ms);
+  std::printf("  kills                                 %6d (%d more runs ended first)\n", f.kills,
+              f.finished_first);
   std::printf("  left a temporary file                 %6d (%.1f%%)\n", f.strays, share * 100);
   std::printf("  left a name neither old nor whole     %6d\n", f.torn);
   std::printf("  one more run left the 36 names alone  %6d of %d\n", f.clean_after, f.kills);
-  std::printf("  goal: at most %.0f%% left a temporary file, no name torn, the 36 names alone "
-              "after the next run: %s\n",
-              kStrayGoal * 100, met ? "met" : "MISSED");
+  std::printf(
+      "  goal: at most %.0f%% left a temporary file, no name torn, the 36 names alone "
+      "after the next run: %s\n",
+      kStrayGoal * 100, met ? "met" : "MISSED");
   return met;
 }
 
@@ -434,15 +434,19 @@ int main(int argc, char** argv) {
   std::vector<Workload> workloads;
   const Bytes sample = BuildSampleSet();
   const Bytes costly = BuildCostlyDisk1();
-  if (!WriteBytes(dir + "/sample.d88", sample) || !WriteBytes(dir + "/costly.d88", costly)) return 1;
+  if (!WriteBytes(dir + "/sample.d88", sample) || !WriteBytes(dir + "/costly.d88", costly)) {
+    return 1;
+  }
   const long long sample_size = static_cast<long long>(sample.size());
   const long long costly_size = static_cast<long long>(costly.size());
+  // clang-format off
   workloads.push_back({WithBytes("sample set", sample_size), dir + "/sample.d88", sample_size,
                        true, {1.10, 1.25, 0}, false});
   workloads.push_back({"sample set, over a first run's files", dir + "/sample.d88", sample_size,
                        false, {}, true});
   workloads.push_back({WithBytes("costly disk 1", costly_size), dir + "/costly.d88", costly_size,
                        true, {2.0, 1.25, 0}, false});
+  // clang-format on
   for (std::int32_t fillers : {500, 4000}) {
     const std::string path = dir + "/bulky" + std::to_string(fillers) + ".d88";
     long long size = 0;
@@ -451,11 +455,12 @@ int main(int argc, char** argv) {
         {WithBytes("bulky disk 1", size), path, size, fillers == 500, {2.0, 0, 0.01}, false});
   }
 
-  std::printf("time and calls: ratios to the floor; wall: median of %d runs; peak: the\n"
-              "program's VmHWM just before it exits; calls: all system calls of a run, by\n"
-              "strace -c -f (-1: no strace); reads: read and pread64 among them; bytes\n"
-              "read: rchar, the loader's reading of the libraries included\n\n",
-              runs);
+  std::printf(
+      "time and calls: ratios to the floor; wall: median of %d runs; peak: the\n"
+      "program's VmHWM just before it exits; calls: all system calls of a run, by\n"
+      "strace -c -f (-1: no strace); reads: read and pread64 among them; bytes\n"
+      "read: rchar, the loader's reading of the libraries included\n\n",
+      runs);
   PrintHeader();
   bool all_met = true;
   for (const Workload& w : workloads) {
@@ -521,12 +526,11 @@ int main(int argc, char** argv) {
   }
   PrintRow(many + ", 1 run", "d88info", listing, cut);
   PrintRow("same files, 1 run each", "d88cut", cut, cut);
-  std::printf("%-34s (d88cut: wall summed over the runs, calls %d x one run's)\n", "",
-              kManyFiles);
+  std::printf("%-34s (d88cut: wall summed over the runs, calls %d x one run's)\n", "", kManyFiles);
 
   std::printf("\n");
-  all_met = PrintKills(MeasureKills(D88CUT_PATH, dir + "/sample.d88", work, kKills), kKills) &&
-            all_met;
+  all_met =
+      PrintKills(MeasureKills(D88CUT_PATH, dir + "/sample.d88", work, kKills), kKills) && all_met;
   ClearDir(work);
   RemoveTree(dir);
   std::printf("\n%s\n", all_met ? "all goals met" : "some goal MISSED");

@@ -33,12 +33,11 @@ bool Holds(const Image& image, std::int64_t at, std::int64_t count) {
 
 // Up to max_length data bytes of the first record with ID C H R N on the
 // track, walking from the track's first record; 0 when it is not found.
-std::int32_t ReadSector(const Image& image, std::int32_t t, std::int32_t c,
-                        std::int32_t h, std::int32_t r, std::int32_t n,
-                        std::uint8_t* dest, std::int32_t max_length) {
+std::int32_t ReadSector(const Image& image, std::int32_t t, std::int32_t c, std::int32_t h,
+                        std::int32_t r, std::int32_t n, std::uint8_t* dest,
+                        std::int32_t max_length) {
   if (t < 0 || t >= kTrackCount) return 0;
-  const std::int32_t entry =
-      DecodeLe32(image.header + kHeaderTrackOffsetsOffset + 4 * t);
+  const std::int32_t entry = DecodeLe32(image.header + kHeaderTrackOffsetsOffset + 4 * t);
   if (entry <= 0 || entry > image.disk_size) return 0;
   std::int64_t at = image.offset + entry;
   for (std::int32_t i = 0;; ++i) {
@@ -140,11 +139,11 @@ int RunFloorWalk(const std::uint8_t* file, std::int64_t size) {
   std::int64_t offset = 0;
   for (std::int32_t count = 0; count < kMaxImages; ++count) {
     if (offset + kD88HeaderSize > size) break;
-    const Image image{file, size, offset,
-                      DecodeLe32(file + offset + kHeaderDiskSizeOffset), file + offset};
+    const Image image{file, size, offset, DecodeLe32(file + offset + kHeaderDiskSizeOffset),
+                      file + offset};
     std::uint8_t id[kIdSectorSize];
-    const std::int32_t got = ReadSector(image, kIdTrackIndex, kIdSector.c, kIdSector.h,
-                                        kIdSector.r, kIdSector.n, id, kIdSectorSize);
+    const std::int32_t got = ReadSector(image, kIdTrackIndex, kIdSector.c, kIdSector.h, kIdSector.r,
+                                        kIdSector.n, id, kIdSectorSize);
     const std::int32_t disk_number =
         got > kDiskNumberByte ? id[kDiskNumberByte] : kUnrecognisedDisk;
     std::fputs(DiskMessage(disk_number), stdout);

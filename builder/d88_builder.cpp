@@ -13,8 +13,7 @@ constexpr std::size_t kHeaderSize = 688;
 constexpr std::size_t kRecordSize = 16;
 
 void AppendTrack(Bytes* out, const BuiltTrack& track) {
-  const std::uint32_t count =
-      static_cast<std::uint32_t>(track.sectors.size());
+  const std::uint32_t count = static_cast<std::uint32_t>(track.sectors.size());
   for (const BuiltSector& sector : track.sectors) {
     const std::size_t at = out->size();
     out->resize(at + kRecordSize, 0);
@@ -23,13 +22,10 @@ void AppendTrack(Bytes* out, const BuiltTrack& track) {
     (*out)[at + 2] = sector.r;
     (*out)[at + 3] = sector.n;
     PutLe16(out, at + 4,
-            sector.sector_count < 0
-                ? count
-                : static_cast<std::uint32_t>(sector.sector_count));
+            sector.sector_count < 0 ? count : static_cast<std::uint32_t>(sector.sector_count));
     PutLe16(out, at + 14,
-            sector.data_size < 0
-                ? static_cast<std::uint32_t>(sector.data.size())
-                : static_cast<std::uint32_t>(sector.data_size));
+            sector.data_size < 0 ? static_cast<std::uint32_t>(sector.data.size())
+                                 : static_cast<std::uint32_t>(sector.data_size));
     out->insert(out->end(), sector.data.begin(), sector.data.end());
   }
 }
@@ -42,8 +38,7 @@ Bytes BuildTrack(const BuiltTrack& track) {
   return out;
 }
 
-BuiltSector MakeSector(std::uint8_t c, std::uint8_t h, std::uint8_t r,
-                       std::uint8_t n, Bytes data) {
+BuiltSector MakeSector(std::uint8_t c, std::uint8_t h, std::uint8_t r, std::uint8_t n, Bytes data) {
   BuiltSector sector;
   sector.c = c;
   sector.h = h;
@@ -107,8 +102,7 @@ Bytes BuildImage(const BuiltImage& image) {
     PutLe32(&out, 0x20 + 4 * static_cast<std::size_t>(index), entry);
   }
   PutLe32(&out, 0x1C,
-          image.disk_size_set ? image.disk_size
-                              : static_cast<std::uint32_t>(out.size()));
+          image.disk_size_set ? image.disk_size : static_cast<std::uint32_t>(out.size()));
   return out;
 }
 
@@ -124,8 +118,7 @@ Bytes BuildD88(const std::vector<BuiltImage>& images) {
 bool WriteBytes(const std::string& path, const Bytes& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  const bool written =
-      std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return std::fclose(file) == 0 && written;
 }
 
@@ -140,8 +133,8 @@ bool WriteSparseD88(const std::string& path, std::int64_t size, std::int64_t ima
   if (error) return false;
   std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
   file.seekp(static_cast<std::streamoff>(image_at));
-  const std::int64_t held = std::min<std::int64_t>(static_cast<std::int64_t>(image.size()),
-                                                   size - image_at);
+  const std::int64_t held =
+      std::min<std::int64_t>(static_cast<std::int64_t>(image.size()), size - image_at);
   file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(held));
   file.close();
   return !file.fail();

@@ -42,8 +42,7 @@ struct BuiltImage {
 };
 
 // A sector of ID C H R N with the given data.
-BuiltSector MakeSector(std::uint8_t c, std::uint8_t h, std::uint8_t r,
-                       std::uint8_t n, Bytes data);
+BuiltSector MakeSector(std::uint8_t c, std::uint8_t h, std::uint8_t r, std::uint8_t n, Bytes data);
 
 // An image whose only track, track 0, holds one record C0 H0 R1 N n of
 // size bytes of 0x11 with byte 2 (the identification byte) set to

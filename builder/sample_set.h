@@ -14,8 +14,7 @@ constexpr std::int32_t kSampleSectorSize = 256;
 
 // The data of sector R of track index C * 2 + H on disk 1 to 4; on track
 // index 0, R 1, byte 2 is the disk number (disk - 1).
-Bytes SampleSectorData(std::int32_t disk, std::int32_t track_index,
-                       std::int32_t r);
+Bytes SampleSectorData(std::int32_t disk, std::int32_t track_index, std::int32_t r);
 
 // One disk of the set; tracks can be altered before it is built.
 BuiltImage SampleDisk(std::int32_t disk);

@@ -19,8 +19,7 @@ bool HoldsTheImage(const char* name) { return g_disk.IsFileNamed(name); }
 
 // The bytes replace whatever stands under name only as a whole new file;
 // a name that is a symbolic link is replaced, not written through.
-bool WriteWholeFile(const char* name, const std::uint8_t* bytes,
-                    std::int32_t count) {
+bool WriteWholeFile(const char* name, const std::uint8_t* bytes, std::int32_t count) {
   return platform::ReplaceByNewFile(name, bytes, count, HoldsTheImage);
 }
 
@@ -42,14 +41,12 @@ void ReportOnStderr(const char* format, const char* name) {
 
 }  // namespace
 
-bool CutFile(const char* name, std::int32_t track_index, std::int32_t c,
-             std::int32_t h, std::int32_t r, std::int32_t n,
-             std::int32_t skip, std::int32_t length) {
+bool CutFile(const char* name, std::int32_t track_index, std::int32_t c, std::int32_t h,
+             std::int32_t r, std::int32_t n, std::int32_t skip, std::int32_t length) {
   // The run must fit g_buffer; every cut of the tool does by far.
   if (skip < 0 || length < 0 || skip > kSectorBufferSize - length) return false;
   const std::int32_t wanted = skip + length;
-  const std::int32_t got =
-      g_disk.ReadSectors(track_index, c, h, r, n, g_buffer, wanted);
+  const std::int32_t got = g_disk.ReadSectors(track_index, c, h, r, n, g_buffer, wanted);
   if (got == 0) return false;
   if (got < wanted) {
     // Past the bytes read, g_buffer holds an earlier read's data: such a

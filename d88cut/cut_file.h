@@ -12,9 +12,8 @@
 // replaced only by a whole new one. Yields true once it is written; false
 // when the run cannot be read whole (nothing is touched) or the file
 // cannot be written (whatever stood under the name stays).
-bool CutFile(const char* name, std::int32_t track_index, std::int32_t c,
-             std::int32_t h, std::int32_t r, std::int32_t n,
-             std::int32_t skip, std::int32_t length);
+bool CutFile(const char* name, std::int32_t track_index, std::int32_t c, std::int32_t h,
+             std::int32_t r, std::int32_t n, std::int32_t skip, std::int32_t length);
 
 // Removes from the current directory the temporary files of the cut's
 // names that a run ended by SIGKILL, a crash or a power cut left there;

@@ -39,8 +39,8 @@ void NoteWritten(std::FILE* stream, bool written) {
 }
 
 void Say(std::FILE* stream, const char* message) {
-  NoteWritten(stream, platform::WriteText(stream, message, std::strlen(message),
-                                          Encoding::kShiftJis));
+  NoteWritten(stream,
+              platform::WriteText(stream, message, std::strlen(message), Encoding::kShiftJis));
 }
 
 // The usage message: the program's name as the system spelled it, the
@@ -50,9 +50,7 @@ void SayUsage(std::FILE* stream, const char* name) {
                                                Encoding::kNative));
 }
 
-bool StdoutLost() {
-  return std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || g_stdout_lost;
-}
+bool StdoutLost() { return std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || g_stdout_lost; }
 
 // -h, --help and /? ask for the help, --version for the version; where a
 // file stands under such a name, it is the file to read all the same.

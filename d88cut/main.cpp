@@ -36,8 +36,7 @@ void SayFilled(const char* format, std::initializer_list<Piece> pieces) {
     const char* mark = std::strstr(format, "%s");
     if (mark == nullptr) break;
     const std::string head(format, mark + 2);
-    platform::WriteFormatted(stdout, head.c_str(), Encoding::kShiftJis, piece.text,
-                             piece.encoding);
+    platform::WriteFormatted(stdout, head.c_str(), Encoding::kShiftJis, piece.text, piece.encoding);
     format = mark + 2;
   }
   Say(stdout, format, Encoding::kShiftJis);
@@ -132,10 +131,9 @@ int CutIntoOwnFolder(Dropped* dropped, std::vector<platform::FileIdentity>* used
   }
   if (entry == platform::FolderEntry::kTakenByFile || entry == platform::FolderEntry::kNotMade ||
       shared) {
-    dropped->ending = shared ? Ending::kFolderShared
-                      : entry == platform::FolderEntry::kTakenByFile
-                          ? Ending::kFolderIsFile
-                          : Ending::kFolderNotWritable;
+    dropped->ending = shared                                         ? Ending::kFolderShared
+                      : entry == platform::FolderEntry::kTakenByFile ? Ending::kFolderIsFile
+                                                                     : Ending::kFolderNotWritable;
     SayEnding(*dropped);
     return 1;
   }

@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "d88cut_version.h"
 #include "d88info/json_view.h"
 #include "d88info/json_writer.h"
 #include "d88info/model.h"
 #include "d88info/text_view.h"
 #include "d88info/words.h"
-#include "d88cut_version.h"
 #include "platform/platform.h"
 
 namespace {
@@ -131,8 +131,8 @@ void ReportFailure(const FileInfo& file) {
 // object is closed, or, when none was begun, written with the error set;
 // its text, not yet written, is dropped. It then counts as a file that
 // could not be read, with the system's words for the want of memory.
-void EndFileOutOfMemory(const char* path, bool json, std::int32_t files_depth,
-                        JsonWriter* writer, FileInfo* file, std::string* out) {
+void EndFileOutOfMemory(const char* path, bool json, std::int32_t files_depth, JsonWriter* writer,
+                        FileInfo* file, std::string* out) {
   const bool begun = writer->depth > files_depth;
   FileInfo failed{};
   failed.opened = file->opened;

@@ -27,11 +27,11 @@ std::string AbsentWords(const TrackInfo& track, const ImageInfo& image) {
       return "entry " + MaybeNegativeText(track.entry) + " beyond disk_size " +
              MaybeNegativeText(image.disk_size);
     case WalkStop::kTrackPastEndOfFile:
-      return "entry " + Number(track.entry) + " at offset " +
-             Number(track.location.first_record) + ", past the end of the file";
+      return "entry " + Number(track.entry) + " at offset " + Number(track.location.first_record) +
+             ", past the end of the file";
     case WalkStop::kTrackBeyondOffsetLimit:
-      return "entry " + Number(track.entry) + " at offset " +
-             Number(track.location.first_record) + ", " + BeyondOffsetLimit();
+      return "entry " + Number(track.entry) + " at offset " + Number(track.location.first_record) +
+             ", " + BeyondOffsetLimit();
     default:
       return WordsOf(track.location.stop).key;
   }

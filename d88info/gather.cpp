@@ -103,7 +103,9 @@ TrackWalk WalkJustMade(Gathering* gathering) {
   walk.next_position = report.next_position;
   const std::int64_t left = size - report.next_position;
   walk.next_header_bytes =
-      static_cast<std::int32_t>(left <= 0 ? 0 : left < kSectorHeaderSize ? left : kSectorHeaderSize);
+      static_cast<std::int32_t>(left <= 0                  ? 0
+                                : left < kSectorHeaderSize ? left
+                                                           : kSectorHeaderSize);
   // The file's size says the next header is there, yet the walk met the
   // file's end: the read itself failed.
   if (walk.stop == WalkStop::kFileEnds && !FileEndsInData(walk) &&
@@ -139,8 +141,8 @@ void FillVerdict(ImageInfo* image) {
   verdict.meaning = DiskMessageMeaning(disk_number);
   if (verdict.disk_of_set > 0) return;
   if (disk_number > 3) {
-    verdict.reason = "identification byte " + Hex2(disk_number) +
-                     " names no disk of the set (0x00 to 0x03)";
+    verdict.reason =
+        "identification byte " + Hex2(disk_number) + " names no disk of the set (0x00 to 0x03)";
     return;
   }
   verdict.reason = "track 0 " + IdText(kIdSector) + ": " +
@@ -214,14 +216,14 @@ void FillImage(Gathering* gathering, std::int32_t index, bool selected, ImageInf
   // In the order of the file: the offset limit comes before the end of a
   // file that goes on past it.
   if (beyond_limit > 0) {
-    image->facts.push_back({FactKind::kDiskSizeBeyondOffsetLimit,
-                            "disk_size runs " + Number(beyond_limit) + " bytes " +
-                                BeyondOffsetLimit()});
+    image->facts.push_back(
+        {FactKind::kDiskSizeBeyondOffsetLimit,
+         "disk_size runs " + Number(beyond_limit) + " bytes " + BeyondOffsetLimit()});
   }
   if (image->missing_bytes > 0) {
-    image->facts.push_back({FactKind::kDiskSizePastEnd,
-                            "disk_size runs " + Number(image->missing_bytes) +
-                                " bytes past the end of the file"});
+    image->facts.push_back(
+        {FactKind::kDiskSizePastEnd,
+         "disk_size runs " + Number(image->missing_bytes) + " bytes past the end of the file"});
   }
 }
 
@@ -264,21 +266,21 @@ void NoteScanEnd(Gathering* gathering, FileInfo* info) {
       NoteImagesBeyondLimit(gathering, scan, info);
       return;
     case ScanStop::kStepOutOfRange:
-      info->facts.push_back({FactKind::kScanOutOfRange,
-                             "the scan ends after image " + Number(scan.headers - 1) +
-                                 ": disk_size " + MaybeNegativeText(last.disk_size) +
-                                 " leads to offset " + Number(scan.next_header) + ", " +
-                                 OutsideOffsets()});
+      info->facts.push_back(
+          {FactKind::kScanOutOfRange, "the scan ends after image " + Number(scan.headers - 1) +
+                                          ": disk_size " + MaybeNegativeText(last.disk_size) +
+                                          " leads to offset " + Number(scan.next_header) + ", " +
+                                          OutsideOffsets()});
       return;
     case ScanStop::kFileEnds:
       if (ScanReadFailed(scan)) {
         gathering->read_failed = true;
       } else if (scan.next_header < info->size) {
-        info->facts.push_back({FactKind::kBytesAfterLastImage,
-                               Number(info->size - scan.next_header) +
-                                   " bytes after the last image, at offset " +
-                                   Number(scan.next_header) + ", fewer than the " +
-                                   Number(kD88HeaderSize) + " of an image header"});
+        info->facts.push_back(
+            {FactKind::kBytesAfterLastImage, Number(info->size - scan.next_header) +
+                                                 " bytes after the last image, at offset " +
+                                                 Number(scan.next_header) + ", fewer than the " +
+                                                 Number(kD88HeaderSize) + " of an image header"});
       }
       return;
     case ScanStop::kNotScanned:
@@ -306,13 +308,13 @@ void GatherImages(Gathering* gathering, FileInfo* info) {
       // What is gathered of this image is not all it holds: it and the
       // images after it are not shown rather than shown wrongly.
       info->images.pop_back();
-      const std::string unshown =
-          i + 1 == count ? "image " + Number(i) + " is"
-                         : "images " + Number(i) + " to " + Number(count - 1) + " are";
-      info->facts.push_back({FactKind::kRecordsBeyondKept,
-                             unshown + " not shown: the tracks name more than " +
-                                 Number(kMaxRecordsKept) +
-                                 " records in all, more than d88info keeps"});
+      const std::string unshown = i + 1 == count
+                                      ? "image " + Number(i) + " is"
+                                      : "images " + Number(i) + " to " + Number(count - 1) + " are";
+      info->facts.push_back(
+          {FactKind::kRecordsBeyondKept, unshown + " not shown: the tracks name more than " +
+                                             Number(kMaxRecordsKept) +
+                                             " records in all, more than d88info keeps"});
       info->error = "more records than d88info keeps";
       break;
     }
@@ -322,11 +324,10 @@ void GatherImages(Gathering* gathering, FileInfo* info) {
   }
   for (ImageInfo& image : info->images) {
     if (image.repeats > 1) {
-      image.facts.push_back({FactKind::kImageRepeated,
-                             "images " + Number(image.index) + " to " +
-                                 Number(image.index + image.repeats - 1) +
-                                 " are this one: disk_size 0 keeps the scan at offset " +
-                                 Number(image.offset)});
+      image.facts.push_back(
+          {FactKind::kImageRepeated,
+           "images " + Number(image.index) + " to " + Number(image.index + image.repeats - 1) +
+               " are this one: disk_size 0 keeps the scan at offset " + Number(image.offset)});
     }
   }
 }

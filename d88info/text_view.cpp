@@ -66,14 +66,15 @@ void AppendTrackSummary(const ImageInfo& image, std::string* out) {
   *out += "\n";
   for (const TrackStateWords& words : kTrackStateWords) {
     if (words.summary == nullptr) continue;
-    AppendTracksWhere(image, words.summary,
-                      [&](const TrackInfo& track) { return track.state == words.state; }, out);
+    AppendTracksWhere(
+        image, words.summary, [&](const TrackInfo& track) { return track.state == words.state; },
+        out);
   }
   for (const WalkStopWords& words : kWalkStopWords) {
     if (words.summary == nullptr) continue;
-    AppendTracksWhere(image, words.summary,
-                      [&](const TrackInfo& track) { return track.location.stop == words.stop; },
-                      out);
+    AppendTracksWhere(
+        image, words.summary,
+        [&](const TrackInfo& track) { return track.location.stop == words.stop; }, out);
   }
 }
 
@@ -92,8 +93,8 @@ void AppendCuts(const ImageInfo& image, std::string* out) {
   for (const CutInfo& cut : image.cuts) {
     if (cut.outcome == CutOutcome::kWhole) ++whole;
   }
-  *out += "  cuts: " + Number(whole) + " of " + Number(static_cast<std::int64_t>(image.cuts.size())) +
-          " files whole\n";
+  *out += "  cuts: " + Number(whole) + " of " +
+          Number(static_cast<std::int64_t>(image.cuts.size())) + " files whole\n";
   for (const CutInfo& cut : image.cuts) {
     if (cut.outcome != CutOutcome::kWhole) {
       *out += "  " + std::string(cut.run.name) + ": " + CutReasonText(cut) + "\n";
@@ -108,8 +109,8 @@ void AppendImageWith(const ImageInfo& image, const TextOptions& options, RecordT
     *out += "its header cannot be read\n";
     return;
   }
-  *out += "offset " + Number(image.offset) + ", disk_size " +
-          MaybeNegativeText(image.disk_size) + ", media " + Hex2(image.media_type) + ", title ";
+  *out += "offset " + Number(image.offset) + ", disk_size " + MaybeNegativeText(image.disk_size) +
+          ", media " + Hex2(image.media_type) + ", title ";
   if (image.title_length == 0) {
     *out += "(none)";
   } else if (options.utf8) {

@@ -16,13 +16,16 @@
 
 // --- The enumerations ------------------------------------------------
 
+// clang-format off
 constexpr TrackStateWords kTrackStateWords[kTrackStates] = {
     {TrackState::kRegular, "regular", '#', "regular", 1, true, nullptr},
     {TrackState::kIrregular, "irregular", '?', "irregular", 1, false, "irregular"},
     {TrackState::kShort, "short", '!', "short data", 1, false, "short data"},
     {TrackState::kAbsent, "absent", '.', "absent", 2, false, nullptr},
 };
+// clang-format on
 
+// clang-format off
 constexpr WalkStopWords kWalkStopWords[kWalkStops] = {
     {WalkStop::kNotWalked, "not walked", nullptr},
     {WalkStop::kNoSuchTrack, "no such track", nullptr},
@@ -38,13 +41,17 @@ constexpr WalkStopWords kWalkStopWords[kWalkStops] = {
     {WalkStop::kOffsetLimit, "offset limit", nullptr},
     {WalkStop::kListFull, "list full", nullptr},
 };
+// clang-format on
 
+// clang-format off
 constexpr CutOutcomeWords kCutOutcomeWords[kCutOutcomes] = {
     {CutOutcome::kWhole, "whole", '+', "run of a whole cut", ""},
     {CutOutcome::kPart, "part", 'X', "run of a cut not whole", "read in part"},
     {CutOutcome::kUnreadable, "unreadable", 'X', "run of a cut not whole", "unreadable"},
 };
+// clang-format on
 
+// clang-format off
 constexpr FactKindWords kFactKindWords[kFactKinds] = {
     {FactKind::kNoImage, "no_image"},
     {FactKind::kBytesAfterLastImage, "bytes_after_last_image"},
@@ -55,6 +62,7 @@ constexpr FactKindWords kFactKindWords[kFactKinds] = {
     {FactKind::kDiskSizePastEnd, "disk_size_past_end"},
     {FactKind::kImageRepeated, "image_repeated"},
 };
+// clang-format on
 
 namespace {
 
@@ -204,8 +212,8 @@ std::string CompactText(const TrackInfo& track) {
 // is not 128 << N, the bytes the file holds where it ends inside, and its
 // sector count where it is not the track's number of records.
 std::string RecordText(const RecordInfo& record, std::int32_t records) {
-  std::string text = Number(record.c) + "/" + Number(record.h) + "/" + Number(record.r) +
-                     "/" + Number(record.n);
+  std::string text =
+      Number(record.c) + "/" + Number(record.h) + "/" + Number(record.r) + "/" + Number(record.n);
   std::string extra;
   if (record.data_size != SizeOfN(record.n)) extra += Plural(record.data_size, "byte");
   if (record.data_in_file < record.data_size) {
@@ -223,9 +231,8 @@ std::string RecordText(const RecordInfo& record, std::int32_t records) {
 // Records equal in every field read the same: a run of them is written
 // once, with its length.
 bool SameRecord(const RecordInfo& a, const RecordInfo& b) {
-  return a.c == b.c && a.h == b.h && a.r == b.r && a.n == b.n &&
-         a.sector_count == b.sector_count && a.data_size == b.data_size &&
-         a.data_in_file == b.data_in_file;
+  return a.c == b.c && a.h == b.h && a.r == b.r && a.n == b.n && a.sector_count == b.sector_count &&
+         a.data_size == b.data_size && a.data_in_file == b.data_in_file;
 }
 
 std::string EachRecordText(const TrackInfo& track) {
@@ -284,9 +291,7 @@ std::string MaybeNegativeText(std::uint32_t value) {
   return text;
 }
 
-std::int64_t SizeOfN(std::int32_t n) {
-  return n > 16 ? (std::int64_t{1} << 40) : SectorSize(n);
-}
+std::int64_t SizeOfN(std::int32_t n) { return n > 16 ? (std::int64_t{1} << 40) : SectorSize(n); }
 
 std::string OutsideOffsets() { return "outside 0 to " + Number(kLargestOffset); }
 

@@ -36,8 +36,7 @@ bool IdMatches(const SectorHeader& record, const SectorId& id) {
 
 }  // namespace
 
-void StepToNextSector(RunPosition* position, std::int32_t first_sector,
-                      std::int32_t last_sector) {
+void StepToNextSector(RunPosition* position, std::int32_t first_sector, std::int32_t last_sector) {
   if (position->r == last_sector) {
     position->track_index += 1;
     if (position->h == 0) {
@@ -98,8 +97,8 @@ bool D88Reader::Open(const char* path) {
   FileOffset next{0, true};
   // The first image is selected first: its header and first tracks stay
   // in the window, which the later headers pass by.
-  while (CountHeader(offset, scan.headers == 0 ? ReadAhead::kWindow : ReadAhead::kKeepWindow,
-                     &scan, &next)) {
+  while (CountHeader(offset, scan.headers == 0 ? ReadAhead::kWindow : ReadAhead::kKeepWindow, &scan,
+                     &next)) {
     image_offsets[scan.headers - 1] = offset;
     if (scan.headers == kMaxImages) {
       scan.stop = ScanStop::kImageLimit;
@@ -184,9 +183,7 @@ std::int32_t D88Reader::ImageOffset() const { return image_offset; }
 
 std::int32_t D88Reader::DiskSize() const { return header.disk_size; }
 
-const platform::FileIdentity& D88Reader::FileIdentity() const {
-  return identity;
-}
+const platform::FileIdentity& D88Reader::FileIdentity() const { return identity; }
 
 bool D88Reader::IsFileNamed(const char* name) const {
   return stream != nullptr && platform::NameIsFile(name, stream, identity);
@@ -222,8 +219,7 @@ bool D88Reader::SelectImage(std::int32_t index) {
 
 bool D88Reader::ReadHeader(std::int32_t offset, std::uint8_t* bytes) {
   // A header is followed by its first track: the window takes both.
-  return ReadAt(&window, offset, bytes, kD88HeaderSize, ReadAhead::kWindow) ==
-         kD88HeaderSize;
+  return ReadAt(&window, offset, bytes, kD88HeaderSize, ReadAhead::kWindow) == kD88HeaderSize;
 }
 
 std::int64_t D88Reader::LocateTrack(std::int32_t track_index) {
@@ -268,8 +264,8 @@ bool D88Reader::StartTrack(std::int32_t track_index, TrackCursor* walk) {
 }
 
 void D88Reader::EndWalkAtRecords(const TrackCursor& walk) {
-  last_walk.stop = walk.end == RecordsEnd::kOffsetLimit ? WalkStop::kOffsetLimit
-                                                        : WalkStop::kFileEnds;
+  last_walk.stop =
+      walk.end == RecordsEnd::kOffsetLimit ? WalkStop::kOffsetLimit : WalkStop::kFileEnds;
   last_walk.next_position = walk.next_position;
 }
 
@@ -301,9 +297,8 @@ std::int32_t D88Reader::SearchTrack(std::int32_t track_index, const SectorId& id
   return -1;
 }
 
-std::int32_t D88Reader::ReadSector(std::int32_t track_index, std::int32_t c,
-                                   std::int32_t h, std::int32_t r,
-                                   std::int32_t n, std::uint8_t* dest,
+std::int32_t D88Reader::ReadSector(std::int32_t track_index, std::int32_t c, std::int32_t h,
+                                   std::int32_t r, std::int32_t n, std::uint8_t* dest,
                                    std::int32_t max_length) {
   const std::int32_t found = SearchTrack(track_index, SectorId{c, h, r, n});
   if (found < 0) return 0;
@@ -316,14 +311,13 @@ std::int32_t D88Reader::ReadSector(std::int32_t track_index, std::int32_t c,
   return ReadAt(&window, record.position + kSectorHeaderSize, dest, k, ReadAhead::kWindow);
 }
 
-std::int32_t D88Reader::ReadSectors(std::int32_t track_index, std::int32_t c,
-                                    std::int32_t h, std::int32_t r,
-                                    std::int32_t n, std::uint8_t* dest,
+std::int32_t D88Reader::ReadSectors(std::int32_t track_index, std::int32_t c, std::int32_t h,
+                                    std::int32_t r, std::int32_t n, std::uint8_t* dest,
                                     std::int32_t length) {
   last_walk = WalkReport{WalkStop::kNotWalked, track_index, -1, 0, -1, -1};
   const RunPosition first{track_index, c, h, r};
-  last_run = RunReport{RunStop::kNothingAsked, first, n, first_sector, last_sector, 0, 0, 0,
-                       first, 0};
+  last_run =
+      RunReport{RunStop::kNothingAsked, first, n, first_sector, last_sector, 0, 0, 0, first, 0};
   if (length <= 0) return 0;
   // The chunk, 128 << N, must stay a positive signed 32-bit length.
   if (n < 0 || n > kLargestSizeCode) {
@@ -355,8 +349,8 @@ std::int32_t D88Reader::ReadSectors(std::int32_t track_index, std::int32_t c,
   return last_run.bytes_read;
 }
 
-std::int32_t D88Reader::ReadTrackIds(std::int32_t track_index,
-                                     std::uint8_t* dest, std::int32_t length) {
+std::int32_t D88Reader::ReadTrackIds(std::int32_t track_index, std::uint8_t* dest,
+                                     std::int32_t length) {
   TrackCursor walk;
   if (!StartTrack(track_index, &walk)) return 0;
   std::int32_t count = 0;
@@ -394,15 +388,10 @@ const WalkReport& D88Reader::LastWalk() const { return last_walk; }
 
 const RunReport& D88Reader::LastRun() const { return last_run; }
 
-const TrackEntry& D88Reader::WalkedRecord(std::int32_t i) const {
-  return directory.entries[i];
-}
+const TrackEntry& D88Reader::WalkedRecord(std::int32_t i) const { return directory.entries[i]; }
 
-std::int32_t D88Reader::ReadBytesAt(std::int32_t offset, std::uint8_t* dest,
-                                    std::int32_t count) {
+std::int32_t D88Reader::ReadBytesAt(std::int32_t offset, std::uint8_t* dest, std::int32_t count) {
   return ReadAt(&window, offset, dest, count, ReadAhead::kWindow);
 }
 
-std::int64_t D88Reader::FileSize() const {
-  return stream != nullptr ? identity.size : -1;
-}
+std::int64_t D88Reader::FileSize() const { return stream != nullptr ? identity.size : -1; }

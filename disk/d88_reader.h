@@ -23,8 +23,7 @@ struct RunPosition {
 // The sector after this one in a run: R up to last_sector, then R
 // first_sector of the next track index, from head 0 to head 1 of the same
 // cylinder and from head 1 to head 0 of the next.
-void StepToNextSector(RunPosition* position, std::int32_t first_sector,
-                      std::int32_t last_sector);
+void StepToNextSector(RunPosition* position, std::int32_t first_sector, std::int32_t last_sector);
 
 // Why the reader's last reading operation on a track ended where it did.
 // Each way has a name of its own, so that whoever explains a result asks
@@ -221,21 +220,18 @@ class D88Reader {
 
   // Copies at most max_length data bytes of the sector with ID C H R N on
   // the given track into dest; yields the count, 0 when it is not found.
-  std::int32_t ReadSector(std::int32_t track_index, std::int32_t c,
-                          std::int32_t h, std::int32_t r, std::int32_t n,
-                          std::uint8_t* dest, std::int32_t max_length);
+  std::int32_t ReadSector(std::int32_t track_index, std::int32_t c, std::int32_t h, std::int32_t r,
+                          std::int32_t n, std::uint8_t* dest, std::int32_t max_length);
 
   // Reads length bytes of consecutive sectors from C H R N on, going on
   // to the next side after last_sector. Yields length, or the bytes of the
   // whole sectors read before the first one that could not be read whole.
-  std::int32_t ReadSectors(std::int32_t track_index, std::int32_t c,
-                           std::int32_t h, std::int32_t r, std::int32_t n,
-                           std::uint8_t* dest, std::int32_t length);
+  std::int32_t ReadSectors(std::int32_t track_index, std::int32_t c, std::int32_t h, std::int32_t r,
+                           std::int32_t n, std::uint8_t* dest, std::int32_t length);
 
   // Lists the C H R N of the track's records in stored order, 4 bytes
   // each, as many as fit in length; yields the bytes written.
-  std::int32_t ReadTrackIds(std::int32_t track_index, std::uint8_t* dest,
-                            std::int32_t length);
+  std::int32_t ReadTrackIds(std::int32_t track_index, std::uint8_t* dest, std::int32_t length);
 
   // Where the track's first record stands in the file, as every walk of
   // it starts; -1 when it is absent, LastWalk() saying by which rule.

@@ -21,14 +21,12 @@ std::int64_t HeldFrom(const ReadWindow& window, std::int32_t position) {
   return window.length - offset;
 }
 
-std::int32_t CopyFromWindow(const ReadWindow& window, std::int32_t position,
-                            std::uint8_t* dest, std::int32_t count) {
+std::int32_t CopyFromWindow(const ReadWindow& window, std::int32_t position, std::uint8_t* dest,
+                            std::int32_t count) {
   const std::int64_t held = HeldFrom(window, position);
-  const std::int32_t copied =
-      held < count ? static_cast<std::int32_t>(held) : count;
+  const std::int32_t copied = held < count ? static_cast<std::int32_t>(held) : count;
   if (copied > 0) {
-    std::memcpy(dest, window.bytes + (position - window.start),
-                static_cast<std::size_t>(copied));
+    std::memcpy(dest, window.bytes + (position - window.start), static_cast<std::size_t>(copied));
   }
   return copied;
 }
@@ -109,8 +107,7 @@ void ClearDirectory(TrackDirectory* directory) {
   directory->end = RecordsEnd::kNotYet;
 }
 
-TrackCursor StartWalk(ReadWindow* window, TrackDirectory* directory,
-                      std::int32_t first_record) {
+TrackCursor StartWalk(ReadWindow* window, TrackDirectory* directory, std::int32_t first_record) {
   if (directory->first_record != first_record) {
     ClearDirectory(directory);
     directory->first_record = first_record;

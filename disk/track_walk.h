@@ -43,8 +43,8 @@ enum class ReadAhead { kWindow, kNone, kKeepWindow };
 
 // Copies up to count bytes at position into dest, from the window or from
 // the file; yields the bytes copied, fewer only where the file ends.
-std::int32_t ReadAt(ReadWindow* window, std::int32_t position,
-                    std::uint8_t* dest, std::int32_t count, ReadAhead ahead);
+std::int32_t ReadAt(ReadWindow* window, std::int32_t position, std::uint8_t* dest,
+                    std::int32_t count, ReadAhead ahead);
 
 // One record of a walked track: where it stands and what the walk uses.
 struct TrackEntry {
@@ -103,8 +103,7 @@ struct TrackCursor {
 
 // A walk from the record at first_record (a valid file offset). The
 // directory is kept when it holds that track, and started afresh when not.
-TrackCursor StartWalk(ReadWindow* window, TrackDirectory* directory,
-                      std::int32_t first_record);
+TrackCursor StartWalk(ReadWindow* window, TrackDirectory* directory, std::int32_t first_record);
 
 // The next record read from the file (and noted in the directory), or
 // false at the end; NextRecord's way once the directory has no more.

@@ -19,6 +19,7 @@ struct CutEntry {
 };
 
 // Row i becomes the file "MUS%02d" of i; the end row's start_sector is 0.
+// clang-format off
 constexpr CutEntry kMusicCutList[kMusicCutRows] = {
     {9, 1, 1280},   {9, 6, 1280},   {9, 11, 1280},  {10, 1, 1536},
     {10, 7, 768},   {10, 10, 1280}, {10, 15, 768},  {11, 2, 2048},
@@ -30,11 +31,13 @@ constexpr CutEntry kMusicCutList[kMusicCutRows] = {
     {16, 10, 512},  {16, 12, 256},  {16, 13, 512},  {16, 15, 512},
     {17, 1, 256},   {17, 2, 1280},  {17, 7, 2048},  {0, 0, 0},
 };
+// clang-format on
 
 // "PROG": 30 sectors from the first of track index 1, C 0 H 1 R 1 N 1.
 constexpr CutRun ProgramCut() {
-  return CutRun{"PROG", TrackIndexOf(0, 1), 0, 1, kSetTrackLayout.first_sector,
-                kSetTrackLayout.n, 0, 7680, -1};
+  return CutRun{
+      "PROG", TrackIndexOf(0, 1), 0, 1, kSetTrackLayout.first_sector, kSetTrackLayout.n, 0, 7680,
+      -1};
 }
 
 // The music cut of a row before the end row, named "MUS%02d" of the row;

@@ -36,8 +36,7 @@ constexpr std::int32_t kDisksInSet = 4;
 // buffer (room for kIdSectorSize bytes) and yields byte 2, the disk number
 // 0 to 255, or kUnrecognisedDisk when fewer than 3 bytes could be read.
 // id_bytes receives the count read.
-std::int32_t ReadDiskNumber(D88Reader* disk, std::uint8_t* buffer,
-                            std::int32_t* id_bytes);
+std::int32_t ReadDiskNumber(D88Reader* disk, std::uint8_t* buffer, std::int32_t* id_bytes);
 
 // The disk of the set a disk number names, 1 to 4; 0 for any other number
 // and for kUnrecognisedDisk.

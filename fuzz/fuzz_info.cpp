@@ -35,8 +35,8 @@
 // files) are left out: a file of 64 KiB can name a block of thousands of
 // records from each of 10,496 tracks, and a document of gigabytes says no
 // more than one of a few.
-#include <nlohmann/json.hpp>
 #include <sys/stat.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -79,9 +79,7 @@ void Check(bool holds, const char* what) {
   std::abort();
 }
 
-std::string AsText(const Bytes& bytes) {
-  return std::string(bytes.begin(), bytes.end());
-}
+std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // The length of the UTF-8 sequence at text[i] by the table of RFC 3629,
 // 0 where none starts there: written here rather than taken from d88info,
@@ -216,11 +214,13 @@ struct DocumentSeen {
 
 // The keys the checks look for, each by a number of its own; kArray stands
 // for an array on the path, kOther for every other key.
+// clang-format off
 enum class Part : std::uint8_t {
   kOther, kArray, kVersion, kRevision, kFiles, kImagesRead, kError, kImages, kHeaderRead,
   kRepeats, kVerdict, kIdentificationByte, kDisk, kTracks, kState, kCuts, kName, kOutcome,
   kBytesRead, kFacts, kKey, kText,
 };
+// clang-format on
 
 Part PartOf(const std::string& key) {
   struct Named {
@@ -228,6 +228,7 @@ Part PartOf(const std::string& key) {
     std::size_t length;
     Part part;
   };
+  // clang-format off
   static const Named kParts[] = {
       {"d88info_version", 15, Part::kVersion},  {"schema_revision", 15, Part::kRevision},
       {"files", 5, Part::kFiles},               {"images_read", 11, Part::kImagesRead},
@@ -240,6 +241,7 @@ Part PartOf(const std::string& key) {
       {"bytes_read", 10, Part::kBytesRead},     {"facts", 5, Part::kFacts},
       {"key", 3, Part::kKey},                   {"text", 4, Part::kText},
   };
+  // clang-format on
   for (const Named& named : kParts) {
     if (key.size() == named.length && key.compare(named.key) == 0) return named.part;
   }
@@ -311,7 +313,8 @@ class DocumentReader : public nlohmann::json_sax<Json> {
  private:
   // Whether the path is pattern, from the document's top down.
   bool At(std::initializer_list<Part> pattern) const {
-    return path_.size() == pattern.size() && std::equal(pattern.begin(), pattern.end(), path_.begin());
+    return path_.size() == pattern.size() &&
+           std::equal(pattern.begin(), pattern.end(), path_.begin());
   }
 
   // Whether the path is in an array of facts, up (0) or one below it (1,
@@ -481,12 +484,12 @@ void CheckRecordsAlone(const FileInfo& file, std::int64_t position, std::int64_t
   AppendTrackRecordsJson(&writer, file, position, track, first, count);
   Check(Json::accept(out), "one track's records alone do not parse");
   std::string expected = "[]";
-  if (position >= 0 && position < static_cast<std::int64_t>(file.images.size()) &&
-      track >= 0 && first >= 0 && count > 0) {
+  if (position >= 0 && position < static_cast<std::int64_t>(file.images.size()) && track >= 0 &&
+      first >= 0 && count > 0) {
     const ImageInfo& image = file.images[static_cast<std::size_t>(position)];
     if (track < static_cast<std::int64_t>(image.tracks.size())) {
-      expected = RecordsJson(image.tracks[static_cast<std::size_t>(track)].walk->records, first,
-                             count);
+      expected =
+          RecordsJson(image.tracks[static_cast<std::size_t>(track)].walk->records, first, count);
     }
   }
   Check(out == expected, "one track's records alone are not the model's");
@@ -665,9 +668,8 @@ void CheckTwoFiles(const FileInfo& file, const std::string& text, const std::str
   Check(err.size() >= input_error.size() &&
             err.compare(half_error.size(), input_error.size(), input_error) == 0,
         "d88info's error line of the input is not its error");
-  Check(half_error.empty() ||
-            (half_error.rfind("d88info: " + g_half_path + ": ", 0) == 0 &&
-             half_error.find('\n') == half_error.size() - 1),
+  Check(half_error.empty() || (half_error.rfind("d88info: " + g_half_path + ": ", 0) == 0 &&
+                               half_error.find('\n') == half_error.size() - 1),
         "d88info's error line of the half file is no line of it");
   Check(json.status == (err.empty() ? kInfoAllShown : kInfoFileFailed), "d88info's exit status");
 
@@ -705,8 +707,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_base = fuzz_scratch::Make("d88cut-fuzz-info");
   g_input_path = g_base + "/input.d88";
   g_half_path = g_base + "/half.d88";
-  if (mkdir((g_base + "/cut").c_str(), 0700) != 0 ||
-      mkdir((g_base + "/info").c_str(), 0700) != 0) {
+  if (mkdir((g_base + "/cut").c_str(), 0700) != 0 || mkdir((g_base + "/info").c_str(), 0700) != 0) {
     std::abort();
   }
   return 0;

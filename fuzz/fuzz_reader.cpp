@@ -174,8 +174,7 @@ void CheckReport(D88Reader& reader, bool search) {
   const std::int64_t located = reader.LocateTrack(report.track_index);
   const WalkReport& where = reader.LastWalk();
   if (IsAbsentTrack(report.stop)) {
-    holds(located == -1 && where.stop == report.stop &&
-          where.first_record == report.first_record);
+    holds(located == -1 && where.stop == report.stop && where.first_record == report.first_record);
   } else {
     holds(located == report.first_record && where.stop == WalkStop::kNotWalked);
   }
@@ -340,10 +339,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::int64_t located = reader.LocateTrack(track);
         const WalkReport& report = reader.LastWalk();
         Check(report.track_index == track && report.records == 0 && report.found == -1);
-        Check(located == -1 ? IsAbsentTrack(report.stop) || report.stop == WalkStop::kNotWalked
-                            : report.stop == WalkStop::kNotWalked &&
-                                  report.first_record == located &&
-                                  report.next_position == located);
+        Check(located == -1
+                  ? IsAbsentTrack(report.stop) || report.stop == WalkStop::kNotWalked
+                  : report.stop == WalkStop::kNotWalked && report.first_record == located &&
+                        report.next_position == located);
         CheckReport(reader, true);
         break;
       }

@@ -58,8 +58,8 @@ inline void RemoveRoot() {
 // path; aborts when it cannot, since no input could be run.
 inline std::string Make(const char* prefix) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" +
-                        prefix + "-XXXXXX";
+  std::string pattern =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) std::abort();
   Root() = pattern;
   std::atexit(RemoveRoot);

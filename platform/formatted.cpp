@@ -9,8 +9,8 @@ namespace platform {
 bool WriteFormatted(std::FILE* stream, const char* format, Encoding format_encoding,
                     const char* arg, Encoding arg_encoding) {
   const char* mark = std::strstr(format, "%s");
-  const std::size_t head = mark != nullptr ? static_cast<std::size_t>(mark - format)
-                                           : std::strlen(format);
+  const std::size_t head =
+      mark != nullptr ? static_cast<std::size_t>(mark - format) : std::strlen(format);
   if (!ConvertsText(stream, format_encoding) && !ConvertsText(stream, arg_encoding)) {
     // One write, as fprintf makes it: an unbuffered stream such as
     // standard error gets the line whole.

@@ -41,8 +41,8 @@ unsigned CharacterOf(iconv_t converter, const unsigned char* bytes, std::size_t 
   const unsigned code = static_cast<unsigned>(out[0]) << 24 | static_cast<unsigned>(out[1]) << 16 |
                         static_cast<unsigned>(out[2]) << 8 | out[3];
   if (code >= kNone) {
-    std::fprintf(stderr, "d88sjistable: %02X%s gives U+%04X, beyond the table's range\n",
-                 bytes[0], width == 2 ? "+trail" : "", code);
+    std::fprintf(stderr, "d88sjistable: %02X%s gives U+%04X, beyond the table's range\n", bytes[0],
+                 width == 2 ? "+trail" : "", code);
     std::exit(1);
   }
   return code;
@@ -114,7 +114,8 @@ int main() {
       "constexpr std::int8_t kPairRow[256] = {\n");
   unsigned rows[256];
   for (unsigned byte = 0; byte < 256; ++byte) rows[byte] = 0xFF;
-  for (std::size_t row = 0; row < leads.size(); ++row) rows[leads[row]] = static_cast<unsigned>(row);
+  for (std::size_t row = 0; row < leads.size(); ++row)
+    rows[leads[row]] = static_cast<unsigned>(row);
   for (unsigned byte = 0; byte < 256; ++byte) {
     if (byte % 16 == 0) std::printf("    ");
     if (rows[byte] == 0xFF) {

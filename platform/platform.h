@@ -58,8 +58,8 @@ std::FILE* OpenImageFile(const char* path, FileIdentity* identity);
 // Reads up to count bytes at offset from the start of the opened file,
 // without regard to the stream's own position or buffer; yields the
 // bytes read, fewer at the end of the file, 0 on failure.
-std::int32_t ReadFileAt(std::FILE* stream, std::int32_t offset,
-                        std::uint8_t* dest, std::int32_t count);
+std::int32_t ReadFileAt(std::FILE* stream, std::int32_t offset, std::uint8_t* dest,
+                        std::int32_t count);
 
 // True when name, as it stands in the current directory, holds the bytes
 // of the opened file of that identity: the file itself or a link to it,
@@ -113,8 +113,7 @@ void SurviveClosedPipes();
 // are no valid character. The same on every system: one table
 // (shift_jis.cpp), not the system's converter, which some systems lack.
 constexpr std::int32_t kMaxUtf8Char = 8;
-std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t width,
-                                char* out);
+std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t width, char* out);
 
 // True when byte starts a two-byte Shift_JIS character with some second
 // byte; any other byte is a character alone or none.

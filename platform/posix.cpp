@@ -22,9 +22,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdint>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -66,8 +66,7 @@ struct Pending {
 };
 
 Pending g_pending{{kNone}, {-1}, {}};
-static_assert(std::atomic<int>::is_always_lock_free,
-              "the signal handler reads g_pending");
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads g_pending");
 
 // The signals after which a run ends by a user's or the system's wish.
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -83,8 +82,8 @@ void RemovePendingFileAndEnd(int signal_number) {
   } else if (stage == kNaming) {
     struct stat named;
     struct stat written;
-    if (lstat(g_pending.temp_name, &named) == 0 &&
-        fstat(g_pending.fd.load(), &written) == 0 && SameFile(named, written)) {
+    if (lstat(g_pending.temp_name, &named) == 0 && fstat(g_pending.fd.load(), &written) == 0 &&
+        SameFile(named, written)) {
       unlink(g_pending.temp_name);
     }
   }
@@ -165,13 +164,11 @@ void CloseAfterFailure(int fd) {
 // Reads up to count bytes at offset into dest, by as many reads as it
 // takes; yields the bytes read, fewer at the end of the file or where a
 // read failed, which *failed then tells.
-std::size_t ReadFully(int fd, std::uint8_t* dest, std::size_t count, off_t offset,
-                      bool* failed) {
+std::size_t ReadFully(int fd, std::uint8_t* dest, std::size_t count, off_t offset, bool* failed) {
   *failed = false;
   std::size_t total = 0;
   while (total < count) {
-    const ssize_t got = pread(fd, dest + total, count - total,
-                              offset + static_cast<off_t>(total));
+    const ssize_t got = pread(fd, dest + total, count - total, offset + static_cast<off_t>(total));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) *failed = true;
     if (got <= 0) break;
@@ -248,8 +245,8 @@ std::FILE* OpenImageFile(const char* path, FileIdentity* identity) {
   return stream;
 }
 
-std::int32_t ReadFileAt(std::FILE* stream, std::int32_t offset,
-                        std::uint8_t* dest, std::int32_t count) {
+std::int32_t ReadFileAt(std::FILE* stream, std::int32_t offset, std::uint8_t* dest,
+                        std::int32_t count) {
   if (offset < 0 || count <= 0) return 0;
   bool failed = false;
   return static_cast<std::int32_t>(ReadFully(fileno(stream), dest, static_cast<std::size_t>(count),
@@ -325,8 +322,8 @@ bool MoveOverName(int fd, const char* name, bool close_first) {
 int CreateNamed(const char* name) {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     const SignalsHeld held;
-    MakeTempName(name, ProcessId(), static_cast<std::uint64_t>(std::time(nullptr)),
-                 attempt, g_pending.temp_name, sizeof g_pending.temp_name);
+    MakeTempName(name, ProcessId(), static_cast<std::uint64_t>(std::time(nullptr)), attempt,
+                 g_pending.temp_name, sizeof g_pending.temp_name);
     // Mode 0666 at creation, less the umask by the system itself: a file
     // system that keeps no modes needs no later change of them.
     const int fd = open(g_pending.temp_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -388,8 +385,8 @@ int LinkUnnamedFile(int fd, const char* target) {
 // 0 once named; otherwise the errno of the failure.
 int NameUnnamedFile(int fd, const char* name) {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    MakeTempName(name, ProcessId(), static_cast<std::uint64_t>(std::time(nullptr)),
-                 attempt, g_pending.temp_name, sizeof g_pending.temp_name);
+    MakeTempName(name, ProcessId(), static_cast<std::uint64_t>(std::time(nullptr)), attempt,
+                 g_pending.temp_name, sizeof g_pending.temp_name);
     g_pending.stage.store(kNaming);
     const int reason = LinkUnnamedFile(fd, g_pending.temp_name);
     if (reason == 0) {
@@ -467,8 +464,7 @@ bool ReplaceByUnnamedFile(const char* name, const std::uint8_t* bytes, std::int3
 
 #else
 
-bool ReplaceByUnnamedFile(const char*, const std::uint8_t*, std::int32_t, KeepsName,
-                          bool* tried) {
+bool ReplaceByUnnamedFile(const char*, const std::uint8_t*, std::int32_t, KeepsName, bool* tried) {
   *tried = false;
   return false;
 }
@@ -511,8 +507,8 @@ bool AskShowsUnicode(std::FILE* stream) {
   if (!isatty(fileno(stream))) return false;
   std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 ||
-                                std::strcmp(codeset, "utf8") == 0);
+  return codeset != nullptr &&
+         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
 // The answer for standard output and standard error, asked once in a

@@ -25,12 +25,11 @@ constexpr std::size_t kTempNameDigits = 6;
 // the attempt, so that no other run is likely to choose it. Creating the
 // file exclusively settles the rare clash; the caller then tries the next
 // attempt.
-inline void MakeTempName(const char* final_name, std::uint64_t process,
-                         std::uint64_t clock, unsigned attempt, char* out,
-                         std::size_t size) {
+inline void MakeTempName(const char* final_name, std::uint64_t process, std::uint64_t clock,
+                         unsigned attempt, char* out, std::size_t size) {
   static unsigned counter = 0;
-  const std::uint64_t mix = process * 2654435761ULL ^ clock ^
-                            (std::uint64_t{++counter} << 16) ^ attempt;
+  const std::uint64_t mix =
+      process * 2654435761ULL ^ clock ^ (std::uint64_t{++counter} << 16) ^ attempt;
   std::snprintf(out, size, ".%s%s%06llx", final_name, kTempNameMark,
                 static_cast<unsigned long long>(mix & 0xFFFFFFu));
 }

@@ -15,8 +15,8 @@
 //   6. Starting: what a program started alone on a console needs (the key
 //      it waits for, the folder of a dropped file), and the arguments, whose
 //      wildcards the shell has not expanded.
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #include <winioctl.h>
 
 #include <fcntl.h>
@@ -61,7 +61,7 @@ wchar_t* WidenAllocated(const char* utf8) {
   std::size_t out = 0;
   for (std::size_t i = 0; i < size;) {
     const unsigned lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = lead < 0x80                   ? 1
+    const std::size_t length = lead < 0x80                    ? 1
                                : lead >= 0xC2 && lead <= 0xDF ? 2
                                : lead >= 0xE0 && lead <= 0xEF ? 3
                                : lead >= 0xF0 && lead <= 0xF4 ? 4
@@ -95,8 +95,7 @@ wchar_t* WidenAllocated(const char* utf8) {
 // The UTF-16 form of a short UTF-8 name into out; false when it does not
 // fit or is not valid UTF-8.
 bool WidenShort(const char* utf8, wchar_t (&out)[kShortPath]) {
-  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, out,
-                             kShortPath) > 0;
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, out, kShortPath) > 0;
 }
 
 // The UTF-8 form of a UTF-16 string, an unpaired surrogate included.
@@ -147,8 +146,7 @@ FileIdentity IdentityIn(const BY_HANDLE_FILE_INFORMATION& info) {
 // attributes, where given, receives the file's attributes.
 FileIdentity IdentityOf(HANDLE handle, DWORD* attributes = nullptr) {
   BY_HANDLE_FILE_INFORMATION info;
-  if (handle == INVALID_HANDLE_VALUE ||
-      !GetFileInformationByHandle(handle, &info)) {
+  if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) {
     return FileIdentity{};
   }
   if (attributes != nullptr) *attributes = info.dwFileAttributes;
@@ -187,8 +185,8 @@ bool NamesDevice(const wchar_t* path) {
 bool IsRawDevice(HANDLE handle) {
   GET_LENGTH_INFORMATION length;
   DWORD returned = 0;
-  return DeviceIoControl(handle, IOCTL_DISK_GET_LENGTH_INFO, nullptr, 0, &length,
-                         sizeof length, &returned, nullptr) != 0;
+  return DeviceIoControl(handle, IOCTL_DISK_GET_LENGTH_INFO, nullptr, 0, &length, sizeof length,
+                         &returned, nullptr) != 0;
 }
 
 // A file can be read from any offset; a directory, pipe, console, serial
@@ -269,8 +267,7 @@ std::FILE* OpenImageFile(const char* path, FileIdentity* identity) {
   // A directory does not open as a file at all (access denied); asked
   // first, so that the reason given is the true one.
   const DWORD attributes = GetFileAttributesW(wide);
-  if (attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     std::free(wide);
     errno = EISDIR;
     return nullptr;
@@ -294,8 +291,8 @@ std::FILE* OpenImageFile(const char* path, FileIdentity* identity) {
   return stream;
 }
 
-std::int32_t ReadFileAt(std::FILE* stream, std::int32_t offset,
-                        std::uint8_t* dest, std::int32_t count) {
+std::int32_t ReadFileAt(std::FILE* stream, std::int32_t offset, std::uint8_t* dest,
+                        std::int32_t count) {
   if (offset < 0 || count <= 0) return 0;
   const HANDLE handle = HandleOf(stream);
   if (handle == INVALID_HANDLE_VALUE) return 0;
@@ -309,14 +306,12 @@ std::int32_t ReadFileAt(std::FILE* stream, std::int32_t offset,
   while (total < count) {
     OVERLAPPED at;
     std::memset(&at, 0, sizeof at);
-    const std::uint64_t where = static_cast<std::uint64_t>(offset) +
-                                static_cast<std::uint64_t>(total);
+    const std::uint64_t where =
+        static_cast<std::uint64_t>(offset) + static_cast<std::uint64_t>(total);
     at.Offset = static_cast<DWORD>(where & 0xFFFFFFFFULL);
     at.OffsetHigh = static_cast<DWORD>(where >> 32);
     DWORD got = 0;
-    if (!ReadFile(handle, dest + total, static_cast<DWORD>(count - total),
-                  &got, &at) ||
-        got == 0) {
+    if (!ReadFile(handle, dest + total, static_cast<DWORD>(count - total), &got, &at) || got == 0) {
       break;  // ERROR_HANDLE_EOF past the end, or a failed read
     }
     total += static_cast<std::int32_t>(got);
@@ -366,10 +361,8 @@ bool NameIsFile(const char* name, std::FILE* opened, const FileIdentity& identit
   // The name itself, not what a reparse point (a symbolic link or a
   // junction) under it leads to: replacing a link leaves its target alone.
   const HANDLE handle = CreateFileW(
-      wide, FILE_READ_ATTRIBUTES,
-      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-      nullptr);
+      wide, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   DWORD attributes = 0;
   const FileIdentity found = IdentityOf(handle, &attributes);
@@ -387,8 +380,7 @@ namespace {
 // system would allow it (Wine, run as root).
 bool IsReadOnlyFile(const wchar_t* name) {
   const DWORD attributes = GetFileAttributesW(name);
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
          (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
@@ -528,8 +520,7 @@ namespace {
 // A console, not merely a character device such as NUL.
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
-  return handle != INVALID_HANDLE_VALUE && handle != nullptr &&
-         GetConsoleMode(handle, &mode) != 0;
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode) != 0;
 }
 
 UINT CodePageOf(Encoding encoding) {
@@ -555,8 +546,7 @@ std::size_t WholeCharacters(const char* text, std::size_t count, std::size_t lim
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   } else {
     for (;;) {
-      const std::size_t width =
-          IsDBCSLeadByteEx(code_page, static_cast<BYTE>(text[end])) ? 2 : 1;
+      const std::size_t width = IsDBCSLeadByteEx(code_page, static_cast<BYTE>(text[end])) ? 2 : 1;
       if (end + width > limit) break;
       end += width;
     }
@@ -610,8 +600,8 @@ namespace {
 // all, as on POSIX. The last error was cleared before the write.
 bool NoteLostPipe(bool done) {
   const DWORD error = GetLastError();
-  if (!done && (error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED ||
-                error == ERROR_BROKEN_PIPE)) {
+  if (!done &&
+      (error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED || error == ERROR_BROKEN_PIPE)) {
     errno = EPIPE;
   }
   return done;
@@ -713,8 +703,8 @@ bool PlaceDroppedFile(const char* path, DroppedFile* dropped) {
   dropped->path = Utf8Of(full.c_str());
   dropped->name = Utf8Of(full.c_str() + last_part);
   const std::string folder_name = FolderNameFor(dropped->name);
-  dropped->folder = folder_name.empty() ? dropped->path
-                                        : Utf8Of(full.substr(0, last_part).c_str()) + folder_name;
+  dropped->folder =
+      folder_name.empty() ? dropped->path : Utf8Of(full.substr(0, last_part).c_str()) + folder_name;
   return true;
 }
 
@@ -730,8 +720,8 @@ FolderEntry EnterFolder(const std::string& folder, FileIdentity* identity) {
   } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     entry = FolderEntry::kTakenByFile;
   }
-  const bool entered = (entry == FolderEntry::kMade || entry == FolderEntry::kFound) &&
-                       SetCurrentDirectoryW(wide);
+  const bool entered =
+      (entry == FolderEntry::kMade || entry == FolderEntry::kFound) && SetCurrentDirectoryW(wide);
   std::free(wide);
   if (entry == FolderEntry::kTakenByFile) return entry;
   if (!entered) {
@@ -740,8 +730,8 @@ FolderEntry EnterFolder(const std::string& folder, FileIdentity* identity) {
   }
   // The folder itself, whatever reparse point led to it.
   const HANDLE handle = CreateFileW(L".", FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle != INVALID_HANDLE_VALUE) {
     *identity = IdentityOf(handle);
     CloseHandle(handle);
@@ -757,8 +747,7 @@ bool LeaveAndRemoveIfEmpty(const std::string& folder) {
   // The folder that holds it, with its last backslash, as
   // SetCurrentDirectoryW takes it; a folder that holds anything is not
   // removed.
-  const bool removed = !full.empty() &&
-                       SetCurrentDirectoryW(full.substr(0, last_part).c_str()) &&
+  const bool removed = !full.empty() && SetCurrentDirectoryW(full.substr(0, last_part).c_str()) &&
                        RemoveDirectoryW(wide);
   std::free(wide);
   return removed;

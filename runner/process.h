@@ -39,8 +39,7 @@ struct RunResult {
 };
 
 // args excludes the program name; argv[0] is the program path.
-RunResult RunProgram(const std::string& program,
-                     const std::vector<std::string>& args,
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const RunOptions& options);
 
 // A fresh empty directory under the system's temporary directory.

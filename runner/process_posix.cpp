@@ -35,7 +35,7 @@ std::string ElfMachine(const std::string& path) {
   if (file == nullptr) return std::string();
   const bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
   std::fclose(file);
-  if (!read || std::memcmp(header, "\x7f" "ELF", 4) != 0) return std::string();
+  if (!read || std::memcmp(header, "\177ELF", 4) != 0) return std::string();
   return std::string{static_cast<char>(header[4]), static_cast<char>(header[5]),
                      static_cast<char>(header[18]), static_cast<char>(header[19])};
 }
@@ -49,16 +49,13 @@ bool NeedsEmulator(const std::string& program) {
   return !machine.empty() && machine == ElfMachine("/proc/self/exe");
 }
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-  return remove(path);
-}
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
 
 }  // namespace
 
 std::string MakeTempDir() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr ? base : "/tmp") +
-                        "/d88cut-test-XXXXXX";
+  std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/d88cut-test-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (mkdtemp(buffer.data()) == nullptr) return std::string();
@@ -82,7 +79,6 @@ std::vector<std::string> ListDir(const std::string& path) {
   std::sort(names.begin(), names.end());
   return names;
 }
-
 
 bool MakeHardLink(const std::string& target, const std::string& link_path) {
   return link(target.c_str(), link_path.c_str()) == 0;
@@ -131,8 +127,7 @@ std::vector<std::string> ProgramCommand(const std::string& program,
   return words;
 }
 
-RunResult RunProgram(const std::string& program,
-                     const std::vector<std::string>& args,
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const RunOptions& options) {
   RunResult result;
   const std::string capture = MakeTempDir();

@@ -12,11 +12,10 @@
 
 std::wstring Widen(const std::string& utf8) {
   if (utf8.empty()) return std::wstring();
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
-                                         static_cast<int>(utf8.size()), nullptr, 0);
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                      length);
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
   return wide;
 }
 
@@ -27,8 +26,8 @@ std::string Narrow(const std::wstring& wide) {
   const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
                                          nullptr, 0, nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
-                      length, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length,
+                      nullptr, nullptr);
   return utf8;
 }
 
@@ -96,8 +95,8 @@ std::string MakeTempDir() {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     wchar_t name[32];
     const unsigned long long mix =
-        static_cast<unsigned long long>(GetCurrentProcessId()) * 2654435761ULL ^
-        GetTickCount64() ^ (static_cast<unsigned long long>(++counter) << 20) ^ attempt;
+        static_cast<unsigned long long>(GetCurrentProcessId()) * 2654435761ULL ^ GetTickCount64() ^
+        (static_cast<unsigned long long>(++counter) << 20) ^ attempt;
     swprintf(name, 32, L"d88cut-test-%08llx", mix & 0xFFFFFFFFULL);
     const std::wstring path = std::wstring(base) + name;
     if (CreateDirectoryW(path.c_str(), nullptr)) return Narrow(path);
@@ -125,7 +124,6 @@ std::vector<std::string> ListDir(const std::string& path) {
   return names;
 }
 
-
 bool MakeHardLink(const std::string& target, const std::string& link_path) {
   return CreateHardLinkW(Widen(link_path).c_str(), Widen(target).c_str(), nullptr) != 0;
 }
@@ -139,14 +137,13 @@ bool MakeFifo(const std::string&) { return false; }
 bool IsRegularFile(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
-                        FILE_ATTRIBUTE_DEVICE)) == 0;
+         (attributes &
+          (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
 bool IsDirectory(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
          (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
 }
 
@@ -168,8 +165,7 @@ bool RunsOnPosix() { return false; }
 // Wine runs the tests' programs as it runs the tests.
 bool RunsUnderEmulator() { return false; }
 
-RunResult RunProgram(const std::string& program,
-                     const std::vector<std::string>& args,
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const RunOptions& options) {
   std::wstring arguments;
   for (const std::string& arg : args) {
@@ -183,11 +179,10 @@ RunResult RunProgramWithArguments(const std::string& program, const std::wstring
                                   const RunOptions& options) {
   RunResult result;
   // Windows has no per-process file-size, open-file or memory limit to
-  // set, nor a /dev/full or pipes as the tests use them: the run does not happen, and the status of -1
-  // says so to whoever checks it.
-  if (options.file_size_limit >= 0 || options.open_files_limit >= 0 ||
-      options.memory_limit >= 0 || !options.stdout_path.empty() ||
-      options.stdout_reader_takes >= 0) {
+  // set, nor a /dev/full or pipes as the tests use them: the run does not happen, and the status of
+  // -1 says so to whoever checks it.
+  if (options.file_size_limit >= 0 || options.open_files_limit >= 0 || options.memory_limit >= 0 ||
+      !options.stdout_path.empty() || options.stdout_reader_takes >= 0) {
     result.err = ToBytes("not run: a POSIX matter was asked for\n");
     return result;
   }
@@ -237,8 +232,7 @@ RunResult RunProgramWithArguments(const std::string& program, const std::wstring
       in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE;
   if (handles_ok &&
       CreateProcessW(program_wide.c_str(), mutable_line.data(), nullptr, nullptr, TRUE,
-                     CREATE_UNICODE_ENVIRONMENT,
-                     environment.empty() ? nullptr : environment.data(),
+                     CREATE_UNICODE_ENVIRONMENT, environment.empty() ? nullptr : environment.data(),
                      cwd.empty() ? nullptr : cwd.c_str(), &startup, &child)) {
     WaitForSingleObject(child.hProcess, INFINITE);
     DWORD code = 0;

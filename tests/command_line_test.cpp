@@ -25,6 +25,7 @@ class CutWordsTest : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(CutWordsTest, FileUnderTheNameIsRead) { RunScenario(kTool, GetParam()); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, CutWordsTest,
     ::testing::Values(
@@ -51,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
             .Err(UsageText(kToolArg))
             .WritesNothing()),
     ScenarioName());
+// clang-format on
 
 // --- Both programs: the requests -------------------------------------
 
@@ -93,9 +95,10 @@ TEST_P(WordsTest, HelpAndVersion) {
 const std::string kCutUsage = std::string("Usage: ") + kToolArg + " [d88file]\n";
 const std::string kInfoUsage = "Usage: d88info [OPTION]... FILE...\n";
 const std::vector<std::string> kCutOptions = {"-h", "--help", "/?", "--version"};
-const std::vector<std::string> kInfoOptions = {"--tracks", "--map", "--json", "--utf8",
-                                               "-h",       "--help", "/?",   "--version"};
+const std::vector<std::string> kInfoOptions = {"--tracks", "--map",  "--json", "--utf8",
+                                               "-h",       "--help", "/?",     "--version"};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rows, WordsTest,
     ::testing::Values(
@@ -110,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         WordRow{"info_version", &kInfo, {"--version"},
                 std::string("d88info (d88cut) ") + kD88cutVersion + "\n", {}, true}),
     [](const ::testing::TestParamInfo<WordRow>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // After -- every argument is a file, /? and -h too.
 TEST(Words, InfoTakesThemAsFilesAfterTheOptionsEnd) {

@@ -16,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
 #include <clocale>
 #include <cstdlib>
-#include <locale.h>
 #include <string>
 #include <vector>
 
@@ -64,8 +64,7 @@ void ReadBoth(int terminal, int err, TerminalResult* result) {
 // Runs program in cwd with LC_ALL=locale, its standard output on a
 // terminal and its standard error on that terminal or on a pipe.
 TerminalResult RunOnTerminal(const std::string& program, const std::vector<std::string>& args,
-                             const std::string& cwd, const char* locale,
-                             bool stderr_on_terminal) {
+                             const std::string& cwd, const char* locale, bool stderr_on_terminal) {
   TerminalResult result;
   int master = -1;
   int slave = -1;
@@ -180,6 +179,7 @@ BuiltImage TitledImage() {
   return image;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rows, TerminalTest,
     ::testing::Values(
@@ -222,5 +222,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "  irregular: 0\n",
                     ""}),
     [](const ::testing::TestParamInfo<TerminalRow>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

@@ -54,6 +54,7 @@ Bytes OtherLastByte(Bytes bytes) {
   return bytes;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, CutCliTest,
     ::testing::Values(
@@ -188,6 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
             .Err(AllWritesFailed())
             .After({{"PROG", kOldProg}})),
     ScenarioName());
+// clang-format on
 
 // The cut runs of three files, spelled out sector by sector.
 TEST(CutLayout, RunsGoOnToTheNextTrack) {
@@ -200,8 +202,10 @@ TEST(CutLayout, RunsGoOnToTheNextTrack) {
   EXPECT_EQ(files.at("MUS06"), SectorsOf(disk, {{10, 15}, {10, 16}, {11, 1}}));
   EXPECT_EQ(files.at("MUS17"),
             SectorsOf(disk, {{13, 15}, {13, 16}, {14, 1}, {14, 2}, {14, 3}, {14, 4}, {14, 5}}));
-  EXPECT_EQ(files.at("MUS34"), SectorsOf(disk, {{17, 7}, {17, 8}, {17, 9}, {17, 10}, {17, 11},
-                                                {17, 12}, {17, 13}, {17, 14}}));
+  EXPECT_EQ(
+      files.at("MUS34"),
+      SectorsOf(disk,
+                {{17, 7}, {17, 8}, {17, 9}, {17, 10}, {17, 11}, {17, 12}, {17, 13}, {17, 14}}));
   std::size_t music = 0;
   for (const auto& [name, bytes] : files) {
     if (name != "PROG") music += bytes.size();

@@ -18,7 +18,6 @@ namespace {
 
 const std::string kTool = D88CUT_PATH;
 
-
 using CutPosixTest = Disk1InWorkTest;
 
 TEST_F(CutPosixTest, SymlinkIsReplacedAndModeFollowsTheUmask) {
@@ -36,6 +35,5 @@ TEST_F(CutPosixTest, SymlinkIsReplacedAndModeFollowsTheUmask) {
   EXPECT_EQ(info.st_mode & 0777, 0640u);
   EXPECT_EQ(ReadDir(work_), ExpectedFiles(SampleDisk(1)));
 }
-
 
 }  // namespace

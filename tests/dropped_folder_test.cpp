@@ -92,6 +92,7 @@ TEST_P(PlaceDroppedFileTest, NamesItInFullAndItsFolderBesideIt) {
   EXPECT_EQ(dropped.folder, Native(with_dirs(row.folder)));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rows, PlaceDroppedFileTest,
     ::testing::Values(
@@ -116,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "\xe3\x82\xbb\xe3\x83\x83\xe3\x83\x88.D88",
                  "@SUB/\xe3\x82\xbb\xe3\x83\x83\xe3\x83\x88"}),
     [](const ::testing::TestParamInfo<PlaceRow>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // A path that names a folder, not a file in one, is no dropped file.
 TEST(PlaceDroppedFile, RefusesAPathEndingInASeparator) {
@@ -166,6 +168,7 @@ TEST_P(EnterFolderTest, MakesOrFindsTheFolderAndEntersIt) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rows, EnterFolderTest,
     ::testing::Values(
@@ -178,6 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         EnterRow{"not_made_in_a_missing_folder", "", "missing/Game A",
                  platform::FolderEntry::kNotMade}),
     [](const ::testing::TestParamInfo<EnterRow>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // One folder under two spellings is one folder (on Windows, names that
 // differ in case only; on POSIX, a path through "."); two folders are two.

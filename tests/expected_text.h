@@ -36,8 +36,7 @@ inline Bytes Repeat(const Bytes& bytes, int times) {
 }
 
 // text with every mark in it replaced by with.
-inline std::string ReplaceAll(std::string text, const std::string& mark,
-                              const std::string& with) {
+inline std::string ReplaceAll(std::string text, const std::string& mark, const std::string& with) {
   for (std::size_t at = text.find(mark); at != std::string::npos;
        at = text.find(mark, at + with.size())) {
     text.replace(at, mark.size(), with);
@@ -47,8 +46,9 @@ inline std::string ReplaceAll(std::string text, const std::string& mark,
 
 // ファイルをオープンできません.
 inline Bytes OpenFailedText() {
-  return Hex("83 74 83 40 83 43 83 8b 82 f0 83 49 81 5b 83 76 83 93 82 c5 82 ab 82 dc "
-             "82 b9 82 f1 2e 0a");
+  return Hex(
+      "83 74 83 40 83 43 83 8b 82 f0 83 49 81 5b 83 76 83 93 82 c5 82 ab 82 dc "
+      "82 b9 82 f1 2e 0a");
 }
 // Disk N を認識しました.
 inline Bytes DiskText(int disk) {
@@ -59,14 +59,13 @@ inline Bytes DiskText(int disk) {
 inline Bytes UnrecognisedText() {
   return Hex("94 46 8e af 82 c5 82 ab 82 c8 82 a2 83 66 83 42 83 58 83 4e 82 c5 82 b7 2e 0a");
 }
-inline Bytes UsageText(const std::string& name) {
-  return Text("Usage: " + name + " [d88file]\n");
-}
+inline Bytes UsageText(const std::string& name) { return Text("Usage: " + name + " [d88file]\n"); }
 
 inline Bytes CuttingText(const std::string& name) { return Text("cutting ... " + name + "\n"); }
 // NAME の一部を読み込めません.
 inline Bytes PartReadText(const std::string& name) {
-  return Join({Text(name), Hex("20 82 cc 88 ea 95 94 82 f0 93 c7 82 dd 8d 9e 82 df 82 dc 82 b9 82 f1 2e 0a")});
+  return Join({Text(name),
+               Hex("20 82 cc 88 ea 95 94 82 f0 93 c7 82 dd 8d 9e 82 df 82 dc 82 b9 82 f1 2e 0a")});
 }
 // NAME を書き込めません.
 inline Bytes WriteFailedText(const std::string& name) {

@@ -49,6 +49,7 @@ TEST_P(IdentifyCliTest, PrintsExactBytesAndStatus) { RunScenario(kTool, GetParam
 
 const Bytes kNone;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, IdentifyCliTest,
     ::testing::Values(
@@ -114,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
             .Out(Join({DiskText(2), DiskText(3), DiskText(4)}))
             .WritesNothing()),
     ScenarioName());
+// clang-format on
 
 TEST(IdentifyInProcess, EmptyArgumentVectorGetsTheToolsName) {
   char* argv[] = {nullptr};

@@ -59,6 +59,7 @@ std::string Printed(const Bytes& stream) {
                                      const std::vector<std::string>& paths) {
   const std::string path = dirs.inputs + "/out.json";
   if (!WriteBytes(path, document)) return ::testing::AssertionFailure() << "cannot write " << path;
+  // clang-format off
   std::vector<std::string> args = {
       "-c",
       "import json, sys\n"
@@ -546,19 +547,30 @@ TEST(InfoTracks, CompactOnlyForOneCHAndNWithConsecutiveR) {
   const auto entry = [&](int t) {
     return std::to_string(DecodeLe32(bytes.data() + 0x20 + 4 * t));
   };
+  // clang-format on
   EXPECT_NE(out.find("  tracks: 6 present, 0-2, 4-6\n"), std::string::npos) << out;
   EXPECT_NE(out.find("\n  track 0 C0 H0: entry 688, 1 sector: R1 N1\n    irregular: 1 record, "
                      "not 16\n"
-                     "  track 1 C0 H1: entry " + entry(1) + ", 8 sectors: 0/1/1/1 0/1/5/1 "
+                     "  track 1 C0 H1: entry " +
+                     entry(1) +
+                     ", 8 sectors: 0/1/1/1 0/1/5/1 "
                      "0/1/2/1 0/1/6/1 0/1/3/1 0/1/7/1 0/1/4/1 0/1/8/1\n"
                      "    irregular: 8 records, not 16\n"
-                     "  track 2 C1 H0: entry " + entry(2) + ", 3 sectors: 1/0/1/1 x2 9/200/3/2\n"
+                     "  track 2 C1 H0: entry " +
+                     entry(2) +
+                     ", 3 sectors: 1/0/1/1 x2 9/200/3/2\n"
                      "    irregular: 3 records, not 16\n"
-                     "  track 4 C2 H0: entry " + entry(4) + ", 4 sectors: C7 H7 R3-6 N0\n"
+                     "  track 4 C2 H0: entry " +
+                     entry(4) +
+                     ", 4 sectors: C7 H7 R3-6 N0\n"
                      "    irregular: 4 records, not 16\n"
-                     "  track 5 C2 H1: entry " + entry(5) + ", 3 sectors: 2/1/1/1 2/0/2/1 2/1/3/1\n"
+                     "  track 5 C2 H1: entry " +
+                     entry(5) +
+                     ", 3 sectors: 2/1/1/1 2/0/2/1 2/1/3/1\n"
                      "    irregular: 3 records, not 16\n"
-                     "  track 6 C3 H0: entry " + entry(6) + ", 3 sectors: 3/0/1/1 3/0/2/1 [100 "
+                     "  track 6 C3 H0: entry " +
+                     entry(6) +
+                     ", 3 sectors: 3/0/1/1 3/0/2/1 [100 "
                      "bytes] 3/0/3/1\n"
                      "    short: record 2 (C3 H0 R2 N1) holds 100 data bytes, fewer than 256\n"),
             std::string::npos)
@@ -608,7 +620,8 @@ Bytes OneBlockFromEverywhere() {
   PutLe32(&file, 0x1C, block_end);
   for (std::size_t t = 0; t < 164; ++t) PutLe32(&file, 0x20 + 4 * t, kHeader);
   PutEmptyRecords(&file, kHeader, kRecords);
-  PutLe32(&file, block_end + 0x1C, static_cast<std::uint32_t>(-static_cast<std::int64_t>(block_end)));
+  PutLe32(&file, block_end + 0x1C,
+          static_cast<std::uint32_t>(-static_cast<std::int64_t>(block_end)));
   return file;
 }
 
@@ -623,7 +636,8 @@ TEST_F(InfoMemory, OneWalkKeptOnceForEveryTrackThatNamesIt) {
     EXPECT_EQ(result.status, 0) << mode;
     const std::string out = Printed(result.out);
     EXPECT_NE(out.find("file " + path + ": 1049936 bytes, 64 images\n"), std::string::npos)
-        << mode << "\n" << out.substr(0, 400);
+        << mode << "\n"
+        << out.substr(0, 400);
     EXPECT_NE(out.find("  tracks: 164 present, 0-163\n"), std::string::npos) << mode;
   }
 }
@@ -660,9 +674,10 @@ TEST_F(InfoMemory, FileNamingMoreRecordsThanKeptIsSaidSo) {
   const RunResult result = RunLimited({path});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(Printed(result.out),
-            "file " + path + ": 2119136 bytes, 64 images\n"
-            "  images 0 to 63 are not shown: the tracks name more than 4194304 records in all, "
-            "more than d88info keeps\n");
+            "file " + path +
+                ": 2119136 bytes, 64 images\n"
+                "  images 0 to 63 are not shown: the tracks name more than 4194304 records in all, "
+                "more than d88info keeps\n");
   EXPECT_EQ(Printed(result.err), "d88info: " + path + ": more records than d88info keeps\n");
 }
 
@@ -673,9 +688,10 @@ TEST_F(InfoMemory, OneImageNamingMoreRecordsThanKeptIsSaidSo) {
   const RunResult result = RunLimited({path});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(Printed(result.out),
-            "file " + path + ": " + std::to_string(bytes.size()) + " bytes, 1 image\n"
-            "  image 0 is not shown: the tracks name more than 4194304 records in all, "
-            "more than d88info keeps\n");
+            "file " + path + ": " + std::to_string(bytes.size()) +
+                " bytes, 1 image\n"
+                "  image 0 is not shown: the tracks name more than 4194304 records in all, "
+                "more than d88info keeps\n");
 }
 
 // Under 32 MiB the many-starts file needs more than there is (it keeps
@@ -692,12 +708,12 @@ TEST_F(InfoMemory, FileNeedingMoreThanThereIsFailsAloneAndTheNextIsShown) {
   const RunResult text = RunLimited({costly, small}, kLimit);
   EXPECT_EQ(text.status, 1);
   EXPECT_EQ(Printed(text.err), error);
-  EXPECT_EQ(Printed(text.out),
-            "file " + small + ": 960 bytes, 1 image\n"
-            "image 0: offset 0, disk_size 960, media 0x00, title (none)\n"
-            "  d88cut: disk 2 (identification byte 0x01)\n"
-            "  tracks: 1 present, 0\n"
-            "  irregular: 0\n");
+  EXPECT_EQ(Printed(text.out), "file " + small +
+                                   ": 960 bytes, 1 image\n"
+                                   "image 0: offset 0, disk_size 960, media 0x00, title (none)\n"
+                                   "  d88cut: disk 2 (identification byte 0x01)\n"
+                                   "  tracks: 1 present, 0\n"
+                                   "  irregular: 0\n");
 
   if (kPython.empty()) GTEST_SKIP() << "python3 was not found when configuring";
   const RunResult json = RunLimited({"--json", costly, small}, kLimit);
@@ -757,6 +773,7 @@ TEST_P(InfoCommandTest, ExitStatusAndStreams) {
   EXPECT_TRUE(ListDir(dirs.work).empty()) << "d88info wrote a file";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rows, InfoCommandTest,
     ::testing::Values(
@@ -786,6 +803,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<InfoCommandRow>& info) {
       return std::string(info.param.name);
     });
+// clang-format on
 
 TEST(InfoCommand, SeveralFilesEachIntroducedByItsPath) {
   const ScratchDirs dirs;
@@ -793,17 +811,19 @@ TEST(InfoCommand, SeveralFilesEachIntroducedByItsPath) {
   const std::string b = dirs.PutImage(BuildImage(IdImage(3)), "b.d88");
   const RunResult result = RunProgram(kInfo, {a, b}, RunOptions{dirs.work});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(Printed(result.out),
-            "file " + a + ": 960 bytes, 1 image\n"
-            "image 0: offset 0, disk_size 960, media 0x00, title (none)\n"
-            "  d88cut: disk 2 (identification byte 0x01)\n"
-            "  tracks: 1 present, 0\n"
-            "  irregular: 0\n"
-            "file " + b + ": 960 bytes, 1 image\n"
-            "image 0: offset 0, disk_size 960, media 0x00, title (none)\n"
-            "  d88cut: disk 4 (identification byte 0x03)\n"
-            "  tracks: 1 present, 0\n"
-            "  irregular: 0\n");
+  EXPECT_EQ(Printed(result.out), "file " + a +
+                                     ": 960 bytes, 1 image\n"
+                                     "image 0: offset 0, disk_size 960, media 0x00, title (none)\n"
+                                     "  d88cut: disk 2 (identification byte 0x01)\n"
+                                     "  tracks: 1 present, 0\n"
+                                     "  irregular: 0\n"
+                                     "file " +
+                                     b +
+                                     ": 960 bytes, 1 image\n"
+                                     "image 0: offset 0, disk_size 960, media 0x00, title (none)\n"
+                                     "  d88cut: disk 4 (identification byte 0x03)\n"
+                                     "  tracks: 1 present, 0\n"
+                                     "  irregular: 0\n");
 }
 
 // --- Paths, shown so that they read back byte for byte ----------------
@@ -844,6 +864,7 @@ TEST_P(InfoPathTest, ShownAlikeInTextJsonAndTheErrorLine) {
   EXPECT_TRUE(JsonHolds(dirs, json.out, "d['files'][0]['path'] == paths[0]", {shown}));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rows, InfoPathTest,
     ::testing::Values(
@@ -857,6 +878,7 @@ INSTANTIATE_TEST_SUITE_P(
         InfoPathRow{"control_bytes", "e\x1b[31m\n\x7f.d88", "e\\x1B[31m\\x0A\\x7F.d88", true},
         InfoPathRow{"c1_control_in_utf8", "a\xc2\x9b.d88", "a\\xC2\\x9B.d88", true}),
     [](const ::testing::TestParamInfo<InfoPathRow>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --- JSON, read back by Python's json module --------------------------
 
@@ -889,6 +911,7 @@ TEST_P(InfoJsonTest, ParsesAndHolds) {
   EXPECT_TRUE(JsonHolds(dirs, result.out, row.check, {args.begin() + 1, args.end()}));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rows, InfoJsonTest,
     ::testing::Values(
@@ -1036,6 +1059,7 @@ INSTANTIATE_TEST_SUITE_P(
                     " and d['files'][1]['images'][0]['verdict']['disk'] == 2"
                     " and d['files'][1]['error'] is None"}),
     [](const ::testing::TestParamInfo<InfoJsonRow>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --- The track map ----------------------------------------------------
 
@@ -1106,8 +1130,8 @@ TEST(InfoReadme, ExampleBlockIsTheRealOutput) {
 // The cuts d88info calls whole are exactly the files d88cut writes.
 TEST(InfoAgainstD88cut, VerdictsMatchTheFilesD88cutWrites) {
   BuiltImage image = DamagedDisk1();
-  RemoveSector(&image, 16, 12);     // MUS29 unreadable
-  RemoveSector(&image, 14, 3);      // MUS17 read in part
+  RemoveSector(&image, 16, 12);  // MUS29 unreadable
+  RemoveSector(&image, 14, 3);   // MUS17 read in part
   const ScratchDirs dirs;
   const std::string path = dirs.PutImage(BuildImage(image));
   const RunResult info = RunProgram(kInfo, {path}, RunOptions{dirs.work});

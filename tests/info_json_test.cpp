@@ -73,6 +73,7 @@ TEST(InfoJsonView, PartOfATracksRecordsAsThePageAsksForThem) {
     std::int64_t count;
     std::string want;
   };
+  // clang-format off
   const Row rows[] = {
       {"all of them", 0, 9, 0, 16, whole},
       {"the last two", 0, 9, 14, 2, last_two},
@@ -88,6 +89,7 @@ TEST(InfoJsonView, PartOfATracksRecordsAsThePageAsksForThem) {
       {"an image past the last", 1, 9, 0, 16, "[]"},
       {"image -1", -1, 9, 0, 16, "[]"},
   };
+  // clang-format on
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(records(row.position, row.track, row.first, row.count), row.want);

@@ -48,6 +48,7 @@ TEST_P(JsonCloseDownTest, ClosesWhatIsOpenWithoutAllocating) {
   EXPECT_EQ(out, row.finished);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rows, JsonCloseDownTest,
     ::testing::Values(
@@ -99,5 +100,6 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      1, "[{\"a\":[]}", "[{\"a\":[]},7]"}),
     [](const ::testing::TestParamInfo<CloseDownRow>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

@@ -30,8 +30,8 @@ Bytes Fill(std::size_t size, std::uint8_t seed) {
 BuiltTrack PlainTrack(std::uint8_t c, std::uint8_t h, std::int32_t count) {
   BuiltTrack track;
   for (std::int32_t r = 1; r <= count; ++r) {
-    track.sectors.push_back(MakeSector(c, h, static_cast<std::uint8_t>(r), 1,
-                                       Fill(256, static_cast<std::uint8_t>(r))));
+    track.sectors.push_back(
+        MakeSector(c, h, static_cast<std::uint8_t>(r), 1, Fill(256, static_cast<std::uint8_t>(r))));
   }
   return track;
 }
@@ -83,6 +83,7 @@ TEST(DecodeTest, OffsetAfterIsExactAndInRangeOnlyFrom0To2To31Minus1) {
     std::int64_t value;
     bool in_range;
   };
+  // clang-format off
   const Row rows[] = {
       {"nothing", 0, 0, 0, true},
       {"up to the largest offset", 2147483647 - 5, 5, 2147483647, true},
@@ -93,6 +94,7 @@ TEST(DecodeTest, OffsetAfterIsExactAndInRangeOnlyFrom0To2To31Minus1) {
       {"the largest entry from the largest offset", 2147483647, 4294967295, 6442450942, false},
       {"a position past the limit and back into it", 2147483648, -1, 2147483647, true},
   };
+  // clang-format on
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const FileOffset offset = OffsetAfter(row.base, row.delta);
@@ -141,6 +143,7 @@ TEST_F(ReaderTest, ScanCountsWholeHeadersSteppingByDiskSize) {
   overlapping.resize(100 + 688, 0);
   std::memcpy(overlapping.data() + 100, "INNER", 5);
   PutLe32(&overlapping, 100 + 0x1C, 688);
+  // clang-format off
   const ScanCase cases[] = {
       {"empty file", {}, 0, nullptr},
       {"687 bytes", Bytes(687, 0x41), 0, nullptr},
@@ -164,6 +167,7 @@ TEST_F(ReaderTest, ScanCountsWholeHeadersSteppingByDiskSize) {
                RawHeader("C", 688)}),
        2, "BIG"},
   };
+  // clang-format on
   for (const ScanCase& scan : cases) {
     SCOPED_TRACE(scan.name);
     reader_.Close();
@@ -194,6 +198,7 @@ TEST_F(ReaderTest, ScanReportSaysWhyAndWhereTheScanStopped) {
   };
   const std::int64_t k = kD88HeaderSize;
   const ScanReport none{ScanStop::kNotScanned, 0, -1, 0};
+  // clang-format off
   const Row rows[] = {
       {"an empty file", {}, {ScanStop::kFileEnds, 0, -1, 0}, none},
       {"a disk_size past the file's end", RawHeader("ONE", 5000),
@@ -216,6 +221,7 @@ TEST_F(ReaderTest, ScanReportSaysWhyAndWhereTheScanStopped) {
        {ScanStop::kImageLimit, 64, 63 * k, 63 * k + 0x7FFFFFFF},
        {ScanStop::kStepOutOfRange, 0, -1, 63 * k + 0x7FFFFFFF}},
   };
+  // clang-format on
   const auto expect_report = [](const ScanReport& got, const ScanReport& want) {
     EXPECT_EQ(static_cast<int>(got.stop), static_cast<int>(want.stop));
     EXPECT_EQ(got.headers, want.headers);
@@ -372,8 +378,8 @@ struct Layout {
   bool Holds(std::int32_t track) const { return FirstOf(track) < records.size(); }
   // The records a walk from the track's first record meets, in order.
   std::vector<StoredRecord> From(std::int32_t track) const {
-    return std::vector<StoredRecord>(
-        records.begin() + static_cast<std::ptrdiff_t>(FirstOf(track)), records.end());
+    return std::vector<StoredRecord>(records.begin() + static_cast<std::ptrdiff_t>(FirstOf(track)),
+                                     records.end());
   }
   // Where record i of that walk stands; one past the last, where the
   // record after it would.
@@ -633,6 +639,7 @@ struct SectorRow {
 
 TEST_F(LookupTest, ReadSectorRows) {
   const FileKind whole = FileKind::kWhole;
+  // clang-format off
   const SectorRow rows[] = {
       // Which tracks are there.
       {"track index 164", whole, 164, {0, 0, 1, 1}, 256, {}, WalkStop::kNoSuchTrack},
@@ -684,13 +691,14 @@ TEST_F(LookupTest, ReadSectorRows) {
       {"file ends inside the record", FileKind::kEndsInLastTrackRecord, kLastTrack, {81, 1, 2, 1},
        256, {}, WalkStop::kFileEnds},
   };
+  // clang-format on
   for (int round = 0; round < 2; ++round) {
     for (const SectorRow& row : rows) {
       SCOPED_TRACE(std::string(row.name) + ", round " + std::to_string(round));
       Use(row.file);
       Bytes dest = Destination(row.max);
-      const std::int32_t got = reader_.ReadSector(row.track, row.id.c, row.id.h, row.id.r,
-                                                  row.id.n, dest.data(), row.max);
+      const std::int32_t got = reader_.ReadSector(row.track, row.id.c, row.id.h, row.id.r, row.id.n,
+                                                  dest.data(), row.max);
       ASSERT_EQ(got, static_cast<std::int32_t>(row.want.size()));
       EXPECT_EQ(Prefix(dest, row.want.size()), row.want);
       EXPECT_EQ(FirstTouched(dest, row.want.size()), dest.size());
@@ -723,6 +731,7 @@ struct RunRow {
 TEST_F(LookupTest, ReadSectorsRows) {
   const FileKind whole = FileKind::kWhole;
   auto r = [](std::int32_t seed) { return Fill(256, static_cast<std::uint8_t>(seed)); };
+  // clang-format off
   const RunRow rows[] = {
       // Nothing asked for: no track is walked.
       {"length 0", whole, kGapTrack, {0, 0, 1, 1}, 0, kR1To16, {}, WalkStop::kNotWalked},
@@ -757,6 +766,7 @@ TEST_F(LookupTest, ReadSectorsRows) {
       {"R8 last of range 5 to 8", whole, 9, {4, 1, 8, 1}, 512, {5, 8},
        Concat({RunFill(9, 8), RunFill(10, 5)}), WalkStop::kFound},
   };
+  // clang-format on
   for (int round = 0; round < 2; ++round) {
     for (const RunRow& row : rows) {
       SCOPED_TRACE(std::string(row.name) + ", round " + std::to_string(round));
@@ -789,6 +799,7 @@ TEST_F(LookupTest, RunReportSaysWhereTheRunStopped) {
     RunPosition stopped_at;
     std::int32_t chunk;
   };
+  // clang-format off
   const Row rows[] = {
       {"nothing asked for", kGapTrack, {0, 0, 1, 1}, 0, kR1To16, RunStop::kNothingAsked, 0, 0,
        {kGapTrack, 0, 0, 1}, 0},
@@ -803,13 +814,14 @@ TEST_F(LookupTest, RunReportSaysWhereTheRunStopped) {
       {"whole through the range 5 to 8", 9, {4, 1, 7, 1}, 768, {5, 8}, RunStop::kWhole, 3, 3,
        {10, 5, 0, 6}, 0},
   };
+  // clang-format on
   Use(FileKind::kWhole);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     reader_.SetSectorRange(row.range.first, row.range.last);
     Bytes dest = Destination(row.length);
-    const std::int32_t got = reader_.ReadSectors(row.track, row.id.c, row.id.h, row.id.r,
-                                                 row.id.n, dest.data(), row.length);
+    const std::int32_t got = reader_.ReadSectors(row.track, row.id.c, row.id.h, row.id.r, row.id.n,
+                                                 dest.data(), row.length);
     const RunReport& run = reader_.LastRun();
     EXPECT_EQ(static_cast<int>(run.stop), static_cast<int>(row.stop));
     EXPECT_EQ(run.bytes_read, got);
@@ -847,6 +859,7 @@ struct ListRow {
 
 TEST_F(LookupTest, ReadTrackIdsRows) {
   const FileKind whole = FileKind::kWhole;
+  // clang-format off
   const ListRow rows[] = {
       {"track index 164", whole, 164, 64, {}, WalkStop::kNoSuchTrack},
       {"entry past disk_size", whole, kPastDiskSize, 64, {}, WalkStop::kEntryBeyondDiskSize},
@@ -864,6 +877,7 @@ TEST_F(LookupTest, ReadTrackIdsRows) {
       {"file ends inside the second record", FileKind::kEndsInLastTrackRecord, kLastTrack, 64,
        {81, 1, 1, 1}, WalkStop::kFileEnds},
   };
+  // clang-format on
   for (int round = 0; round < 2; ++round) {
     for (const ListRow& row : rows) {
       SCOPED_TRACE(std::string(row.name) + ", round " + std::to_string(round));
@@ -930,12 +944,12 @@ class WalkReportTest : public ::testing::TestWithParam<ReportRow> {
     std::int64_t result = -1;
     switch (row.operation) {
       case Operation::kReadSector:
-        result = reader_.ReadSector(row.track, row.id.c, row.id.h, row.id.r, row.id.n,
-                                    dest.data(), row.length);
+        result = reader_.ReadSector(row.track, row.id.c, row.id.h, row.id.r, row.id.n, dest.data(),
+                                    row.length);
         break;
       case Operation::kReadSectors:
-        result = reader_.ReadSectors(row.track, row.id.c, row.id.h, row.id.r, row.id.n,
-                                     dest.data(), row.length);
+        result = reader_.ReadSectors(row.track, row.id.c, row.id.h, row.id.r, row.id.n, dest.data(),
+                                     row.length);
         break;
       case Operation::kReadTrackIds:
         result = reader_.ReadTrackIds(row.track, dest.data(), row.length);
@@ -1010,6 +1024,7 @@ TEST_P(WalkReportTest, SaysWhyTheWalkEndedWhereItDid) {
 
 constexpr SectorId kNoId = {0, 0, 0, 0};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rows, WalkReportTest,
     ::testing::Values(
@@ -1129,6 +1144,7 @@ INSTANTIATE_TEST_SUITE_P(
                   kNoId, 3, Is(0), WalkStop::kListFull, kFullTrack, RecordAt(kFullTrack, 0), 0,
                   -1, RecordAt(kFullTrack, 0)}),
     [](const ::testing::TestParamInfo<ReportRow>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(ReaderTest, UnusedBytesChangeNothing) {
   BuiltImage plain = SampleDisk(2);
@@ -1183,9 +1199,9 @@ WalkStep Ids(std::int32_t track, std::int32_t length, const std::vector<BuiltSec
 
 // A record with a distinct ID for every i below 2^24 and one byte of data.
 BuiltSector Numbered(std::int32_t i, std::int32_t sector_count) {
-  BuiltSector sector = MakeSector(static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i >> 16),
-                                  static_cast<std::uint8_t>(i), 0,
-                                  Bytes{static_cast<std::uint8_t>(i * 7)});
+  BuiltSector sector =
+      MakeSector(static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i >> 16),
+                 static_cast<std::uint8_t>(i), 0, Bytes{static_cast<std::uint8_t>(i * 7)});
   sector.sector_count = sector_count;
   return sector;
 }
@@ -1203,7 +1219,8 @@ TEST_F(ReaderTest, RepeatedAndLongerWalksGiveWhatTheFileHolds) {
     std::vector<BuiltSector>& s = image.tracks[0].sectors;
     for (BuiltSector& sector : s) sector.sector_count = 5;
     s[1].sector_count = 1;
-    scenarios.push_back({"records disagree on sector_count", BuildImage(image),
+    scenarios.push_back({"records disagree on sector_count",
+                         BuildImage(image),
                          {Sector(0, s[2], 256, {}), Ids(0, 64, s), Sector(0, s[2], 256, {}),
                           Sector(0, s[1], 256, s[1].data), Ids(0, 8, {s[0], s[1]}),
                           Sector(0, s[4], 256, {}), Ids(0, 64, s)}});
@@ -1215,20 +1232,24 @@ TEST_F(ReaderTest, RepeatedAndLongerWalksGiveWhatTheFileHolds) {
     const std::vector<BuiltSector>& s = image.tracks[0].sectors;
     Bytes bytes = BuildImage(image);
     bytes.resize(688 + 2 * (16 + 256) + 8);
-    scenarios.push_back({"file cut short inside a record", bytes,
-                         {Sector(0, s[2], 256, {}), Ids(0, 64, {s[0], s[1]}),
-                          Sector(0, s[1], 256, s[1].data), Sector(0, s[2], 256, {}),
-                          Ids(0, 64, {s[0], s[1]})}});
+    scenarios.push_back(
+        {"file cut short inside a record",
+         bytes,
+         {Sector(0, s[2], 256, {}), Ids(0, 64, {s[0], s[1]}), Sector(0, s[1], 256, s[1].data),
+          Sector(0, s[2], 256, {}), Ids(0, 64, {s[0], s[1]})}});
   }
   {
     // Records of 40,000 data bytes, each followed by the next record far
     // away, then small ones.
     BuiltImage image;
     BuiltTrack& track = image.tracks[0];
-    for (std::uint8_t r = 1; r <= 3; ++r) track.sectors.push_back(MakeSector(0, 0, r, 6, Fill(40000, r)));
-    for (std::uint8_t r = 4; r <= 6; ++r) track.sectors.push_back(MakeSector(0, 0, r, 1, Fill(256, r)));
+    for (std::uint8_t r = 1; r <= 3; ++r)
+      track.sectors.push_back(MakeSector(0, 0, r, 6, Fill(40000, r)));
+    for (std::uint8_t r = 4; r <= 6; ++r)
+      track.sectors.push_back(MakeSector(0, 0, r, 1, Fill(256, r)));
     const std::vector<BuiltSector>& s = track.sectors;
-    scenarios.push_back({"large records before small ones", BuildImage(image),
+    scenarios.push_back({"large records before small ones",
+                         BuildImage(image),
                          {Sector(0, s[4], 256, s[4].data), Sector(0, s[1], 40000, s[1].data),
                           Sector(0, s[5], 100, Prefix(s[5].data, 100)), Ids(0, 64, s),
                           Sector(0, s[0], 40000, s[0].data)}});
@@ -1240,9 +1261,11 @@ TEST_F(ReaderTest, RepeatedAndLongerWalksGiveWhatTheFileHolds) {
     Bytes bytes = BuildImage(image);
     const std::vector<BuiltSector>& s = image.tracks[1].sectors;
     PutLe32(&bytes, 0x20 + 4 * 5, static_cast<std::uint32_t>(DecodeLe32(&bytes[0x20 + 4 * 1])));
-    scenarios.push_back({"tracks naming one block", bytes,
-                         {Sector(1, s[3], 256, s[3].data), Sector(5, s[3], 256, s[3].data),
-                          Sector(5, s[0], 256, s[0].data), Ids(1, 64, s), Ids(5, 12, {s[0], s[1], s[2]})}});
+    scenarios.push_back(
+        {"tracks naming one block",
+         bytes,
+         {Sector(1, s[3], 256, s[3].data), Sector(5, s[3], 256, s[3].data),
+          Sector(5, s[0], 256, s[0].data), Ids(1, 64, s), Ids(5, 12, {s[0], s[1], s[2]})}});
   }
   {
     // More records than a lookup may walk: the lookup ends after record
@@ -1253,7 +1276,8 @@ TEST_F(ReaderTest, RepeatedAndLongerWalksGiveWhatTheFileHolds) {
     for (std::int32_t i = 0; i < kRecords; ++i) s.push_back(Numbered(i, 65535));
     s[65534].sector_count = 1;
     const std::vector<BuiltSector> first_ten(s.begin(), s.begin() + 10);
-    scenarios.push_back({"a track longer than any lookup", BuildImage(image),
+    scenarios.push_back({"a track longer than any lookup",
+                         BuildImage(image),
                          {Sector(0, s[65535], 1, {}), Ids(0, 4 * kRecords + 4, s),
                           Sector(0, s[65534], 1, s[65534].data), Ids(0, 40, first_ten),
                           Sector(0, s[69999], 1, {}), Ids(0, 4 * kRecords, s)}});
@@ -1268,10 +1292,10 @@ TEST_F(ReaderTest, RepeatedAndLongerWalksGiveWhatTheFileHolds) {
         SCOPED_TRACE("round " + std::to_string(round) + ", step " + std::to_string(i));
         const WalkStep& step = scenario.steps[i];
         Bytes dest(static_cast<std::size_t>(step.length) + 1, 0xEE);
-        const std::int32_t got =
-            step.ids ? reader_.ReadTrackIds(step.track, dest.data(), step.length)
-                     : reader_.ReadSector(step.track, step.c, step.h, step.r, step.n, dest.data(),
-                                          step.length);
+        const std::int32_t got = step.ids
+                                     ? reader_.ReadTrackIds(step.track, dest.data(), step.length)
+                                     : reader_.ReadSector(step.track, step.c, step.h, step.r,
+                                                          step.n, dest.data(), step.length);
         ASSERT_EQ(got, static_cast<std::int32_t>(step.expected.size()));
         EXPECT_EQ(Prefix(dest, step.expected.size()), step.expected);
         EXPECT_EQ(dest[step.expected.size()], 0xEE);

@@ -6,8 +6,8 @@
 // (bindfs, an overlay, a bind mount), which inputs it reads, and standard
 // output that cannot take its messages or whose reader goes away. Built
 // for POSIX systems only.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +35,7 @@ const Bytes kSample = BuildImage(SampleDisk(1));
 // The environment that preloads the shim with these settings (a
 // sanitized program would otherwise refuse a library loaded first).
 std::vector<std::string> WithShim(const std::vector<std::string>& settings) {
+  // clang-format off
   std::vector<std::string> environment = {
       "LD_PRELOAD=" + kShim, "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
   environment.insert(environment.end(), settings.begin(), settings.end());
@@ -79,6 +80,7 @@ Scenario InterruptedAt(const SignalRow& row) {
       std::string("D88SHIM_AT=") + row.step,
       "D88SHIM_FILE=" + std::to_string(kAimedFile),
   };
+  // clang-format on
   if (row.named) settings.push_back("D88SHIM_NO_TMPFILE=1");
   const std::string step = row.step;
   // A name nothing stood under gets the whole file as it is named; an
@@ -98,6 +100,7 @@ Scenario InterruptedAt(const SignalRow& row) {
 }
 
 std::vector<Scenario> InterruptRows() {
+  // clang-format off
   const SignalRow rows[] = {
       {"create", SIGINT, false},       {"write", SIGINT, false},
       {"name", SIGINT, false},         {"close", SIGINT, false},
@@ -112,24 +115,23 @@ std::vector<Scenario> InterruptRows() {
       {"write", SIGKILL, false},       {"write", SIGKILL, false, true},
       {"close", SIGKILL, false, true},
   };
+  // clang-format on
   std::vector<Scenario> scenarios;
   for (const SignalRow& row : rows) scenarios.push_back(InterruptedAt(row));
   // Ctrl-C as the very first file, PROG, is moved into place.
-  scenarios.push_back(Scenario("interrupted_while_writing_leaves_no_temporary_file")
-                          .Image(kSample)
-                          .Before({{"PROG", kOldProg}})
-                          .Preload(kShim, {"D88SHIM_SIGNAL=2", "D88SHIM_AT=rename-before",
-                                           "D88SHIM_FILE=1"})
-                          .Status(128 + SIGINT)
-                          .After({{"PROG", kOldProg}}));
+  scenarios.push_back(
+      Scenario("interrupted_while_writing_leaves_no_temporary_file")
+          .Image(kSample)
+          .Before({{"PROG", kOldProg}})
+          .Preload(kShim, {"D88SHIM_SIGNAL=2", "D88SHIM_AT=rename-before", "D88SHIM_FILE=1"})
+          .Status(128 + SIGINT)
+          .After({{"PROG", kOldProg}}));
   return scenarios;
 }
 
 class InterruptedCutTest : public ::testing::TestWithParam<Scenario> {};
 
-TEST_P(InterruptedCutTest, LeavesOldOrWholeFilesAndNothingElse) {
-  RunScenario(kTool, GetParam());
-}
+TEST_P(InterruptedCutTest, LeavesOldOrWholeFilesAndNothingElse) { RunScenario(kTool, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Steps, InterruptedCutTest, ::testing::ValuesIn(InterruptRows()),
                          ScenarioName());
@@ -153,7 +155,8 @@ TEST_P(KilledCutTest, LeavesOneTemporaryFileThatTheNextRunRemoves) {
   const ScratchDirs dirs;
   const std::string image = dirs.PutImage(kSample);
   ASSERT_FALSE(image.empty());
-  for (const auto& [name, bytes] : row.before) ASSERT_TRUE(WriteBytes(dirs.work + "/" + name, bytes));
+  for (const auto& [name, bytes] : row.before)
+    ASSERT_TRUE(WriteBytes(dirs.work + "/" + name, bytes));
   RunOptions options;
   options.cwd = dirs.work;
   options.environment = WithShim(row.settings);
@@ -185,6 +188,7 @@ TEST_P(KilledCutTest, LeavesOneTemporaryFileThatTheNextRunRemoves) {
   EXPECT_EQ(ReadDir(dirs.work), SampleFilesAnd({}));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Steps, KilledCutTest,
     ::testing::Values(
@@ -199,6 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"D88SHIM_AT=name"},
                 SampleFilesAnd({{"MUS10", kOldMus10}})}),
     ::testing::PrintToStringParamName());
+// clang-format on
 
 // --- What a killed run left ----------------------------------------------
 
@@ -209,13 +214,13 @@ TEST_P(LeftTemporariesTest, GoBeforeTheCutAndNothingElseDoes) { RunScenario(kToo
 const Bytes kLeft = Text("part of a file a killed run was writing");
 
 // Names near the form of the tool's own temporary names of its own names.
-const Files kNearTemporaryNames = {
-    {".PROG.d88cut-ABCDEF", kLeft}, {".PROG.d88cut-abcde", kLeft},
-    {".PROG.d88cut-abcdef0", kLeft}, {".PROG.d88cut-abcdeg", kLeft},
-    {".PROG.d88cut_abcdef", kLeft}, {"PROG.d88cut-abcdef", kLeft},
-    {".prog.d88cut-abcdef", kLeft}, {".MUS35.d88cut-000000", kLeft},
-    {"..PROG.d88cut-abcdef", kLeft}, {".PROG.d88cut-", kLeft}};
+const Files kNearTemporaryNames = {{".PROG.d88cut-ABCDEF", kLeft},  {".PROG.d88cut-abcde", kLeft},
+                                   {".PROG.d88cut-abcdef0", kLeft}, {".PROG.d88cut-abcdeg", kLeft},
+                                   {".PROG.d88cut_abcdef", kLeft},  {"PROG.d88cut-abcdef", kLeft},
+                                   {".prog.d88cut-abcdef", kLeft},  {".MUS35.d88cut-000000", kLeft},
+                                   {"..PROG.d88cut-abcdef", kLeft}, {".PROG.d88cut-", kLeft}};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, LeftTemporariesTest,
     ::testing::Values(
@@ -241,6 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
             .Out(DiskText(2))
             .After({{".PROG.d88cut-0a1b2c", kLeft}})),
     ScenarioName());
+// clang-format on
 
 // A directory or a symbolic link under such a name is not a file a run
 // left, and neither goes; nor does the link's target.
@@ -270,6 +276,7 @@ class PerSpellingCutTest : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(PerSpellingCutTest, NeverReplacesTheInput) { RunScenario(kTool, GetParam()); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, PerSpellingCutTest,
     ::testing::Values(
@@ -296,6 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
             .Out(Disk1Block(AllNames()))
             .After(SampleFilesAnd({}))),
     ScenarioName());
+// clang-format on
 
 // A file as long as the image and written at the same instant, but with
 // other bytes, is not taken for it.
@@ -332,9 +340,9 @@ bool Succeeds(const std::string& command) {
 // A mount of a FUSE file system or the kernel's own, undone. One that will
 // not unmount stays mounted: a destructor has no one to tell.
 void Unmount(const std::string& dir, bool fuse) {
-  const bool unmounted = fuse ? Succeeds("fusermount3 -u '" + dir + "'") ||
-                                    Succeeds("fusermount -u '" + dir + "'")
-                              : Succeeds("umount '" + dir + "'");
+  const bool unmounted =
+      fuse ? Succeeds("fusermount3 -u '" + dir + "'") || Succeeds("fusermount -u '" + dir + "'")
+           : Succeeds("umount '" + dir + "'");
   static_cast<void>(unmounted);
 }
 
@@ -392,11 +400,13 @@ TEST_P(FatVolumeTest, ImageTypedInAnotherCaseIsNeverReplaced) {
   EXPECT_EQ(ReadDir(fat.mount), SampleFilesAnd({{row.stored_as, kSample}}));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Spellings, FatVolumeTest,
                          ::testing::Values(FatRow{"prog_typed_lower", "PROG", "prog"},
                                            FatRow{"mus05_typed_mixed", "MUS05", "Mus05"},
                                            FatRow{"prog_typed_by_path", "PROG", "./pRoG"}),
                          ::testing::PrintToStringParamName());
+// clang-format on
 
 TEST(FatVolume, CutsEveryFileAndReplacesThemOnASecondRun) {
   const FatVolume fat;
@@ -504,6 +514,7 @@ TEST_P(FolderViewTest, NameHoldingTheInputsBytesIsNeverReplaced) {
   EXPECT_EQ(ReadDir(folder.real), SampleFilesAnd({{row.kept, kSample}}));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Views, FolderViewTest,
     ::testing::Values(ViewRow{"bindfs_input_named_prog", ViewKind::kBindfs, "PROG", true},
@@ -516,6 +527,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewRow{"bind_mount_input_named_mus05", ViewKind::kBindMount, "MUS05", true},
                       ViewRow{"bind_mount_copy_named_prog", ViewKind::kBindMount, "PROG", false}),
     ::testing::PrintToStringParamName());
+// clang-format on
 
 // --- What is read, and where the messages go -----------------------------
 
@@ -526,6 +538,7 @@ TEST_P(InputKindTest, ReadsFilesAndRefusesTheRest) { RunScenario(kTool, GetParam
 // Regular files and block devices are read (every other table reads
 // files); a directory or a FIFO is refused elsewhere; character devices
 // hold no image, though some can seek.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Kinds, InputKindTest,
     ::testing::Values(
@@ -540,6 +553,7 @@ INSTANTIATE_TEST_SUITE_P(
             .Err(OpenFailedText())
             .WritesNothing()),
     ScenarioName());
+// clang-format on
 
 // A reader of standard output that goes away: gone before the run
 // starts, as "| true" is, or after the first byte, as "| head -c 1" is.
@@ -579,6 +593,7 @@ TEST_P(ReaderGoneTest, CutsEveryFileAsIntoDevNull) {
   EXPECT_EQ(ReadDir(piped_dirs.work).size(), row.damaged ? 33u : 36u);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Readers, ReaderGoneTest,
     ::testing::Values(ReaderRow{"sample_set_into_true", false, 0, 1},
@@ -591,6 +606,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // it; the later ones find the reader gone.
                       ReaderRow{"damaged_disk_1_into_head_c_1", true, 1, 1}),
     ::testing::PrintToStringParamName());
+// clang-format on
 
 // d88info writes no files: a reader that goes ends it, as it ends ls.
 TEST(ReaderGone, EndsD88info) {

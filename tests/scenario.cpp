@@ -170,8 +170,8 @@ void RunScenario(const std::string& program, const Scenario& scenario) {
     if (found == actual.end()) {
       ADD_FAILURE() << name << " is missing";
     } else if (found->second != bytes) {
-      ADD_FAILURE() << name << " holds " << found->second.size() << " other bytes, "
-                    << bytes.size() << " expected";
+      ADD_FAILURE() << name << " holds " << found->second.size() << " other bytes, " << bytes.size()
+                    << " expected";
     }
   }
   for (const auto& [name, bytes] : actual) {

@@ -16,7 +16,7 @@ std::string ReferenceCharacter(const std::uint8_t* bytes, int width) {
     return std::string();
   }
   char out[8];
-  const int length =
-      WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, 1, out, sizeof out, nullptr, nullptr);
+  const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, 1, out, sizeof out,
+                                         nullptr, nullptr);
   return length > 0 ? std::string(out, static_cast<std::size_t>(length)) : std::string();
 }

@@ -45,6 +45,7 @@ struct KnownDifference {
   const char* system_gives;
 };
 
+// clang-format off
 constexpr KnownDifference kKnownDifferences[] = {
     {0x80, "\xC2\x80"},
     {0xA0, "\xEF\xA3\xB0"},
@@ -52,6 +53,7 @@ constexpr KnownDifference kKnownDifferences[] = {
     {0xFE, "\xEF\xA3\xB2"},
     {0xFF, "\xEF\xA3\xB3"},
 };
+// clang-format on
 
 bool IsKnownDifference(const std::uint8_t* bytes, int width, const std::string& table,
                        const std::string& system) {
@@ -118,12 +120,12 @@ TEST(ShiftJisTitles, ShownAlikeOnEverySystem) {
   const std::string out(result.out.begin(), result.out.end());
   const char* const titles[] = {
       // ﾃﾞｨｽｸ1 ①ⅰ纊
-      "\xEF\xBE\x83\xEF\xBE\x9E\xEF\xBD\xA8\xEF\xBD\xBD\xEF\xBD\xB8" "1 "
+      "\xEF\xBE\x83\xEF\xBE\x9E\xEF\xBD\xA8\xEF\xBD\xBD\xEF\xBD\xB8\x31 "
       "\xE2\x91\xA0\xE2\x85\xB0\xE7\xBA\x8A",
       // ＼～∥－￠￡￢2
-      "\xEF\xBC\xBC\xEF\xBD\x9E\xE2\x88\xA5\xEF\xBC\x8D\xEF\xBF\xA0\xEF\xBF\xA1\xEF\xBF\xA2" "2",
+      "\xEF\xBC\xBC\xEF\xBD\x9E\xE2\x88\xA5\xEF\xBC\x8D\xEF\xBF\xA0\xEF\xBF\xA1\xEF\xBF\xA2\x32",
       // U+E000, U+E757, then the bytes that are no character
-      "\xEE\x80\x80\xEE\x9D\x97\\x80\\xA0\\xFD\\xFE\\xFF" "3",
+      "\xEE\x80\x80\xEE\x9D\x97\\x80\\xA0\\xFD\\xFE\\xFF\x33",
       "\\x5C~4\\x81\\x7F\\x82 \\x85@\\x88",
   };
   for (const char* title : titles) {

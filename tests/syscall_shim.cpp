@@ -96,9 +96,7 @@ std::uint64_t SpellingNumber(const char* path) {
   return hash | 1;
 }
 
-bool NumbersPerSpelling() {
-  return std::strcmp(Setting("D88SHIM_INODE_PER_SPELLING"), "1") == 0;
-}
+bool NumbersPerSpelling() { return std::strcmp(Setting("D88SHIM_INODE_PER_SPELLING"), "1") == 0; }
 
 void RenumberByPath(const char* path, struct stat* info) {
   if (NumbersPerSpelling()) info->st_ino ^= SpellingNumber(path);

@@ -49,9 +49,7 @@ Bytes ReadBytesAnyPath(const std::string& path) {
   return bytes;
 }
 
-DWORD AttributesOf(const std::string& path) {
-  return GetFileAttributesW(Widen(path).c_str());
-}
+DWORD AttributesOf(const std::string& path) { return GetFileAttributesW(Widen(path).c_str()); }
 
 // Disk 1 with every byte of the cut tracks changed, so that a file the
 // second run left alone shows.
@@ -151,6 +149,7 @@ TEST_P(WindowsCliTest, ReplacesOnlyWhatWindowsAllows) {
   EXPECT_TRUE(ReadBytesAnyPath(image_path) == image) << "the input was changed";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, WindowsCliTest,
     ::testing::Values(
@@ -175,6 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {}, {}, {}, {}, "", 0, Disk1Block(AllNames()), {},
                     ExpectedFiles(SampleDisk(1))}),
     [](const ::testing::TestParamInfo<WindowsCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // A virus scanner or the search indexer holds a file just written for a
 // moment: PROG held open without sharing, and let go a while after the
@@ -263,6 +263,7 @@ TEST_P(InfoWildcardTest, ShowsEveryFileMatched) {
   EXPECT_EQ(result.err, ConsoleText(ToBytes(with_dir(row.err))));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rows, InfoWildcardTest,
     ::testing::Values(
@@ -284,6 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"file @DIR\\a.d88: 960 bytes, 1 image"},
                     "d88info: @DIR\\z*.d88: no file matches\n"}),
     [](const ::testing::TestParamInfo<WildcardRow>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // d88info shows a path as Windows writes it, in the text, the JSON and the
 // error line: a backslash before an x as it is; only an unpaired
@@ -302,8 +304,7 @@ TEST(InfoPathsOnWindows, BackslashBeforeAnXAsItIs) {
   const RunResult json = RunProgram(kInfo, {"--json", path}, RunOptions{dirs.work});
   EXPECT_EQ(json.status, 0);
   const std::string document(json.out.begin(), json.out.end());
-  EXPECT_NE(document.find("\"path\":\"" + ReplaceAll(path, "\\", "\\\\") + "\""),
-            std::string::npos)
+  EXPECT_NE(document.find("\"path\":\"" + ReplaceAll(path, "\\", "\\\\") + "\""), std::string::npos)
       << document;
   const RunResult missing = RunProgram(kInfo, {folder + "\\x2.d88"}, RunOptions{dirs.work});
   EXPECT_EQ(missing.status, 1);
@@ -313,8 +314,11 @@ TEST(InfoPathsOnWindows, BackslashBeforeAnXAsItIs) {
 
 TEST(InfoPathsOnWindows, UnpairedSurrogateAsTheBytesOfItsCodePoint) {
   const ScratchDirs dirs;
-  const RunResult result = RunProgramWithArguments(
-      kInfo, L" \"" + Widen(dirs.inputs) + L"\\a\xD800" L"b.d88\"", RunOptions{dirs.work});
+  const RunResult result = RunProgramWithArguments(kInfo,
+                                                   L" \"" + Widen(dirs.inputs) +
+                                                       L"\\a\xD800"
+                                                       L"b.d88\"",
+                                                   RunOptions{dirs.work});
   EXPECT_EQ(result.status, 1);
   const std::string err(result.err.begin(), result.err.end());
   const std::string start = "d88info: " + dirs.inputs + "\\a\\xED\\xA0\\x80b.d88: ";
@@ -332,8 +336,7 @@ TEST(InfoErrorsOnWindows, FileHeldOpenWithoutSharingIsInUse) {
   const RunResult result = RunProgram(kInfo, {path}, RunOptions{dirs.work});
   CloseHandle(held);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err,
-            ConsoleText(ToBytes("d88info: " + path + ": in use by another program\n")));
+  EXPECT_EQ(result.err, ConsoleText(ToBytes("d88info: " + path + ": in use by another program\n")));
 }
 
 // What Explorer and the system read out of each program: the manifest,
@@ -391,8 +394,7 @@ TEST_P(ResourceTest, ManifestVersionAndIcon) {
       << manifest;
   EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos) << manifest;
 
-  const std::string version_info =
-      ResourceBytes(module, MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1));
+  const std::string version_info = ResourceBytes(module, MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1));
   ASSERT_FALSE(version_info.empty());
   EXPECT_EQ(VersionString(version_info, L"FileVersion"), kD88cutVersion);
   EXPECT_EQ(VersionString(version_info, L"ProductVersion"), kD88cutVersion);
@@ -444,6 +446,7 @@ TEST_P(ResourceTest, ManifestVersionAndIcon) {
   FreeLibrary(module);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rows, ResourceTest,
     ::testing::Values(
@@ -451,5 +454,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "Cuts the program and music files out of D88 floppy-disk images"},
         ResourceRow{"d88info", D88INFO_PATH, "Shows what D88 floppy-disk image files hold"}),
     [](const ::testing::TestParamInfo<ResourceRow>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

@@ -46,9 +46,9 @@ bool WriteByteAnyPath(const std::string& path) {
 // tests a second time under script, on a pseudo-terminal, where Wine
 // gives it one as Explorer's would be: it alone on it.
 bool HasConsole() {
-  const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    0, nullptr);
+  const HANDLE screen =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   DWORD mode = 0;
   const bool usable = screen != INVALID_HANDLE_VALUE && GetConsoleMode(screen, &mode);
   if (screen != INVALID_HANDLE_VALUE) CloseHandle(screen);
@@ -133,8 +133,8 @@ struct ShellBeside {
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;
     ZeroMemory(&process, sizeof process);
-    started = CreateProcessW(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                             &startup, &process) != 0;
+    started = CreateProcessW(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                             &process) != 0;
     // Attached once it shows on the console's list.
     for (int i = 0; started && i < 1000; ++i) {
       DWORD ids[4];
@@ -176,6 +176,7 @@ TEST_P(OnConsoleAloneTest, DecidesAsExplorerAndShellsStartIt) {
   EXPECT_EQ(alone, row.alone);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rows, OnConsoleAloneTest,
     ::testing::Values(
@@ -184,12 +185,13 @@ INSTANTIATE_TEST_SUITE_P(
         AloneRow{"input_redirected", Streams::kInputFromAFile, false, false},
         AloneRow{"console_shared_with_a_shell", Streams::kOnTheConsole, true, false}),
     [](const ::testing::TestParamInfo<AloneRow>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --- Text on a console and into files -------------------------------
 
 HANDLE OpenScreen() {
-  return CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  return CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
 // An empty screen of 200 by 200 cells, the cursor at its top left, for
@@ -219,8 +221,7 @@ std::wstring ScreenText() {
   for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
     std::wstring line(static_cast<std::size_t>(width), L' ');
     DWORD read = 0;
-    ReadConsoleOutputCharacterW(screen, line.data(), static_cast<DWORD>(width), COORD{0, y},
-                                &read);
+    ReadConsoleOutputCharacterW(screen, line.data(), static_cast<DWORD>(width), COORD{0, y}, &read);
     line.resize(read);
     while (!line.empty() && line.back() == L' ') line.pop_back();
     if (y > 0) text += L'\n';
@@ -240,6 +241,7 @@ struct ConsoleTextRow {
 
 void PrintTo(const ConsoleTextRow& row, std::ostream* os) { *os << row.name; }
 
+// clang-format off
 const ConsoleTextRow kConsoleTextRows[] = {
     // Disk 1 を認識しました.
     ConsoleTextRow{"shift_jis_message", Encoding::kShiftJis,
@@ -255,6 +257,7 @@ const ConsoleTextRow kConsoleTextRows[] = {
                    std::string(4095, 'x') + "\x82\xa0" + "\n",
                    std::wstring(4095, L'x') + L"\u3042" + L"\n"},
 };
+// clang-format on
 
 std::string RowName(const ::testing::TestParamInfo<ConsoleTextRow>& info) {
   return info.param.name;
@@ -269,8 +272,8 @@ TEST_P(OnConsoleTextTest, ReadsAsTheTextOnAConsoleOfAnotherCodePage) {
   const UINT code_page = GetConsoleOutputCP();
   SetConsoleOutputCP(437);
   const bool converts = platform::ConvertsText(stdout, row.encoding);
-  const bool written = platform::WriteText(stdout, row.bytes.data(), row.bytes.size(),
-                                           row.encoding);
+  const bool written =
+      platform::WriteText(stdout, row.bytes.data(), row.bytes.size(), row.encoding);
   const std::wstring shown = ScreenText();
   SetConsoleOutputCP(code_page);
   std::printf("\n");
@@ -325,9 +328,9 @@ TEST_F(OnConsole, WaitForKeyPressReturnsOnceAKeyIsPressed) {
   // A key each 20 ms until the wait is over: those before it began are
   // put aside, so one given at the start alone would not end it.
   std::thread typist([&returned, &keys_given] {
-    const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                     0, nullptr);
+    const HANDLE input =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     for (int i = 0; i < 500 && !returned.load(); ++i) {
       INPUT_RECORD key;
       ZeroMemory(&key, sizeof key);
@@ -361,9 +364,9 @@ TEST(FileIdentity, IsTheFileIdInfoOfTheFile) {
   ASSERT_NE(opened, nullptr);
   std::fclose(opened);
 
-  const HANDLE file = CreateFileW(Widen(path).c_str(), FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                  0, nullptr);
+  const HANDLE file =
+      CreateFileW(Widen(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   FILE_ID_INFO id;
   const bool given = GetFileInformationByHandleEx(file, FileIdInfo, &id, sizeof id) != 0;
@@ -407,6 +410,7 @@ TEST_P(RawDeviceTest, VolumesAreRefusedFilesInTheDeviceNamespaceOpen) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rows, RawDeviceTest,
     ::testing::Values(DeviceRow{"volume", "\\\\.\\C:", false},
@@ -417,6 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceRow{"file_with_the_long_path_prefix", "\\\\?\\@DIR\\image.d88", true},
                       DeviceRow{"file_in_the_device_namespace", "\\\\.\\@DIR\\image.d88", true}),
     [](const ::testing::TestParamInfo<DeviceRow>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --- Wildcards -------------------------------------------------------
 
@@ -443,7 +448,8 @@ class WildcardTest : public ::testing::TestWithParam<WildcardRow> {};
 TEST_P(WildcardTest, StandsForTheFilesItMatches) {
   const WildcardRow& row = GetParam();
   const ScratchDirs dirs;
-  for (const char* name : {"a.d88", "B.D88", "c.d88x", "x.txt", "\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf.d88"}) {
+  for (const char* name : {"a.d88", "B.D88", "c.d88x", "x.txt",
+                           "\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf.d88"}) {
     ASSERT_TRUE(WriteByteAnyPath(dirs.inputs + "\\" + name)) << name;
   }
   ASSERT_TRUE(MakeDirectory(dirs.inputs + "\\sub.d88"));
@@ -457,6 +463,7 @@ TEST_P(WildcardTest, StandsForTheFilesItMatches) {
   EXPECT_EQ(paths, expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rows, WildcardTest,
     ::testing::Values(
@@ -474,6 +481,7 @@ INSTANTIATE_TEST_SUITE_P(
         WildcardRow{"missing_file_without_wildcard", "@DIR\\none.d88", {"@DIR\\none.d88"}},
         WildcardRow{"wildcard_in_a_folder_name", "@DIR\\s*\\a.d88", {"@DIR\\s*\\a.d88"}}),
     [](const ::testing::TestParamInfo<WildcardRow>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // A file in the current folder, by the pattern alone.
 TEST(Wildcards, PatternWithoutAFolder) {

@@ -2,8 +2,13 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 # bindfs, fuse3, fusefat and dosfstools: the rows on other views of a folder
-# and on a FAT volume, which skip without them.
-ci_install cmake g++ libgtest-dev bindfs fuse3 fusefat dosfstools
+# and on a FAT volume, which skip without them; clang-format: the layout.
+ci_install cmake g++ libgtest-dev bindfs fuse3 fusefat dosfstools clang-format
+
+# Every C++ file in the layout of .clang-format, but the generated table.
+git ls-files -z '*.cpp' '*.h' ':!platform/shift_jis_table.h' |
+  xargs -0 clang-format --dry-run --Werror
+ci_summary "layout: every C++ file as .clang-format lays it out"
 
 build="$D88CUT_CI_DIR/tests"
 log="$D88CUT_CI_DIR/tests.log"

@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
   const struct {
     const char* name;
     Bytes bytes;
+    // clang-format off
   } files[] = {
       {"sample.d88", BuildSampleSet()},
       {"damaged.d88", DamagedDisk1()},
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
       {"notes.txt", TextFile()},
       {"tiny.bin", Bytes(100, 0x41)},
   };
+  // clang-format on
   for (const auto& file : files) {
     if (!WriteBytes(dir + file.name, file.bytes)) {
       std::perror((dir + file.name).c_str());
