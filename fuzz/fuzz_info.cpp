@@ -29,7 +29,8 @@
 // kImagesAlwaysViewed, chosen by a hash of its bytes: files of 64 images
 // would otherwise take most of a run. The run of two files and the
 // module's own call for the document are made for one of those in
-// kSampledEvery: they cost as much as all the rest. Where the tracks list
+// kSampledEvery: made for each, they cost more than all the rest (one in
+// 8 still took a sixth of a run's time). Where the tracks list
 // more than kMaxListedRecords records in all, the views that list every
 // one of them (the listing, the JSON with the records, the run of two
 // files) are left out: a file of 64 KiB can name a block of thousands of
@@ -66,7 +67,7 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr std::int64_t kMaxListedRecords = 50000;
-constexpr std::uint32_t kSampledEvery = 8;
+constexpr std::uint32_t kSampledEvery = 32;
 constexpr std::size_t kImagesAlwaysViewed = 4;
 
 std::string g_base;
