@@ -54,6 +54,7 @@ void StepToNextSector(RunPosition* position, std::int32_t first_sector, std::int
 D88Reader::D88Reader()
     : stream(nullptr),
       current_image(-1),
+      image_count(0),
       first_sector(k2DTrack.first_sector),
       last_sector(k2DTrack.last_sector),
       image_offsets(),
@@ -112,6 +113,7 @@ bool D88Reader::Open(const char* path) {
     }
     offset = next.at();
   }
+  image_count = scan.headers;
   return true;
 }
 
@@ -159,6 +161,7 @@ void D88Reader::Close() {
   ResetWindow(&window, nullptr);
   ClearDirectory(&directory);
   scan = ScanReport{ScanStop::kNotScanned, 0, -1, 0};
+  image_count = 0;
   DropSelection();
 }
 
@@ -167,7 +170,7 @@ void D88Reader::SetSectorRange(std::int32_t first, std::int32_t last) {
   last_sector = last;
 }
 
-std::int32_t D88Reader::ImageCount() const { return scan.headers; }
+std::int32_t D88Reader::ImageCount() const { return image_count; }
 
 std::int32_t D88Reader::CurrentImage() const { return current_image; }
 
@@ -200,7 +203,7 @@ void D88Reader::DropSelection() {
 bool D88Reader::SelectImage(std::int32_t index) {
   if (stream == nullptr) return false;
   DropSelection();
-  if (index < 0 || index >= scan.headers) return false;
+  if (index < 0 || index >= image_count) return false;
 
   const std::int32_t offset = image_offsets[index];
   std::uint8_t bytes[kD88HeaderSize];

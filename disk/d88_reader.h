@@ -277,6 +277,8 @@ class D88Reader {
 
   std::FILE* stream;
   std::int32_t current_image;
+  // The images Open found, 0 to kMaxImages: the headers its scan counted.
+  std::int32_t image_count;
   std::int32_t first_sector;
   std::int32_t last_sector;
   std::int32_t image_offsets[kMaxImages];
