@@ -15,8 +15,10 @@
 //   6. Starting: what a program started alone on a console needs (the key
 //      it waits for, the folder of a dropped file), and the arguments, whose
 //      wildcards the shell has not expanded.
-#include <shellapi.h>
+// <windows.h> first: the headers after it need its types.
 #include <windows.h>
+
+#include <shellapi.h>
 #include <winioctl.h>
 
 #include <fcntl.h>
