@@ -71,8 +71,9 @@ D88Header DecodeD88Header(const std::uint8_t* bytes);
 SectorHeader DecodeSectorHeader(const std::uint8_t* bytes);
 
 // The largest offset the reader takes: a D88 file's offsets and sizes are
-// signed 32-bit values, so nothing past 2^31 - 1 is read from it, even
-// where the file goes on.
+// signed 32-bit values, so no image header, track or record starts past
+// 2^31 - 1, and a record's 16 bytes end by it, even where the file goes on;
+// a header's 688 bytes and a record's data may run on past it.
 constexpr std::int64_t kLargestOffset = 2147483647;
 
 // A position in the file made of a position and a value read from the

@@ -162,6 +162,8 @@ void D88Reader::Close() {
   ClearDirectory(&directory);
   scan = ScanReport{ScanStop::kNotScanned, 0, -1, 0};
   image_count = 0;
+  last_walk = WalkReport{WalkStop::kNotWalked, -1, -1, 0, -1, -1};
+  last_run = RunReport{};
   DropSelection();
 }
 

@@ -179,7 +179,8 @@ class D88Reader {
   // Opens the file and counts its images. A null path closes the reader
   // and yields true. False only when the file cannot be opened for reading.
   bool Open(const char* path);
-  // Closes the file, if one is open, and drops the selection.
+  // Closes the file, if one is open, and drops the selection and the
+  // reports of the last walk and run: nothing of it is told of the next.
   void Close();
 
   // The range of R with which a track side begins and ends, used by

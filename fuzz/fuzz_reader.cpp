@@ -319,6 +319,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // No selection survives the file.
         Check(reader.Title()[0] == '\0' && reader.ImageOffset() == -1 && reader.DiskSize() == 0 &&
               reader.MediaType() == -1 && reader.Header().track_offsets[0] == 0);
+        // Nor the reports of what was read of it.
+        Check(reader.LastWalk().stop == WalkStop::kNotWalked && reader.LastWalk().records == 0 &&
+              reader.LastRun().sectors_wanted == 0 && reader.LastRun().bytes_read == 0);
         Check(!reader.SelectImage(0));
         break;
       case 6:

@@ -293,7 +293,15 @@ TEST_F(ReaderTest, SelectionLoadsTitleMediaAndIndex) {
   }
 
   ASSERT_TRUE(reader_.SelectImage(1));
+  std::uint8_t sector[256];
+  reader_.ReadSectors(0, 0, 0, 1, 1, sector, sizeof sector);
+  ASSERT_NE(reader_.LastRun().sectors_wanted, 0);
+  ASSERT_NE(reader_.LastWalk().stop, WalkStop::kNotWalked);
   reader_.Close();
+  // Nothing read of the file closed is reported of the next one.
+  EXPECT_EQ(reader_.LastRun().sectors_wanted, 0);
+  EXPECT_EQ(reader_.LastRun().bytes_read, 0);
+  EXPECT_EQ(reader_.LastWalk().stop, WalkStop::kNotWalked);
   EXPECT_EQ(reader_.CurrentImage(), -1);
   EXPECT_EQ(reader_.MediaType(), -1);
   EXPECT_STREQ(reader_.Title(), "");  // Close drops the selection
