@@ -86,7 +86,8 @@ RecordInfo RecordOf(const TrackEntry& entry, std::int64_t file_size) {
   record.sector_count = entry.sector_count;
   record.data_size = entry.data_size;
   const std::int64_t left = file_size - (std::int64_t{entry.position} + kSectorHeaderSize);
-  record.data_in_file = left < entry.data_size ? static_cast<std::int32_t>(left) : entry.data_size;
+  // The record's 16 bytes were read, so 0 <= left.
+  record.data_in_file = left < entry.data_size ? static_cast<std::uint16_t>(left) : entry.data_size;
   return record;
 }
 
@@ -96,6 +97,10 @@ TrackWalk WalkJustMade(Gathering* gathering) {
   const WalkReport& report = g_info_reader.LastWalk();
   const std::int64_t size = g_info_reader.FileSize();
   TrackWalk walk{};
+  // Exactly as many as the walk met: a file's records can take most of
+  // what d88info keeps, and in the browser's heap, which never gives
+  // memory back, a vector grown by doubling leaves its smaller copies.
+  walk.records.reserve(static_cast<std::size_t>(report.records));
   for (std::int32_t i = 0; i < report.records; ++i) {
     walk.records.push_back(RecordOf(g_info_reader.WalkedRecord(i), size));
   }

@@ -58,17 +58,18 @@ struct Fact {
   std::string text;
 };
 
-// One sector record of a track as stored.
+// One sector record of a track as stored, in the record's own widths: a
+// file's records can be most of what d88info keeps (10 bytes each, not 16).
 struct RecordInfo {
   std::uint8_t c;
   std::uint8_t h;
   std::uint8_t r;
   std::uint8_t n;
-  std::int32_t sector_count;
-  std::int32_t data_size;
+  std::uint16_t sector_count;
+  std::uint16_t data_size;
   // How many of its data_size bytes the file holds: fewer only where the
   // file ends inside the data.
-  std::int32_t data_in_file;
+  std::uint16_t data_in_file;
 };
 
 // The records of one walk, from a position of the file until the record
