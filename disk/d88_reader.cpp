@@ -34,6 +34,13 @@ bool IdMatches(const SectorHeader& record, const SectorId& id) {
   return record.c == id.c && record.h == id.h && record.r == id.r && record.n == id.n;
 }
 
+// The reports before anything is scanned or walked.
+constexpr ScanReport kNoScan{ScanStop::kNotScanned, 0, -1, 0};
+
+constexpr WalkReport NoWalkOf(std::int32_t track_index) {
+  return WalkReport{WalkStop::kNotWalked, track_index, -1, 0, -1, -1};
+}
+
 }  // namespace
 
 void StepToNextSector(RunPosition* position, std::int32_t first_sector, std::int32_t last_sector) {
@@ -62,8 +69,8 @@ D88Reader::D88Reader()
       header(),
       title(),
       identity{},
-      scan{ScanStop::kNotScanned, 0, -1, 0},
-      last_walk{WalkStop::kNotWalked, -1, -1, 0, -1, -1},
+      scan(kNoScan),
+      last_walk(NoWalkOf(-1)),
       last_run{} {
   // The window's bytes and the directory's entries are only read once
   // written; they are left as they are, so that a new reader costs no
@@ -93,7 +100,7 @@ bool D88Reader::Open(const char* path) {
   window.file_size = identity.size;
   ClearDirectory(&directory);
 
-  scan = ScanReport{ScanStop::kNotScanned, 0, -1, 0};
+  scan = kNoScan;
   std::int32_t offset = 0;
   FileOffset next{0, true};
   // The first image is selected first: its header and first tracks stay
@@ -160,9 +167,9 @@ void D88Reader::Close() {
   // What was read of this file says nothing of the next one.
   ResetWindow(&window, nullptr);
   ClearDirectory(&directory);
-  scan = ScanReport{ScanStop::kNotScanned, 0, -1, 0};
+  scan = kNoScan;
   image_count = 0;
-  last_walk = WalkReport{WalkStop::kNotWalked, -1, -1, 0, -1, -1};
+  last_walk = NoWalkOf(-1);
   last_run = RunReport{};
   DropSelection();
 }
@@ -228,7 +235,7 @@ bool D88Reader::ReadHeader(std::int32_t offset, std::uint8_t* bytes) {
 }
 
 std::int64_t D88Reader::LocateTrack(std::int32_t track_index) {
-  last_walk = WalkReport{WalkStop::kNotWalked, track_index, -1, 0, -1, -1};
+  last_walk = NoWalkOf(track_index);
   if (stream == nullptr) return -1;
   if (track_index < 0 || track_index >= kTrackCount) {
     last_walk.stop = WalkStop::kNoSuchTrack;
@@ -319,7 +326,7 @@ std::int32_t D88Reader::ReadSector(std::int32_t track_index, std::int32_t c, std
 std::int32_t D88Reader::ReadSectors(std::int32_t track_index, std::int32_t c, std::int32_t h,
                                     std::int32_t r, std::int32_t n, std::uint8_t* dest,
                                     std::int32_t length) {
-  last_walk = WalkReport{WalkStop::kNotWalked, track_index, -1, 0, -1, -1};
+  last_walk = NoWalkOf(track_index);
   const RunPosition first{track_index, c, h, r};
   last_run =
       RunReport{RunStop::kNothingAsked, first, n, first_sector, last_sector, 0, 0, 0, first, 0};
