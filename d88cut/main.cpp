@@ -8,6 +8,7 @@
 #include "d88cut/d88cut.h"
 #include "diskset/cut_list.h"
 #include "diskset/messages.h"
+#include "platform/path_text.h"
 #include "platform/platform.h"
 
 namespace {
@@ -81,10 +82,17 @@ const char* NothingWrittenMessage(Ending ending) {
   return kNotOpenedMessage;
 }
 
+// A path or a name as the window shows it: so that it reads back, and
+// nothing in it turns or hides the line around it.
+std::string Shown(const std::string& path) {
+  return platform::PathText(path, platform::ShownTo::kPerson);
+}
+
 void SayEnding(const Dropped& dropped) {
-  const char* name = dropped.placed ? dropped.file.name.c_str() : dropped.argument;
-  const Piece file{name, Encoding::kUtf8};
-  const Piece folder{dropped.file.folder.c_str(), Encoding::kUtf8};
+  const std::string name = Shown(dropped.placed ? dropped.file.name : dropped.argument);
+  const std::string folder_name = Shown(dropped.file.folder);
+  const Piece file{name.c_str(), Encoding::kUtf8};
+  const Piece folder{folder_name.c_str(), Encoding::kUtf8};
   if (dropped.ending != Ending::kWritten) {
     SayFilled(NothingWrittenMessage(dropped.ending), {file, folder});
     return;
@@ -111,7 +119,8 @@ Ending EndingOf(const CutTally& tally) {
 // used holds the folders the files before it were cut into: two files
 // never share one. Yields the run's exit status.
 int CutIntoOwnFolder(Dropped* dropped, std::vector<platform::FileIdentity>* used) {
-  Say(stdout, dropped->placed ? dropped->file.path.c_str() : dropped->argument, Encoding::kUtf8);
+  Say(stdout, Shown(dropped->placed ? dropped->file.path : dropped->argument).c_str(),
+      Encoding::kUtf8);
   Say(stdout, "\n", Encoding::kShiftJis);
   // A file that cannot be opened gets no folder.
   platform::FileIdentity identity;
@@ -138,7 +147,7 @@ int CutIntoOwnFolder(Dropped* dropped, std::vector<platform::FileIdentity>* used
     return 1;
   }
   platform::WriteFormatted(stdout, kWritingToMessage, Encoding::kShiftJis,
-                           dropped->file.folder.c_str(), Encoding::kUtf8);
+                           Shown(dropped->file.folder).c_str(), Encoding::kUtf8);
   char* run_argv[] = {kProgramName, dropped->file.path.data(), nullptr};
   const int status = RunD88Cut(2, run_argv);
   const CutTally tally = LastCutTally();

@@ -14,6 +14,7 @@
 #include "d88info/model.h"
 #include "d88info/text_view.h"
 #include "d88info/words.h"
+#include "platform/path_text.h"
 #include "platform/platform.h"
 
 namespace {
@@ -122,7 +123,8 @@ void WriteOut(std::string* text) {
 void ReportFailure(const FileInfo& file) {
   // What was already shown comes first where both streams meet.
   std::fflush(stdout);
-  Write(stderr, "d88info: " + PathText(file.path) + ": " + file.error + "\n");
+  Write(stderr, "d88info: " + platform::PathText(file.path, platform::ShownTo::kPerson) + ": " +
+                    file.error + "\n");
 }
 
 // A file that needed more memory than there was. What it held goes first
@@ -175,7 +177,8 @@ FileInfo NoMatchFor(const std::string& pattern) {
 int RunD88Info(int argc, char** argv) {
   CommandLine line = ParseCommandLine(argc, argv);
   if (line.unknown != nullptr) {
-    Write(stderr, std::string("d88info: unknown option ") + line.unknown + "\n" + kUsage);
+    Write(stderr, "d88info: unknown option " +
+                      platform::PathText(line.unknown, platform::ShownTo::kPerson) + "\n" + kUsage);
     return kInfoBadCommandLine;
   }
   if (line.help) {

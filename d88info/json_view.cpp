@@ -14,6 +14,7 @@
 #include "d88info/model.h"
 #include "d88info/text_view.h"
 #include "d88info/words.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -248,7 +249,7 @@ void BeginInfoJson(JsonWriter* writer) {
 void AppendFileJson(JsonWriter* writer, const FileInfo& file, const InfoJsonOptions& options) {
   RecordTexts texts;
   JsonBeginObject(writer);
-  StringMember(writer, "path", PathText(file.path));
+  StringMember(writer, "path", platform::PathText(file.path, platform::ShownTo::kProgram));
   IntOrNullMember(writer, "size", file.opened, file.size);
   StringOrNullMember(writer, "error", file.error);
   IntMember(writer, "images_read", file.images_read);

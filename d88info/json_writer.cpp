@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "d88info/utf8.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -154,7 +154,7 @@ void AppendJsonEscaped(const std::string& value, std::string* out) {
     } else if (byte < 0x80) {
       *out += static_cast<char>(byte);
     } else {
-      const std::size_t length = Utf8SequenceLength(value, i);
+      const std::size_t length = platform::Utf8SequenceLength(value, i);
       if (length > 0) {
         out->append(value, i, length);
         i += length;

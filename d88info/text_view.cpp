@@ -16,6 +16,7 @@
 #include "d88info/model.h"
 #include "d88info/words.h"
 #include "disk/d88_format.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -214,8 +215,8 @@ void AppendTrackMap(const ImageInfo& image, std::string* out) {
 }
 
 void AppendFileText(const FileInfo& file, const TextOptions& options, std::string* out) {
-  *out += "file " + PathText(file.path) + ": " + Plural(file.size, "byte") + ", " +
-          Plural(file.images_read, "image") + "\n";
+  *out += "file " + platform::PathText(file.path, platform::ShownTo::kPerson) + ": " +
+          Plural(file.size, "byte") + ", " + Plural(file.images_read, "image") + "\n";
   RecordTexts texts;
   for (const ImageInfo& image : file.images) AppendImageWith(image, options, &texts, out);
   for (const Fact& fact : file.facts) *out += "  " + fact.text + "\n";

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "d88info/model.h"
-#include "d88info/utf8.h"
 #include "disk/d88_format.h"
 #include "disk/d88_reader.h"
 #include "diskset/cut_list.h"
 #include "diskset/identify.h"
+#include "platform/path_text.h"
 #include "platform/platform.h"
 
 // --- The enumerations ------------------------------------------------
@@ -328,17 +328,6 @@ std::string TrackRanges(const bool* flags, std::int32_t count) {
 
 // --- Texts from the file -----------------------------------------------
 
-namespace {
-
-// \xNN, with uppercase hexadecimal digits.
-void AppendHexEscape(std::uint8_t byte, std::string* text) {
-  char escaped[8];
-  std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(byte));
-  *text += escaped;
-}
-
-}  // namespace
-
 std::string ShiftJisAsAscii(const std::uint8_t* bytes, std::int32_t count) {
   std::string text;
   for (std::int32_t i = 0; i < count; ++i) {
@@ -346,7 +335,7 @@ std::string ShiftJisAsAscii(const std::uint8_t* bytes, std::int32_t count) {
     if (byte >= 0x20 && byte <= 0x7E && byte != '\\') {
       text += static_cast<char>(byte);
     } else {
-      AppendHexEscape(byte, &text);
+      platform::AppendHexEscape(byte, &text);
     }
   }
   return text;
@@ -375,35 +364,6 @@ std::string ShiftJisAsUtf8(const std::uint8_t* bytes, std::int32_t count) {
       text += ShiftJisAsAscii(bytes + i, 1);
       i += 1;
     }
-  }
-  return text;
-}
-
-std::string PathText(const std::string& path) {
-  std::string text;
-  for (std::size_t i = 0; i < path.size();) {
-    const std::uint8_t byte = static_cast<std::uint8_t>(path[i]);
-    std::size_t length = 1;
-    // A backslash is a letter of the path unless an x follows it, when it
-    // would read as the start of an escape; where it only ever separates
-    // names (Windows), it reads as nothing else.
-    bool escaped = byte < 0x20 || byte == 0x7F ||
-                   (byte == '\\' && !platform::BackslashOnlySeparates() && i + 1 < path.size() &&
-                    path[i + 1] == 'x');
-    if (byte >= 0x80) {
-      length = Utf8SequenceLength(path, i);
-      // A C1 control (U+0080 to U+009F) moves a terminal as a C0 one does.
-      const bool control =
-          length == 2 && byte == 0xC2 && static_cast<std::uint8_t>(path[i + 1]) < 0xA0;
-      escaped = length == 0 || control;
-      if (escaped) length = 1;
-    }
-    if (escaped) {
-      AppendHexEscape(byte, &text);
-    } else {
-      text.append(path, i, length);
-    }
-    i += length;
   }
   return text;
 }

@@ -143,14 +143,4 @@ std::string ShiftJisAsUtf8(const std::uint8_t* bytes, std::int32_t count);
 // as \x5C), every other byte as \xNN.
 std::string ShiftJisAsAscii(const std::uint8_t* bytes, std::int32_t count);
 
-// A path as every view shows it (the text, the JSON, the error line):
-// valid UTF-8 as it is, every control byte (C0, DEL, and the C1 controls
-// U+0080 to U+009F) and every byte of no valid UTF-8 sequence as \xNN,
-// and on POSIX a backslash as \x5C where an x follows it. So there \x
-// always starts an escape and the path reads back byte for byte. On
-// Windows, whose names hold no backslash, no control character and no
-// byte of invalid UTF-8 (but for an unpaired surrogate's), a path shows
-// as Windows writes it: C:\Users\xiao\a.d88 as it is.
-std::string PathText(const std::string& path);
-
 #endif  // D88CUT_D88INFO_WORDS_H_

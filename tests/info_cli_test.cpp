@@ -784,6 +784,11 @@ INSTANTIATE_TEST_SUITE_P(
                        std::string("d88info: no file given\n") + kUsageLine},
         InfoCommandRow{"unknown_option", {kPathMark, "--bogus"}, 2, "",
                        std::string("d88info: unknown option --bogus\n") + kUsageLine},
+        // Shown as a path is: nothing of it moves the terminal or turns
+        // the line.
+        InfoCommandRow{"unknown_option_with_controls", {"--x\u202e\x1b[2J"}, 2, "",
+                       std::string("d88info: unknown option --x\\xE2\\x80\\xAE\\x1B[2J\n") +
+                           kUsageLine},
         InfoCommandRow{"option_after_the_file", {kPathMark, "--tracks"}, 0,
                        "file @PATH: 960 bytes, 1 image\n", ""},
         InfoCommandRow{"double_dash_ends_the_options", {"--", "--help"}, 1, "",
@@ -830,7 +835,8 @@ TEST(InfoCommand, SeveralFilesEachIntroducedByItsPath) {
 
 struct InfoPathRow {
   const char* name;
-  // The file's name as stored, and as every view shows it.
+  // The file's name as stored, and as the text and the error line show
+  // it.
   std::string file_name;
   std::string shown;
   // A name no Windows file can have (control bytes, bytes that are not
@@ -838,19 +844,23 @@ struct InfoPathRow {
   // scratch directory writes through the narrow C library: Windows takes
   // that in its ANSI code page, not as UTF-8.
   bool posix_only;
+  // As the JSON has it where that differs from shown: the characters
+  // that steer or hide text, escaped for a person only, as they are.
+  std::string in_json = {};
 };
 
 void PrintTo(const InfoPathRow& row, std::ostream* os) { *os << row.name; }
 
 class InfoPathTest : public ::testing::TestWithParam<InfoPathRow> {};
 
-TEST_P(InfoPathTest, ShownAlikeInTextJsonAndTheErrorLine) {
+TEST_P(InfoPathTest, ShownInTheTextTheErrorLineAndTheJson) {
   const InfoPathRow& row = GetParam();
   if (row.posix_only && !RunsOnPosix()) GTEST_SKIP() << "a name only POSIX file systems take";
   const ScratchDirs dirs;
   const std::string path = dirs.PutImage(BuildImage(IdImage(1)), row.file_name);
   ASSERT_FALSE(path.empty());
   const std::string shown = dirs.inputs + "/" + row.shown;
+  const std::string in_json = dirs.inputs + "/" + (row.in_json.empty() ? row.shown : row.in_json);
   const RunResult text = RunProgram(kInfo, {path}, RunOptions{dirs.work});
   EXPECT_EQ(text.status, 0);
   const std::string header = "file " + shown + ": 960 bytes, 1 image\n";
@@ -861,7 +871,7 @@ TEST_P(InfoPathTest, ShownAlikeInTextJsonAndTheErrorLine) {
   if (kPython.empty()) GTEST_SKIP() << "python3 was not found when configuring";
   const RunResult json = RunProgram(kInfo, {"--json", path}, RunOptions{dirs.work});
   EXPECT_EQ(json.status, 0);
-  EXPECT_TRUE(JsonHolds(dirs, json.out, "d['files'][0]['path'] == paths[0]", {shown}));
+  EXPECT_TRUE(JsonHolds(dirs, json.out, "d['files'][0]['path'] == paths[0]", {in_json}));
 }
 
 // clang-format off
@@ -876,7 +886,46 @@ INSTANTIATE_TEST_SUITE_P(
         InfoPathRow{"backslashes_before_anything_else", "C:\\images\\X1.d88\\",
                     "C:\\images\\X1.d88\\", true},
         InfoPathRow{"control_bytes", "e\x1b[31m\n\x7f.d88", "e\\x1B[31m\\x0A\\x7F.d88", true},
-        InfoPathRow{"c1_control_in_utf8", "a\xc2\x9b.d88", "a\\xC2\\x9B.d88", true}),
+        InfoPathRow{"c1_control_in_utf8", "a\xc2\x9b.d88", "a\\xC2\\x9B.d88", true},
+        // Each byte of a character that reorders the text after it or
+        // shows as nothing, so that "evil", U+202E, "gpj.d88" does not
+        // read as a picture's name, nor "zw", U+200B, "sp.d88" as
+        // zwsp.d88; the JSON keeps the character.
+        InfoPathRow{"right_to_left_override", "evil\u202egpj.d88", "evil\\xE2\\x80\\xAEgpj.d88",
+                    true, "evil\u202egpj.d88"},
+        InfoPathRow{"direction_isolates", "\u2066a\u2067b\u2068c\u2069.d88",
+                    "\\xE2\\x81\\xA6a\\xE2\\x81\\xA7b\\xE2\\x81\\xA8c\\xE2\\x81\\xA9.d88", true,
+                    "\u2066a\u2067b\u2068c\u2069.d88"},
+        InfoPathRow{"zero_width_characters_and_direction_marks",
+                    "zw\u200bsp\u200c\u200d\u200e\u200f.d88",
+                    "zw\\xE2\\x80\\x8Bsp\\xE2\\x80\\x8C\\xE2\\x80\\x8D"
+                    "\\xE2\\x80\\x8E\\xE2\\x80\\x8F.d88",
+                    true, "zw\u200bsp\u200c\u200d\u200e\u200f.d88"},
+        InfoPathRow{"byte_order_mark", "\ufeffbom.d88", "\\xEF\\xBB\\xBFbom.d88", true,
+                    "\ufeffbom.d88"},
+        InfoPathRow{"line_and_paragraph_separators", "a\u2028b\u2029c.d88",
+                    "a\\xE2\\x80\\xA8b\\xE2\\x80\\xA9c.d88", true, "a\u2028b\u2029c.d88"},
+        // The rest of the class: the soft hyphen, the Arabic letter mark,
+        // the Mongolian vowel separator, the word joiner, an invisible
+        // operator, a deprecated format character, an interlinear
+        // annotation mark; a Hangul filler and a variation selector,
+        // which show as nothing; and four-byte ones, a tag and a
+        // selector of the supplement.
+        InfoPathRow{"format_characters_beyond_those",
+                    "\u00ad\u061c\u180e\u2060\u2064\u206a\ufff9.d88",
+                    "\\xC2\\xAD\\xD8\\x9C\\xE1\\xA0\\x8E\\xE2\\x81\\xA0\\xE2\\x81\\xA4"
+                    "\\xE2\\x81\\xAA\\xEF\\xBF\\xB9.d88",
+                    true, "\u00ad\u061c\u180e\u2060\u2064\u206a\ufff9.d88"},
+        InfoPathRow{"characters_shown_as_nothing", "a\u3164b\ufe0fc\U000e0041d\U000e0100.d88",
+                    "a\\xE3\\x85\\xA4b\\xEF\\xB8\\x8Fc\\xF3\\xA0\\x81\\x81"
+                    "d\\xF3\\xA0\\x84\\x80.d88",
+                    true, "a\u3164b\ufe0fc\U000e0041d\U000e0100.d88"},
+        // As they are: the code points just before or after a run of
+        // them (U+200A, U+2010, U+2027, U+202F, U+205F, U+FFFC and
+        // U+E1000, past the tags), the ideographic space and an emoji.
+        InfoPathRow{"neighbours_as_they_are",
+                    "\u200a\u2010\u2027\u202f\u205f\u3000\ufffc\U000e1000\U0001f600.d88",
+                    "\u200a\u2010\u2027\u202f\u205f\u3000\ufffc\U000e1000\U0001f600.d88", true}),
     [](const ::testing::TestParamInfo<InfoPathRow>& info) { return std::string(info.param.name); });
 // clang-format on
 

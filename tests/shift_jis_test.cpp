@@ -1,7 +1,8 @@
 // The one Shift_JIS table by which the tools decode titles and messages,
 // held to the system's own decoder on every byte alone and on every byte
-// from 0x80 up with each second byte; and the titles d88info shows of the
-// titled sample set, which read the same on every system and processor.
+// from 0x80 up with each second byte, and as holding no character that
+// turns or hides text; and the titles d88info shows of the titled sample
+// set, which read the same on every system and processor.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +10,9 @@
 #include <string>
 
 #include "builder/sample_set.h"
+#include "platform/path_text.h"
 #include "platform/platform.h"
+#include "platform/utf8.h"
 #include "runner/process.h"
 #include "tests/shift_jis_reference.h"
 
@@ -106,6 +109,34 @@ TEST(ShiftJisTable, LeadBytesBeginPairsAndAreNoCharacterAlone) {
       EXPECT_EQ(TableCharacter(&lead, 1), "") << "byte " << byte;
     }
   }
+}
+
+// A title is shown decoded with no escape but for controls, the
+// backslash and bytes of no character: that is sound because the table
+// gives no character that turns or hides the text around it, as a path
+// may hold (IsFormatOrIgnorable), and none that is not valid UTF-8.
+TEST(ShiftJisTable, NoCharacterTurnsOrHidesText) {
+  int decoded = 0;
+  for (int first = 0; first < 256; ++first) {
+    for (int second = -1; second < 256; ++second) {
+      if (second >= 0 && first < 0x80) break;
+      const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(first),
+                                     static_cast<std::uint8_t>(second < 0 ? 0 : second)};
+      const std::string character = TableCharacter(bytes, second < 0 ? 1 : 2);
+      if (character.empty()) continue;
+      ++decoded;
+      // ASCII holds none of them.
+      if (character.size() < 2) continue;
+      char sequence[8];
+      std::snprintf(sequence, sizeof sequence, second < 0 ? "%02X" : "%02X %02X", first, second);
+      std::uint32_t code = 0;
+      ASSERT_EQ(platform::Utf8SequenceLength(character, 0, &code), character.size())
+          << sequence << ": " << Hex(character);
+      EXPECT_FALSE(platform::IsFormatOrIgnorable(code)) << sequence << ": " << Hex(character);
+    }
+  }
+  // Every character of code page 932 was looked at, not none.
+  EXPECT_GT(decoded, 7000);
 }
 
 // d88info's titles of the titled set, as every build shows them: each

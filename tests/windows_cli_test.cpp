@@ -325,6 +325,29 @@ TEST(InfoPathsOnWindows, UnpairedSurrogateAsTheBytesOfItsCodePoint) {
   EXPECT_EQ(err.rfind(start, 0), 0u) << err;
 }
 
+// A name with characters that turn or hide the text around them: each
+// of their bytes as \xNN in the text and the error line, as on POSIX; the
+// JSON keeps them.
+TEST(InfoPathsOnWindows, FormatCharactersEscapedForAPersonOnly) {
+  const ScratchDirs dirs;
+  const std::string path = dirs.inputs + "\\evil\u202egpj\u200b.d88";
+  ASSERT_TRUE(WriteBytesAnyPath(path, BuildImage(IdImage(1))));
+  const std::string shown = dirs.inputs + "\\evil\\xE2\\x80\\xAEgpj\\xE2\\x80\\x8B.d88";
+  const RunResult text = RunProgram(kInfo, {path}, RunOptions{dirs.work});
+  EXPECT_EQ(text.status, 0);
+  const std::string out(text.out.begin(), text.out.end());
+  EXPECT_EQ(out.rfind("file " + shown + ": 960 bytes, 1 image\r\n", 0), 0u) << out;
+  const RunResult json = RunProgram(kInfo, {"--json", path}, RunOptions{dirs.work});
+  EXPECT_EQ(json.status, 0);
+  const std::string document(json.out.begin(), json.out.end());
+  EXPECT_NE(document.find("\"path\":\"" + ReplaceAll(path, "\\", "\\\\") + "\""), std::string::npos)
+      << document;
+  const RunResult missing = RunProgram(kInfo, {path + ".gone"}, RunOptions{dirs.work});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err,
+            ConsoleText(ToBytes("d88info: " + shown + ".gone: No such file or directory\n")));
+}
+
 // A file another program holds open without sharing it cannot be read:
 // said in words, not as a file the user may not read.
 TEST(InfoErrorsOnWindows, FileHeldOpenWithoutSharingIsInUse) {

@@ -288,6 +288,48 @@ row_closing_lines() {
   )"
 }
 
+# Names holding characters that turn or hide the line they stand in: an
+# override that would show "evil", U+202E, "gpj.d88" as a picture's name,
+# a zero-width space that would make "zw", U+200B, "sp.d88" look like
+# zwsp.d88, a line separator in a file that is not there. Each of their
+# bytes shows as \xNN in every line that names the file or its folder, as
+# d88info shows them; the folders keep the names as they are.
+row_format_characters_in_names() {
+  local dir="$scratch/format_characters"
+  local evil=$'evil\u202egpj' zw=$'zw\u200bsp' gone=$'gone\u2028.d88'
+  mkdir -p "$dir"
+  cp "$scratch/set.d88" "$dir/$evil.d88"
+  cp "$scratch/set.d88" "$dir/$zw.d88"
+  local w
+  w="$(winpath "$dir")"
+  until_key "$scratch/format_characters.screen" \
+    "'$wine' '$cut_exe' '$w\\$evil.d88' '$w\\$zw.d88' '$w\\$gone'"
+  local status=$?
+  [[ "$status" == 1 ]] || fail "exit status $status, 1 expected"
+  local evil_shown='evil\xE2\x80\xAEgpj' zw_shown='zw\xE2\x80\x8Bsp' gone_shown='gone\xE2\x80\xA8.d88'
+  expect_screen "$scratch/format_characters.screen" "$(
+    echo "$w\\$evil_shown.d88"
+    echo "書き込み先: $w\\$evil_shown"
+    cut_lines
+    echo
+    echo "$w\\$zw_shown.d88"
+    echo "書き込み先: $w\\$zw_shown"
+    cut_lines
+    echo
+    echo "$w\\$gone_shown"
+    echo "ファイルをオープンできません."
+    echo
+    written_line "$evil_shown.d88" 36 "$w\\$evil_shown"
+    written_line "$zw_shown.d88" 36 "$w\\$zw_shown"
+    echo "$gone_shown: ファイルをオープンできません. (the file could not be opened)"
+    echo
+    echo "$prompt"
+  )"
+  expect_cut "$dir/$evil"
+  expect_cut "$dir/$zw"
+  expect_names "$dir" "$evil.d88" "$zw.d88" "$evil" "$zw"
+}
+
 # A folder that cannot be written to (a read-only view of it, which binds
 # root as well): one plain line, no 36 failures, nothing written.
 row_read_only_folder() {
@@ -466,9 +508,9 @@ mkdir -p "$scratch/reference" "$scratch/reference_damaged"
   { echo "the plain run over the damaged disk failed" >&2; exit 1; }
 
 for row in row_two_files_dropped row_two_images_from_one_folder row_relative_paths \
-  row_closing_lines row_read_only_folder row_double_clicked row_help_with_no_shell \
-  row_info_waits row_from_cmd row_output_redirected row_info_from_cmd row_closed_pipe \
-  row_seam_on_a_console; do
+  row_closing_lines row_format_characters_in_names row_read_only_folder row_double_clicked \
+  row_help_with_no_shell row_info_waits row_from_cmd row_output_redirected row_info_from_cmd \
+  row_closed_pipe row_seam_on_a_console; do
   "$row"
   echo "ran $row"
 done

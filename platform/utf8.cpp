@@ -1,10 +1,12 @@
-#include "d88info/utf8.h"
+#include "platform/utf8.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-std::size_t Utf8SequenceLength(const std::string& text, std::size_t i) {
+namespace platform {
+
+std::size_t Utf8SequenceLength(const std::string& text, std::size_t i, std::uint32_t* code) {
   const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
   const std::uint8_t lead = byte(i);
   std::size_t length = 0;
@@ -28,5 +30,8 @@ std::size_t Utf8SequenceLength(const std::string& text, std::size_t i) {
   }
   if (length == 3 && (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF))) return 0;
   if (length == 4 && (value < 0x10000 || value > 0x10FFFF)) return 0;
+  if (code != nullptr) *code = value;
   return length;
 }
+
+}  // namespace platform
