@@ -278,11 +278,6 @@ std::uint64_t ProcessId() {
 // left behind. Null where the directory cannot be opened.
 DIR* g_held_directory = nullptr;
 
-void LetGoOfDirectory() {
-  if (g_held_directory != nullptr) closedir(g_held_directory);
-  g_held_directory = nullptr;
-}
-
 // Takes the shared lock, waiting only while another run clears the
 // directory. Where the file system keeps no locks, there is none to take.
 void LockShared(DIR* directory) {
@@ -334,9 +329,9 @@ void DropTemporary() {
 
 #if defined(__linux__) && defined(RENAME_NOREPLACE)
 
-// Cleared for the rest of the run once a name was found taken (a second
-// run over the files of a first: the next is likely taken too), or the
-// file system refused a rename that replaces nothing.
+// Cleared, until the directory is let go of, once a name was found taken
+// (a second run over the files of a first: the next is likely taken too),
+// or the file system refused a rename that replaces nothing.
 bool g_rename_without_replacing = true;
 
 // Gives the temporary file name where nothing stands under it, whatever
@@ -352,11 +347,22 @@ int RenameOverNothing(const char* name) {
   return EEXIST;
 }
 
+void ForgetNamesTaken() { g_rename_without_replacing = true; }
+
 #else
 
 int RenameOverNothing(const char*) { return EEXIST; }
 
+void ForgetNamesTaken() {}
+
 #endif
+
+// The directory goes, with what was learnt of it.
+void LetGoOfDirectory() {
+  if (g_held_directory != nullptr) closedir(g_held_directory);
+  g_held_directory = nullptr;
+  ForgetNamesTaken();
+}
 
 // Moves the whole, closed file over name in one step: the name holds its
 // old file or the new one. keeps is asked first where something may stand
