@@ -96,9 +96,10 @@ using KeepsName = bool (*)(const char* name);
 //
 // While a temporary file stands, it is held as this live run's: on POSIX
 // by a shared lock on the directory (flock), taken before the first file
-// is written there and kept until the run ends or EnterFolder or
-// LeaveAndRemoveIfEmpty leaves it; on Windows by handles open on the file
-// itself until it has been moved.
+// is written there (waiting while another run clears it) and kept until
+// the process ends, RemoveLeftTemporaries looks at the directory afresh,
+// or EnterFolder or LeaveAndRemoveIfEmpty leaves it; on Windows by handles
+// open on the file itself until it has been moved.
 bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t count,
                       KeepsName keeps);
 
@@ -111,7 +112,8 @@ bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t 
 // be told to be over; on Windows a file open in another process stays.
 // Nor is one for which keeps holds (the input, or a file holding its
 // bytes). Nothing else is touched; the directory is read once. On POSIX
-// the current directory is held from then on, as for ReplaceByNewFile.
+// the current directory is held from then on, as for ReplaceByNewFile, and
+// held alone while it is read.
 void RemoveLeftTemporaries(bool (*is_own_name)(const char* name), KeepsName keeps);
 
 // A write to a pipe or socket whose reader has gone then fails (EPIPE)
