@@ -63,7 +63,7 @@ bool CutFile(const char* name, std::int32_t track_index, std::int32_t c, std::in
   return true;
 }
 
-void RemoveLeftTemporaries() { platform::RemoveLeftTemporaries(IsCutName); }
+void RemoveLeftTemporaries() { platform::RemoveLeftTemporaries(IsCutName, HoldsTheImage); }
 
 void CutDisk1(bool (&written)[kDisk1CutCount]) {
   for (std::int32_t i = 0; i < kDisk1CutCount; ++i) {

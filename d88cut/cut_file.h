@@ -17,7 +17,7 @@ bool CutFile(const char* name, std::int32_t track_index, std::int32_t c, std::in
 
 // Removes from the current directory the temporary files of the cut's
 // names that a run ended by SIGKILL, a crash or a power cut left there;
-// nothing else.
+// nothing a live run holds, nothing holding the image's bytes, nothing else.
 void RemoveLeftTemporaries();
 
 // Cuts "PROG" and "MUS00" to "MUS34" out of the selected image, setting

@@ -77,29 +77,44 @@ bool NameIsFile(const char* name, std::FILE* opened, const FileIdentity& identit
 using KeepsName = bool (*)(const char* name);
 
 // Replaces whatever stands under name in the current directory by a new
-// file of exactly these bytes, in one step: the name holds either what it
-// held before or the whole new file, and nothing else is left beside it,
-// however the run ends, but for an end nothing can catch (SIGKILL, a
-// crash, a power cut), which can leave a temporary file (temp_name.h) for
-// RemoveLeftTemporaries. The new file gets the mode a plain create gives.
-// keeps, where given, is asked before a file standing under name is
-// replaced, and true keeps that file; where the system cannot tell
-// whether one stands there without looking, it is asked every time.
-// False when it could not be done or keeps kept the name; the name then
-// keeps its old content. On Windows, where a virus scanner, the search
-// indexer or a sync client holds a file just written for a moment, the
-// move over the name is tried again for about a second before it counts
-// as failed.
+// file of exactly these bytes, in one step: the new file is written whole
+// under a hidden temporary name beside name (temp_name.h), closed, and
+// only then moved over name, so that the name holds either what it held
+// before or the whole new file, and a failure reported by the close (as a
+// network file system reports a failed write) leaves the old one. Nothing
+// else is left beside it, however the run ends, but for an end nothing can
+// catch (SIGKILL, TerminateProcess, a crash, a power cut), which can leave
+// that one temporary file for RemoveLeftTemporaries. The new file gets the
+// mode a plain create gives. keeps, where given, is asked before a file
+// standing under name is replaced, and true keeps that file; where the
+// system cannot tell whether one stands there without looking, it is asked
+// every time. False when it could not be done or keeps kept the name; the
+// name then keeps its old content. On Windows, where a virus scanner, the
+// search indexer or a sync client holds a file just written for a moment,
+// the move over the name is tried again for about a second before it
+// counts as failed.
+//
+// While a temporary file stands, it is held as this live run's: on POSIX
+// by a shared lock on the directory (flock), taken before the first file
+// is written there (waiting while another run clears it) and kept until
+// the process ends, RemoveLeftTemporaries looks at the directory afresh,
+// or EnterFolder or LeaveAndRemoveIfEmpty leaves it; on Windows by handles
+// open on the file itself until it has been moved.
 bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t count,
                       KeepsName keeps);
 
 // Removes from the current directory the regular files named as
 // temporary files of names (temp_name.h's pattern exactly) for which
 // is_own_name holds: what a run of the tool ended by SIGKILL, a crash or a
-// power cut left there. Nothing else is touched; the directory is read
-// once. On Windows, where the system removes a temporary file however the
-// process ends, nothing is done.
-void RemoveLeftTemporaries(bool (*is_own_name)(const char* name));
+// power cut left there. A file that a live run holds (ReplaceByNewFile) is
+// never removed: on POSIX nothing is removed while any other run holds the
+// directory, nor where the file system keeps no locks, so that no run can
+// be told to be over; on Windows a file open in another process stays.
+// Nor is one for which keeps holds (the input, or a file holding its
+// bytes). Nothing else is touched; the directory is read once. On POSIX
+// the current directory is held from then on, as for ReplaceByNewFile, and
+// held alone while it is read.
+void RemoveLeftTemporaries(bool (*is_own_name)(const char* name), KeepsName keeps);
 
 // A write to a pipe or socket whose reader has gone then fails (EPIPE)
 // like any other failed write, instead of ending the process by SIGPIPE.

@@ -4,8 +4,8 @@
 // Divisions of this file:
 //   1. Interrupts: what a signal that ends the run takes along.
 //   2. The image: opening it, reading it, knowing it under another name.
-//   3. Replacing a file: an unnamed new file where the system makes one,
-//      a hidden named one where it does not; what a killed run left.
+//   3. Replacing a file: a hidden named new file, closed before it takes
+//      the name; what a killed run left, told from a live run's.
 //   4. Text written for the terminal, its Shift_JIS decoded by the table
 //      every system shares (shift_jis.cpp).
 //   5. Starting: what a program started alone on a console needs, which
@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -41,54 +42,51 @@ namespace platform {
 // A new file goes through these stages; a signal that ends the run in
 // any of them leaves no entry of its making behind:
 //
-//   kNone     nothing is being written
-//   kUnnamed  written with no name at all (O_TMPFILE): the system drops
-//             it with the descriptor, whatever ends the process
-//   kNaming   its temporary name is being given (linkat): the name is
-//             removed only if it is this very file, which the descriptor
-//             tells, since the name may have been another's all along
-//   kNamed    it stands under its temporary name: removed by that name
+//   kNone      nothing is being written
+//   kCreating  its temporary name is being created (open with O_EXCL):
+//              whether the call made the file, or found the name taken,
+//              is known only once it returns, so a signal now is noted
+//              and acted on then
+//   kNamed     it stands under its temporary name while it is written,
+//              closed and renamed: removed by that name
 //
 // The rename over the final name leaves the temporary name unused, so a
 // signal just after it removes nothing. Only an uncatchable end (SIGKILL,
-// a crash) between naming and renaming leaves a temporary file, which
-// carries the tool's name (temp_name.h) and which the next run removes
-// (RemoveLeftTemporaries).
+// a crash) between the create and the rename leaves a temporary file,
+// which carries the tool's name (temp_name.h) and which the next run
+// removes (RemoveLeftTemporaries).
 
 namespace {
 
-enum PendingStage : int { kNone, kUnnamed, kNaming, kNamed };
+enum PendingStage : int { kNone, kCreating, kNamed };
 
 struct Pending {
   std::atomic<int> stage;
-  std::atomic<int> fd;
+  // The signal that came while the stage was kCreating; 0 for none.
+  std::atomic<int> deferred;
   char temp_name[kTempNameSize];
 };
 
-Pending g_pending{{kNone}, {-1}, {}};
+Pending g_pending{{kNone}, {0}, {}};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads g_pending");
 
 // The signals after which a run ends by a user's or the system's wish.
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
+// Removes the temporary name where one stands, then ends the process by
+// the signal's default action, as it would have ended without the
+// handler. In the handler the signal is held back until it returns.
 void RemovePendingFileAndEnd(int signal_number) {
   const int stage = g_pending.stage.load();
-  if (stage == kNamed) {
-    unlink(g_pending.temp_name);
-  } else if (stage == kNaming) {
-    struct stat named;
-    struct stat written;
-    if (lstat(g_pending.temp_name, &named) == 0 && fstat(g_pending.fd.load(), &written) == 0 &&
-        SameFile(named, written)) {
-      unlink(g_pending.temp_name);
-    }
+  if (stage == kCreating) {
+    g_pending.deferred.store(signal_number);
+    return;
   }
-  // The handler was reset to the default as it ran: the signal ends the
-  // process as it would have.
+  if (stage == kNamed) unlink(g_pending.temp_name);
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  sigaction(signal_number, &plain, nullptr);
   std::raise(signal_number);
 }
 
@@ -96,27 +94,19 @@ void RemovePendingFileOn(int signal_number) {
   struct sigaction removing {};
   removing.sa_handler = RemovePendingFileAndEnd;
   sigemptyset(&removing.sa_mask);
-  removing.sa_flags = SA_RESETHAND;
   struct sigaction before;
   if (sigaction(signal_number, &removing, &before) != 0) return;
   // What the shell left ignored (nohup, a background job) stays ignored.
   if (before.sa_handler == SIG_IGN) sigaction(signal_number, &before, nullptr);
 }
 
-// Holds the ending signals back while a named file is created and its
-// name noted, the one step a handler cannot make safe by itself.
-struct SignalsHeld {
-  SignalsHeld() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (const int signal_number : kEndingSignals) sigaddset(&ending, signal_number);
-    sigprocmask(SIG_BLOCK, &ending, &before);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-  sigset_t before;
-};
+// Leaves kCreating for the stage the create's outcome gives, then acts on
+// a signal that came meanwhile.
+void EndCreating(PendingStage stage) {
+  g_pending.stage.store(stage);
+  const int deferred = g_pending.deferred.exchange(0);
+  if (deferred != 0) RemovePendingFileAndEnd(deferred);
+}
 
 }  // namespace
 
@@ -280,6 +270,27 @@ std::uint64_t ProcessId() {
   return id;
 }
 
+// The directory the run writes in, open from before its first temporary
+// file is made there until the run ends or leaves it, and locked shared
+// (flock) all that time: a run clears what killed runs left only while it
+// holds that lock alone, so no live run's temporary file, whether it is
+// being written, has been closed or is being renamed, is taken for one
+// left behind. Null where the directory cannot be opened.
+DIR* g_held_directory = nullptr;
+
+// Takes the shared lock, waiting only while another run clears the
+// directory. Where the file system keeps no locks, there is none to take.
+void LockShared(DIR* directory) {
+  while (flock(dirfd(directory), LOCK_SH) != 0 && errno == EINTR) {
+  }
+}
+
+void HoldDirectory() {
+  if (g_held_directory != nullptr) return;
+  g_held_directory = opendir(".");
+  if (g_held_directory != nullptr) LockShared(g_held_directory);
+}
+
 bool WriteAll(int fd, const std::uint8_t* bytes, std::int32_t count) {
   std::int32_t done = 0;
   while (done < count) {
@@ -291,212 +302,127 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::int32_t count) {
   return true;
 }
 
-// Closes the file being written, which is no longer pending: whatever
-// name it had is dealt with by the caller.
-void LetGo(int fd) {
-  close(fd);
-  g_pending.fd.store(-1);
-  g_pending.stage.store(kNone);
-}
-
-// Moves the temporary name over name: the name holds the old file or the
-// whole new one. The temporary name is removed when the move cannot be
-// made. Where close_first, fd is closed before the move, and a failed
-// close stops it: a file system without unnamed files (NFS, FUSE) may
-// report the failure of a write only there, and such a file must not take
-// the name. Otherwise fd is closed after it, so that nothing at all stands
-// between the temporary name's creation and the move; a failed close is
-// still reported.
-bool MoveOverName(int fd, const char* name, bool close_first) {
-  bool closed = !close_first || close(fd) == 0;
-  const bool moved = closed && rename(g_pending.temp_name, name) == 0;
-  if (!moved) unlink(g_pending.temp_name);
-  g_pending.stage.store(kNone);
-  if (!close_first) closed = close(fd) == 0;
-  g_pending.fd.store(-1);
-  return moved && closed;
-}
-
-// The file created under a hidden temporary name with O_EXCL, where no
-// unnamed file can be made. -1 when none can be created.
-int CreateNamed(const char* name) {
+// The new file, created under a hidden temporary name beside name with
+// O_EXCL, so that no other file is ever opened under it; -1 when none can
+// be created.
+int CreateTemporary(const char* name) {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    const SignalsHeld held;
     MakeTempName(name, ProcessId(), static_cast<std::uint64_t>(std::time(nullptr)), attempt,
                  g_pending.temp_name, sizeof g_pending.temp_name);
+    g_pending.stage.store(kCreating);
     // Mode 0666 at creation, less the umask by the system itself: a file
     // system that keeps no modes needs no later change of them.
     const int fd = open(g_pending.temp_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return -1;
-    g_pending.fd.store(fd);
-    g_pending.stage.store(kNamed);
-    return fd;
+    const int reason = errno;
+    EndCreating(fd >= 0 ? kNamed : kNone);
+    if (fd >= 0) return fd;
+    if (reason != EEXIST) return -1;
   }
   return -1;
 }
 
-// Whether the rename will replace a file cannot be known here: keeps is
-// asked first, before the temporary name exists.
-bool ReplaceByNamedFile(const char* name, const std::uint8_t* bytes, std::int32_t count,
-                        KeepsName keeps) {
-  if (keeps != nullptr && keeps(name)) return false;
-  const int fd = CreateNamed(name);
-  if (fd < 0) return false;
-  if (!WriteAll(fd, bytes, count)) {
-    unlink(g_pending.temp_name);
-    LetGo(fd);
-    return false;
-  }
-  return MoveOverName(fd, name, true);
+// Removes the temporary name of a file that is to get no other.
+void DropTemporary() {
+  unlink(g_pending.temp_name);
+  g_pending.stage.store(kNone);
 }
 
-#if defined(__linux__) && defined(O_TMPFILE)
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
 
-// Cleared for the rest of the run once the file system of the current
-// directory, or the system, cannot make or name an unnamed file.
-bool g_unnamed_files = true;
-// Whether the last name written was taken already: then the next is
-// likely taken too (a second run over the files of a first), and the
-// attempt to give the new file that name directly is not made.
-bool g_last_name_taken = false;
+// Cleared, until the directory is let go of, once a name was found taken
+// (a second run over the files of a first: the next is likely taken too),
+// or the file system refused a rename that replaces nothing.
+bool g_rename_without_replacing = true;
 
-// Whether the descriptor itself can be linked (AT_EMPTY_PATH): recent
-// kernels let the process that opened the file do so, older ones only a
-// process with CAP_DAC_READ_SEARCH (ENOENT for others). It spares the walk
-// through /proc, much of the call's time, and the call is the whole time
-// in which a SIGKILL leaves a temporary name behind.
-bool g_link_by_descriptor = true;
-
-// Gives the unnamed file open as fd the name target in the current
-// directory. 0 once named; otherwise the errno of the failure.
-int LinkUnnamedFile(int fd, const char* target) {
-  if (g_link_by_descriptor) {
-    if (linkat(fd, "", AT_FDCWD, target, AT_EMPTY_PATH) == 0) return 0;
-    if (errno != ENOENT && errno != EPERM && errno != EINVAL) return errno;
-    g_link_by_descriptor = false;
-  }
-  char link[32];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  return linkat(AT_FDCWD, link, AT_FDCWD, target, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
-}
-
-// Gives the unnamed file open as fd a hidden temporary name beside name.
-// 0 once named; otherwise the errno of the failure.
-int NameUnnamedFile(int fd, const char* name) {
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    MakeTempName(name, ProcessId(), static_cast<std::uint64_t>(std::time(nullptr)), attempt,
-                 g_pending.temp_name, sizeof g_pending.temp_name);
-    g_pending.stage.store(kNaming);
-    const int reason = LinkUnnamedFile(fd, g_pending.temp_name);
-    if (reason == 0) {
-      g_pending.stage.store(kNamed);
-      return 0;
-    }
-    g_pending.stage.store(kUnnamed);
-    if (reason != EEXIST) return reason;
-  }
+// Gives the temporary file name where nothing stands under it, whatever
+// spelling or view: then nothing is replaced, and keeps need not be asked.
+// 0 once done; otherwise the errno of the failure, EEXIST where it must be
+// replaced.
+int RenameOverNothing(const char* name) {
+  if (!g_rename_without_replacing) return EEXIST;
+  if (renameat2(AT_FDCWD, g_pending.temp_name, AT_FDCWD, name, RENAME_NOREPLACE) == 0) return 0;
+  const int reason = errno;
+  if (reason != EEXIST && reason != EINVAL && reason != ENOSYS) return reason;
+  g_rename_without_replacing = false;
   return EEXIST;
 }
 
-// Closes the file that stands under name since it was named; where the
-// close reports a failure, the name goes again, as nothing stood there.
-bool CloseNamed(int fd, const char* name) {
-  const bool closed = close(fd) == 0;
-  g_pending.fd.store(-1);
-  g_pending.stage.store(kNone);
-  if (!closed) unlink(name);
-  return closed;
-}
-
-// An unnamed file is written whole before it gets any name, so nothing
-// of it can be left behind until it is named, by any end of the process.
-// A name nothing stands under gets it directly, which fails where a file
-// does stand there, whatever spelling or view: only then is keeps asked,
-// and the name replaced through a temporary name, which only an
-// uncatchable end between its naming and its rename can leave.
-// False with *tried unset where such a file cannot be had here.
-bool ReplaceByUnnamedFile(const char* name, const std::uint8_t* bytes, std::int32_t count,
-                          KeepsName keeps, bool* tried) {
-  *tried = false;
-  if (!g_unnamed_files) return false;
-  const int fd = open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    // Refused by the file system (FAT through FUSE: EOPNOTSUPP), or by a
-    // kernel without O_TMPFILE, which takes it for a directory.
-    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) g_unnamed_files = false;
-    return false;
-  }
-  *tried = true;
-  g_pending.fd.store(fd);
-  g_pending.stage.store(kUnnamed);
-  if (!WriteAll(fd, bytes, count)) {
-    LetGo(fd);
-    return false;
-  }
-  // Named directly where nothing stands under the name yet: it then holds
-  // the whole file at once, and no temporary name is ever made.
-  int naming = g_last_name_taken ? EEXIST : LinkUnnamedFile(fd, name);
-  g_last_name_taken = naming == EEXIST;
-  if (naming == 0) return CloseNamed(fd, name);
-  if (naming == EEXIST) {
-    if (keeps != nullptr && keeps(name)) {
-      LetGo(fd);
-      return false;
-    }
-    // The data set on their way to the disk before any name is given:
-    // ext4 writes out a file renamed over another first (auto_da_alloc),
-    // and a SIGKILL during that write-out can stop the rename, leaving the
-    // temporary name. Started here, the rename only renames.
-    sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    naming = NameUnnamedFile(fd, name);
-    if (naming == 0) return MoveOverName(fd, name, false);
-  }
-  LetGo(fd);
-  // Without /proc the file cannot be named: the named way is taken,
-  // from now on.
-  if (naming != EEXIST && naming != ENOSPC && naming != EDQUOT) {
-    g_unnamed_files = false;
-    *tried = false;
-  }
-  return false;
-}
+void ForgetNamesTaken() { g_rename_without_replacing = true; }
 
 #else
 
-bool ReplaceByUnnamedFile(const char*, const std::uint8_t*, std::int32_t, KeepsName, bool* tried) {
-  *tried = false;
-  return false;
-}
+int RenameOverNothing(const char*) { return EEXIST; }
+
+void ForgetNamesTaken() {}
 
 #endif
 
+// The directory goes, with what was learnt of it.
+void LetGoOfDirectory() {
+  if (g_held_directory != nullptr) closedir(g_held_directory);
+  g_held_directory = nullptr;
+  ForgetNamesTaken();
+}
+
+// Moves the whole, closed file over name in one step: the name holds its
+// old file or the new one. keeps is asked first where something may stand
+// under name.
+bool MoveOverName(const char* name, KeepsName keeps) {
+  const int reason = RenameOverNothing(name);
+  if (reason != EEXIST) return reason == 0;
+  if (keeps != nullptr && keeps(name)) return false;
+  return rename(g_pending.temp_name, name) == 0;
+}
+
 // Where an entry of the directory is a temporary name of one of the
-// caller's names, a regular file under it goes.
-void RemoveIfLeftTemporary(const char* entry, bool (*is_own_name)(const char* name)) {
+// caller's names, a regular file under it goes, unless keeps keeps it.
+void RemoveIfLeftTemporary(const char* entry, bool (*is_own_name)(const char* name),
+                           KeepsName keeps) {
   char name[kTempNameSize];
   if (!NameOfTempName(entry, name, sizeof name) || !is_own_name(name)) return;
   struct stat info;
-  if (lstat(entry, &info) == 0 && S_ISREG(info.st_mode)) unlink(entry);
+  if (lstat(entry, &info) != 0 || !S_ISREG(info.st_mode)) return;
+  if (keeps != nullptr && keeps(entry)) return;
+  unlink(entry);
 }
 
 }  // namespace
 
+// The file is written whole and closed under its temporary name, and
+// only then given its name: the close's result counts, since a file system
+// may report a failed write (EIO, ENOSPC, EDQUOT on NFS or FUSE) only
+// there, and such a file must take no name.
 bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t count,
                       KeepsName keeps) {
-  bool tried = false;
-  if (ReplaceByUnnamedFile(name, bytes, count, keeps, &tried)) return true;
-  if (tried) return false;
-  return ReplaceByNamedFile(name, bytes, count, keeps);
+  HoldDirectory();
+  const int fd = CreateTemporary(name);
+  if (fd < 0) return false;
+  const bool written = WriteAll(fd, bytes, count);
+  // A close that fails, EINTR included, leaves the file's bytes unknown.
+  const bool closed = close(fd) == 0;
+  if (!written || !closed || !MoveOverName(name, keeps)) {
+    DropTemporary();
+    return false;
+  }
+  g_pending.stage.store(kNone);
+  return true;
 }
 
-void RemoveLeftTemporaries(bool (*is_own_name)(const char* name)) {
-  DIR* directory = opendir(".");
-  if (directory == nullptr) return;
-  while (const dirent* entry = readdir(directory)) {
-    RemoveIfLeftTemporary(entry->d_name, is_own_name);
+void RemoveLeftTemporaries(bool (*is_own_name)(const char* name), KeepsName keeps) {
+  LetGoOfDirectory();
+  g_held_directory = opendir(".");
+  if (g_held_directory == nullptr) return;
+  // Another run holds the lock while it writes here: nothing is cleared.
+  // Where the file system keeps no locks (flock fails otherwise), no run
+  // can be told to be over, and nothing is cleared either.
+  if (flock(dirfd(g_held_directory), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) LockShared(g_held_directory);
+    return;
   }
-  closedir(directory);
+  while (const dirent* entry = readdir(g_held_directory)) {
+    RemoveIfLeftTemporary(entry->d_name, is_own_name, keeps);
+  }
+  LockShared(g_held_directory);
 }
 
 // --- 4. Text -------------------------------------------------------------
@@ -654,12 +580,14 @@ FolderEntry EnterFolder(const std::string& folder, FileIdentity* identity) {
   } else if (!S_ISDIR(info.st_mode)) {
     return FolderEntry::kTakenByFile;
   }
+  LetGoOfDirectory();
   if (chdir(folder.c_str()) != 0 || stat(".", &info) != 0) return FolderEntry::kNotMade;
   *identity = IdentityIn(info, 0);
   return entry;
 }
 
 bool LeaveAndRemoveIfEmpty(const std::string& folder) {
+  LetGoOfDirectory();
   return chdir(ParentOf(folder).c_str()) == 0 && rmdir(folder.c_str()) == 0;
 }
 

@@ -10,7 +10,8 @@
 //      command line as UTF-8 arguments.
 //   3. The image: opening it, reading it, knowing it under another name.
 //   4. Replacing a file: a hidden temporary file, marked for deletion while
-//      it is written, moved over the name once whole.
+//      it is written, closed, then moved over the name; what a killed run
+//      left.
 //   5. Text: Shift_JIS characters, and text written for the console.
 //   6. Starting: what a program started alone on a console needs (the key
 //      it waits for, the folder of a dropped file), and the arguments, whose
@@ -212,11 +213,19 @@ bool IsImageKind(HANDLE handle) {
 }
 
 // The temporary file being written, from its creation until it is moved
-// over its name or removed. While it is written it is marked for deletion,
-// so that the system removes it when the process ends in any way, even
-// by TerminateProcess; the mark is taken off only for the move. Ctrl-C,
-// Ctrl-Break or a closed console ends the process from a thread of its
-// own, which waits for the move to be over, or removes the file first.
+// over its name or removed. Two handles are open on it all that time: the
+// one it is written through, closed before the move so that the close's
+// result is known before the file takes the name, and a holder kept until
+// the move is over, through which it is marked and moved. A file open in a
+// process is one that no other run takes for a left one
+// (RemoveLeftTemporaries opens what it removes sharing nothing). From the
+// moment both are open it is marked for deletion, so that the system
+// removes it when the process ends in any way, even by TerminateProcess;
+// the mark is taken off only for the move, and only then, or between the
+// create and the mark, can such an end leave the file, which the next run
+// removes. Ctrl-C, Ctrl-Break or a closed console ends the process from a
+// thread of its own, which waits for the move to be over, or removes the
+// file first.
 wchar_t g_pending_temp[kShortPath];
 bool g_pending_set = false;
 SRWLOCK g_pending_lock = SRWLOCK_INIT;
@@ -434,9 +443,10 @@ bool WriteAll(HANDLE handle, const std::uint8_t* bytes, std::int32_t count) {
   return true;
 }
 
-// A new hidden file beside name, marked for deletion, noted as pending;
-// INVALID_HANDLE_VALUE when none can be created.
-HANDLE CreatePendingFile(const char* name) {
+// A new hidden file beside name, noted as pending, and its holder
+// (*holder), through which it is marked for deletion; INVALID_HANDLE_VALUE
+// when none can be created.
+HANDLE CreatePendingFile(const char* name, HANDLE* holder) {
   char temp[kTempNameSize];
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     MakeTempName(name, GetCurrentProcessId(), GetTickCount64(), attempt, temp, sizeof temp);
@@ -445,19 +455,31 @@ HANDLE CreatePendingFile(const char* name) {
     AcquireSRWLockExclusive(&g_pending_lock);
     // The directory's inherited access rights, as a plain create gives;
     // CREATE_NEW never opens a file already there.
-    const HANDLE handle =
-        CreateFileW(wide, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                    CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    HANDLE handle = CreateFileW(wide, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
     const DWORD error = GetLastError();
-    if (handle != INVALID_HANDLE_VALUE) {
-      std::memcpy(g_pending_temp, wide, sizeof wide);
-      g_pending_set = true;
-      // Where the mark cannot be set, the console handler alone removes it.
+    if (handle == INVALID_HANDLE_VALUE) {
+      ReleaseSRWLockExclusive(&g_pending_lock);
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+      break;
+    }
+    std::memcpy(g_pending_temp, wide, sizeof wide);
+    g_pending_set = true;
+    // Opened before the mark: a file marked for deletion opens no more.
+    *holder = CreateFileW(wide, DELETE | FILE_WRITE_ATTRIBUTES,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
+    if (*holder == INVALID_HANDLE_VALUE) {
       MarkForDeletion(handle, true);
+      CloseHandle(handle);
+      g_pending_set = false;
+      handle = INVALID_HANDLE_VALUE;
+    } else {
+      // Where the mark cannot be set, the console handler alone removes it.
+      MarkForDeletion(*holder, true);
     }
     ReleaseSRWLockExclusive(&g_pending_lock);
-    if (handle != INVALID_HANDLE_VALUE) return handle;
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    return handle;
   }
   return INVALID_HANDLE_VALUE;
 }
@@ -466,28 +488,48 @@ HANDLE CreatePendingFile(const char* name) {
 // step: the name holds the old file or the new one. A directory, a
 // read-only file or a file open without delete sharing under the name
 // makes the move fail and leaves the name as it was; the temporary file
-// then goes when it is closed.
+// then goes when its holder is closed.
 //
 // A move that fails for a hold that may pass is tried again after each
 // of kMovePauses; the file is marked for deletion again while it waits, so
 // that no end of the process in the meantime leaves it behind.
-bool MovePendingFile(HANDLE handle, const char* name) {
+bool MovePendingFile(HANDLE holder, const char* name) {
   wchar_t to[kShortPath];
   if (!WidenShort(name, to) || IsReadOnlyFile(to)) return false;
-  if (!MarkForDeletion(handle, false)) return false;
-  ShowFile(handle);
+  if (!MarkForDeletion(holder, false)) return false;
+  ShowFile(holder);
   for (std::size_t retry = 0;; ++retry) {
     if (MoveFileExW(g_pending_temp, to, MOVEFILE_REPLACE_EXISTING)) return true;
     const DWORD error = GetLastError();
     if (retry == sizeof kMovePauses / sizeof kMovePauses[0] || !MayPassSoon(error, to) ||
-        !MarkForDeletion(handle, true)) {
+        !MarkForDeletion(holder, true)) {
       break;
     }
     Sleep(kMovePauses[retry]);
-    if (!MarkForDeletion(handle, false)) return false;  // it goes at the close
+    if (!MarkForDeletion(holder, false)) return false;  // it goes with the holder
   }
-  if (!MarkForDeletion(handle, true)) DeleteFileW(g_pending_temp);
+  if (!MarkForDeletion(holder, true)) DeleteFileW(g_pending_temp);
   return false;
+}
+
+// Where a file of the folder bears a temporary name of one of the
+// caller's names, it goes, unless keeps keeps it or a process holds it.
+void RemoveIfLeftTemporary(const WIN32_FIND_DATAW& entry, bool (*is_own_name)(const char* name),
+                           KeepsName keeps) {
+  if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    return;
+  }
+  const std::string spelled = Utf8Of(entry.cFileName);
+  char name[kTempNameSize];
+  if (!NameOfTempName(spelled.c_str(), name, sizeof name) || !is_own_name(name)) return;
+  if (keeps != nullptr && keeps(spelled.c_str())) return;
+  // Sharing nothing: a file that any process holds open, as a live run
+  // holds its temporary file until it has moved it, does not open so.
+  const HANDLE handle = CreateFileW(entry.cFileName, DELETE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return;
+  MarkForDeletion(handle, true);
+  CloseHandle(handle);
 }
 
 }  // namespace
@@ -495,21 +537,36 @@ bool MovePendingFile(HANDLE handle, const char* name) {
 bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t count,
                       KeepsName keeps) {
   if (keeps != nullptr && keeps(name)) return false;
-  const HANDLE handle = CreatePendingFile(name);
+  HANDLE holder = INVALID_HANDLE_VALUE;
+  const HANDLE handle = CreatePendingFile(name, &holder);
   if (handle == INVALID_HANDLE_VALUE) return false;
   const bool written = WriteAll(handle, bytes, count);
-  AcquireSRWLockExclusive(&g_pending_lock);
-  const bool moved = written && MovePendingFile(handle, name);
+  // The close's result counts: a network redirector may report there a
+  // write it could not make, and such a file must take no name.
   const bool closed = CloseHandle(handle) != 0;
+  AcquireSRWLockExclusive(&g_pending_lock);
+  bool moved = false;
+  if (written && closed) {
+    moved = MovePendingFile(holder, name);
+  } else if (!MarkForDeletion(holder, true)) {
+    DeleteFileW(g_pending_temp);
+  }
+  CloseHandle(holder);
   g_pending_set = false;
   ReleaseSRWLockExclusive(&g_pending_lock);
-  return moved && closed;
+  return moved;
 }
 
-// Every temporary file is marked for deletion from its creation until it
-// is moved over its name, so that the system removes it however the
-// process ends: no run leaves one for a later run to clear.
-void RemoveLeftTemporaries(bool (*)(const char*)) {}
+void RemoveLeftTemporaries(bool (*is_own_name)(const char* name), KeepsName keeps) {
+  WIN32_FIND_DATAW entry;
+  const HANDLE find =
+      FindFirstFileExW(L"*", FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    RemoveIfLeftTemporary(entry, is_own_name, keeps);
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+}
 
 // A write to a pipe whose reader has gone fails on Windows; no signal
 // ends the process.

@@ -1,13 +1,15 @@
 // How d88cut replaces a name where POSIX has the matter: a signal at any
-// step of writing a file, what a killed run left for the next one, a file
-// system that makes no unnamed files, one that numbers one file
-// differently under each spelling of its name (as FAT through FUSE does,
-// by a shim and on a real FAT volume), other views of the input's folder
-// (bindfs, an overlay, a bind mount), which inputs it reads, and standard
-// output that cannot take its messages or whose reader goes away. Built
-// for POSIX systems only.
+// step of writing a file, a close that reports a failure, what a killed
+// run left for the next one and what no run may take for that (another
+// run's file, the input under such a name), a file system that numbers
+// one file differently under each spelling of its name (as FAT through
+// FUSE does, by a shim and on a real FAT volume), other views of the
+// input's folder (bindfs, an overlay, a bind mount), which inputs it
+// reads, and standard output that cannot take its messages or whose
+// reader goes away. Built for POSIX systems only.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,9 +37,8 @@ const Bytes kSample = BuildImage(SampleDisk(1));
 // The environment that preloads the shim with these settings (a
 // sanitized program would otherwise refuse a library loaded first).
 std::vector<std::string> WithShim(const std::vector<std::string>& settings) {
-  // clang-format off
-  std::vector<std::string> environment = {
-      "LD_PRELOAD=" + kShim, "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+  std::vector<std::string> environment = {"LD_PRELOAD=" + kShim,
+                                          "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
   environment.insert(environment.end(), settings.begin(), settings.end());
   return environment;
 }
@@ -54,7 +55,8 @@ Files FirstFiles(int count, bool aimed_moved) {
   const Files whole = SampleFilesAnd({});
   Files files;
   const std::vector<std::string> names = AllNames();
-  for (int i = 0; i < count; ++i) files[names[static_cast<std::size_t>(i)]] = whole.at(names[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < count; ++i)
+    files[names[static_cast<std::size_t>(i)]] = whole.at(names[static_cast<std::size_t>(i)]);
   files[kAimedName] = aimed_moved ? whole.at(kAimedName) : kOldMus10;
   return files;
 }
@@ -62,31 +64,23 @@ Files FirstFiles(int count, bool aimed_moved) {
 struct SignalRow {
   const char* step;
   int signal_number;
-  // No unnamed file can be made: the hidden named one is taken.
-  bool named;
   // Nothing stands under the aimed file's name before the run.
   bool new_name = false;
 };
 
 Scenario InterruptedAt(const SignalRow& row) {
-  const std::string name = std::string(row.named ? "named_" : "unnamed_") +
-                           (row.signal_number == SIGINT    ? "sigint"
-                            : row.signal_number == SIGTERM ? "sigterm"
-                            : row.signal_number == SIGHUP  ? "sighup"
-                                                           : "sigkill") +
+  const std::string name = std::string(row.signal_number == SIGINT    ? "sigint"
+                                       : row.signal_number == SIGTERM ? "sigterm"
+                                                                      : "sighup") +
                            "_at_" + row.step;
   std::vector<std::string> settings = {
       "D88SHIM_SIGNAL=" + std::to_string(row.signal_number),
       std::string("D88SHIM_AT=") + row.step,
       "D88SHIM_FILE=" + std::to_string(kAimedFile),
   };
-  // clang-format on
-  if (row.named) settings.push_back("D88SHIM_NO_TMPFILE=1");
-  const std::string step = row.step;
-  // A name nothing stood under gets the whole file as it is named; an
-  // unnamed file is closed only once it stands under its name.
-  const bool moved =
-      step == "rename-after" || (!row.named && step == "close") || (row.new_name && step == "name");
+  // The file is closed before it takes its name: only a signal after the
+  // rename finds it there.
+  const bool moved = std::string(row.step) == "rename-after";
   Files after = FirstFiles(kAimedFile - 1, moved);
   if (row.new_name && !moved) after.erase(kAimedName);
   // The signal ends the process by its default action: the messages
@@ -99,23 +93,24 @@ Scenario InterruptedAt(const SignalRow& row) {
       .After(after);
 }
 
+// Every step of writing a file, over a name taken and a new one.
+constexpr const char* kSteps[] = {"create-before", "create",        "write",
+                                  "close",         "rename-before", "rename-after"};
+
 std::vector<Scenario> InterruptRows() {
+  std::vector<SignalRow> rows;
+  for (const char* step : kSteps) {
+    rows.push_back({step, SIGINT});
+    rows.push_back({step, SIGINT, true});
+  }
   // clang-format off
-  const SignalRow rows[] = {
-      {"create", SIGINT, false},       {"write", SIGINT, false},
-      {"name", SIGINT, false},         {"close", SIGINT, false},
-      {"rename-before", SIGINT, false}, {"rename-after", SIGINT, false},
-      {"create", SIGTERM, false},      {"name", SIGHUP, false},
-      {"create", SIGINT, true},        {"write", SIGINT, true},
-      {"close", SIGTERM, true},        {"rename-before", SIGHUP, true},
-      {"rename-after", SIGINT, true},
-      {"create", SIGINT, false, true}, {"name", SIGTERM, false, true},
-      // Nothing can catch SIGKILL: an unnamed file goes with the process,
-      // and a new name holds the whole file from the moment it is given.
-      {"write", SIGKILL, false},       {"write", SIGKILL, false, true},
-      {"close", SIGKILL, false, true},
+  const SignalRow others[] = {
+      {"create-before", SIGTERM},      {"create", SIGTERM},  {"close", SIGTERM},
+      {"rename-before", SIGHUP},       {"create", SIGHUP},   {"write", SIGHUP, true},
+      {"rename-after", SIGTERM, true},
   };
   // clang-format on
+  rows.insert(rows.end(), std::begin(others), std::end(others));
   std::vector<Scenario> scenarios;
   for (const SignalRow& row : rows) scenarios.push_back(InterruptedAt(row));
   // Ctrl-C as the very first file, PROG, is moved into place.
@@ -137,31 +132,33 @@ INSTANTIATE_TEST_SUITE_P(Steps, InterruptedCutTest, ::testing::ValuesIn(Interrup
                          ScenarioName());
 
 // What a SIGKILL at one step leaves: the names as they stood (each old or
-// whole) and one temporary file, named for the tool and for the file it
-// stands for; the next run removes it before it writes.
+// whole) and at most one temporary file, named for the tool and for the
+// file it stands for; the next run removes it before it writes.
 struct KillRow {
-  const char* name;
-  std::vector<std::string> settings;
-  // What the directory holds before the killed run.
-  Files before;
+  const char* step;
+  // Nothing stands under the aimed file's name before the run; otherwise
+  // a first run's files stand, MUS10 with older bytes.
+  bool new_name;
+  // The temporary files of MUS10 left: none before it is created or once
+  // it is moved, one in between.
+  std::size_t temporaries;
 };
 
-void PrintTo(const KillRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const KillRow& row, std::ostream* os) { *os << row.step; }
 
 class KilledCutTest : public ::testing::TestWithParam<KillRow> {};
 
-TEST_P(KilledCutTest, LeavesOneTemporaryFileThatTheNextRunRemoves) {
+TEST_P(KilledCutTest, LeavesAtMostOneTemporaryFileThatTheNextRunRemoves) {
   const KillRow& row = GetParam();
   const ScratchDirs dirs;
   const std::string image = dirs.PutImage(kSample);
   ASSERT_FALSE(image.empty());
-  for (const auto& [name, bytes] : row.before)
-    ASSERT_TRUE(WriteBytes(dirs.work + "/" + name, bytes));
+  const Files before = row.new_name ? Files{} : SampleFilesAnd({{kAimedName, kOldMus10}});
+  for (const auto& [name, bytes] : before) ASSERT_TRUE(WriteBytes(dirs.work + "/" + name, bytes));
   RunOptions options;
   options.cwd = dirs.work;
-  options.environment = WithShim(row.settings);
-  options.environment.push_back("D88SHIM_SIGNAL=9");
-  options.environment.push_back("D88SHIM_FILE=" + std::to_string(kAimedFile));
+  options.environment = WithShim({"D88SHIM_SIGNAL=9", std::string("D88SHIM_AT=") + row.step,
+                                  "D88SHIM_FILE=" + std::to_string(kAimedFile)});
   EXPECT_EQ(RunProgram(kTool, {image}, options).status, 128 + SIGKILL);
 
   Files left = ReadDir(dirs.work);
@@ -172,14 +169,15 @@ TEST_P(KilledCutTest, LeavesOneTemporaryFileThatTheNextRunRemoves) {
       left.erase(name);
     }
   }
-  EXPECT_EQ(temporaries.size(), 1u) << "one temporary file of MUS10 expected";
-  Files expected = row.before;
+  EXPECT_EQ(temporaries.size(), row.temporaries);
+  Files expected = before;
   const Files whole = SampleFilesAnd({});
   const std::vector<std::string> names = AllNames();
   for (int i = 0; i + 1 < kAimedFile; ++i) {
     const std::string& name = names[static_cast<std::size_t>(i)];
     expected[name] = whole.at(name);
   }
+  if (std::string(row.step) == "rename-after") expected[kAimedName] = whole.at(kAimedName);
   EXPECT_EQ(left, expected);
 
   options.environment.clear();
@@ -188,22 +186,76 @@ TEST_P(KilledCutTest, LeavesOneTemporaryFileThatTheNextRunRemoves) {
   EXPECT_EQ(ReadDir(dirs.work), SampleFilesAnd({}));
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Steps, KilledCutTest,
-    ::testing::Values(
-        // Where no unnamed file can be made, a new name's file is written
-        // under its temporary name.
-        KillRow{"new_name_while_its_named_file_is_written",
-                {"D88SHIM_AT=write", "D88SHIM_NO_TMPFILE=1"},
-                {}},
-        // Over a first run's names, the one instant left: the temporary
-        // name given, the rename not yet made.
-        KillRow{"taken_name_between_its_temporary_name_and_the_rename",
-                {"D88SHIM_AT=name"},
-                SampleFilesAnd({{"MUS10", kOldMus10}})}),
-    ::testing::PrintToStringParamName());
-// clang-format on
+std::vector<KillRow> KillRows() {
+  std::vector<KillRow> rows;
+  for (const bool new_name : {false, true}) {
+    for (const char* step : kSteps) {
+      const std::string at = step;
+      rows.push_back({step, new_name, at == "create-before" || at == "rename-after" ? 0u : 1u});
+    }
+  }
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, KilledCutTest, ::testing::ValuesIn(KillRows()),
+                         [](const ::testing::TestParamInfo<KillRow>& info) {
+                           return ReplaceAll(std::string(info.param.new_name ? "new_name_" : "") +
+                                                 "killed_at_" + info.param.step,
+                                             "-", "_");
+                         });
+
+// --- A close that fails ---------------------------------------------------
+
+// A network file system may report a write it could not make only when
+// the file is closed: such a file takes no name, whichever it is.
+struct CloseRow {
+  const char* name;
+  const char* error;
+  // Each name holds older bytes of its own before the run; otherwise
+  // nothing stands under any.
+  bool over_old;
+};
+
+void PrintTo(const CloseRow& row, std::ostream* os) { *os << row.name; }
+
+Files OlderFiles() {
+  Files files;
+  for (const std::string& name : AllNames()) files[name] = Text("an older " + name);
+  return files;
+}
+
+class FailedCloseTest : public ::testing::TestWithParam<CloseRow> {};
+
+TEST_P(FailedCloseTest, LeavesTheOldBytesAndSaysSoOnce) {
+  const CloseRow& row = GetParam();
+  const std::vector<std::string> names = AllNames();
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const std::string& name = names[k];
+    SCOPED_TRACE(name);
+    const Files before = row.over_old ? OlderFiles() : Files{};
+    Files after = SampleFilesAnd({});
+    if (row.over_old) {
+      after[name] = before.at(name);
+    } else {
+      after.erase(name);
+    }
+    RunScenario(kTool, Scenario(row.name)
+                           .Image(kSample)
+                           .Before(before)
+                           .Preload(kShim, {std::string("D88SHIM_CLOSE_FAILS=") + row.error,
+                                            "D88SHIM_FILE=" + std::to_string(k + 1)})
+                           .Status(1)
+                           .Out(Disk1Block(AllNames()))
+                           .Err(WriteFailedText(name))
+                           .After(after));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, FailedCloseTest,
+                         ::testing::Values(CloseRow{"eio_over_old_bytes", "EIO", true},
+                                           CloseRow{"enospc_over_old_bytes", "ENOSPC", true},
+                                           CloseRow{"edquot_of_new_names", "EDQUOT", false}),
+                         ::testing::PrintToStringParamName());
 
 // --- What a killed run left ----------------------------------------------
 
@@ -244,9 +296,86 @@ INSTANTIATE_TEST_SUITE_P(
             .Image(BuildImage(SampleDisk(2)))
             .Before({{".PROG.d88cut-0a1b2c", kLeft}})
             .Out(DiskText(2))
-            .After({{".PROG.d88cut-0a1b2c", kLeft}})),
+            .After({{".PROG.d88cut-0a1b2c", kLeft}}),
+        // Where the file system keeps no locks, no run can be told to be
+        // over: what may be a live run's file stays.
+        Scenario("a_file_system_without_locks_keeps_them")
+            .Image(kSample)
+            .Before({{".PROG.d88cut-0a1b2c", kLeft}})
+            .Preload(kShim, {"D88SHIM_NO_LOCKS=1"})
+            .Out(Disk1Block(AllNames()))
+            .After(SampleFilesAnd({{".PROG.d88cut-0a1b2c", kLeft}}))),
+    ScenarioName());
+
+// The input, or a file holding its bytes, under a temporary name of one of
+// the cut's names is the input still: never removed, however it is given.
+const char kInputAsTemporary[] = ".PROG.d88cut-abc123";
+
+INSTANTIATE_TEST_SUITE_P(
+    InputNamedLikeOne, LeftTemporariesTest,
+    ::testing::Values(
+        Scenario("given_bare")
+            .ImageInWork(kInputAsTemporary, kSample)
+            .Args({kInputAsTemporary})
+            .Out(Disk1Block(AllNames()))
+            .After(SampleFilesAnd({})),
+        Scenario("given_by_its_absolute_path")
+            .ImageInWork(kInputAsTemporary, kSample)
+            .Out(Disk1Block(AllNames()))
+            .After(SampleFilesAnd({})),
+        Scenario("given_by_a_relative_path")
+            .ImageInWork(kInputAsTemporary, kSample)
+            .Args({std::string("./") + kInputAsTemporary})
+            .Out(Disk1Block(AllNames()))
+            .After(SampleFilesAnd({})),
+        Scenario("given_through_a_symbolic_link")
+            .ImageInWork(kInputAsTemporary, kSample)
+            .SymlinkToImage("set.d88")
+            .Args({"set.d88"})
+            .Out(Disk1Block(AllNames()))
+            .After(SampleFilesAnd({{"set.d88", Text("<not a regular file>")}})),
+        Scenario("a_hard_link_to_the_input_elsewhere")
+            .Image(kSample)
+            .HardLinkToImage(".MUS05.d88cut-00ff00")
+            .Out(Disk1Block(AllNames()))
+            .After(SampleFilesAnd({{".MUS05.d88cut-00ff00", kSample}})),
+        Scenario("a_copy_of_the_input_elsewhere")
+            .Image(kSample)
+            .Before({{".MUS34.d88cut-123abc", kSample}})
+            .Out(Disk1Block(AllNames()))
+            .After(SampleFilesAnd({{".MUS34.d88cut-123abc", kSample}})),
+        // Where every spelling gives the file other numbers, the bytes
+        // tell.
+        Scenario("given_bare_where_each_spelling_has_its_own_numbers")
+            .ImageInWork(kInputAsTemporary, kSample)
+            .Args({kInputAsTemporary})
+            .Preload(kShim, {"D88SHIM_INODE_PER_SPELLING=1"})
+            .Out(Disk1Block(AllNames()))
+            .After(SampleFilesAnd({}))),
     ScenarioName());
 // clang-format on
+
+// A run that holds the directory, as every run does while it writes
+// there, keeps the next run from clearing it; once it lets go, the next
+// run clears it.
+TEST(LeftTemporaries, StayWhileAnotherRunHoldsTheDirectory) {
+  const ScratchDirs dirs;
+  const std::string image = dirs.PutImage(kSample);
+  ASSERT_FALSE(image.empty());
+  ASSERT_TRUE(WriteBytes(dirs.work + "/.PROG.d88cut-0a1b2c", kLeft));
+  const int held = open(dirs.work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_SH), 0);
+  RunOptions options;
+  options.cwd = dirs.work;
+  const RunResult beside = RunProgram(kTool, {image}, options);
+  EXPECT_EQ(beside.status, 0);
+  EXPECT_EQ(ReadDir(dirs.work), SampleFilesAnd({{".PROG.d88cut-0a1b2c", kLeft}}));
+  close(held);
+  const RunResult alone = RunProgram(kTool, {image}, options);
+  EXPECT_EQ(alone.status, 0);
+  EXPECT_EQ(ReadDir(dirs.work), SampleFilesAnd({}));
+}
 
 // A directory or a symbolic link under such a name is not a file a run
 // left, and neither goes; nor does the link's target.

@@ -2,12 +2,20 @@
 // the environment:
 //
 //   D88SHIM_SIGNAL=N, D88SHIM_AT=STEP, D88SHIM_FILE=K
-//       raise signal N at STEP of writing the K-th new file (1 up): as its
-//       create returns ("create"), before its first write ("write"), as
-//       its temporary name is given ("name"), as it is closed ("close"),
-//       just before its rename ("rename-before") or just after it
-//       ("rename-after"). Should the process survive the signal, a
-//       rename it stood before fails like any other.
+//       raise signal N at STEP of writing the K-th new file (1 up): just
+//       before the call that creates it ("create-before"), as its create
+//       returns ("create"), before its first write ("write"), as its
+//       temporary name is given by a link ("name"), as it is closed
+//       ("close"), just before its rename ("rename-before") or just after
+//       the rename that moved it ("rename-after"); rename and renameat2
+//       alike. Should the process survive the signal, a rename it stood
+//       before fails like any other.
+//   D88SHIM_CLOSE_FAILS=EIO|ENOSPC|EDQUOT, D88SHIM_FILE=K
+//       the close of the K-th new file closes it, then reports that
+//       error, as a network file system reports a write it could not make.
+//   D88SHIM_NO_LOCKS=1
+//       every flock fails (ENOLCK), as on a file system that keeps no
+//       locks.
 //   D88SHIM_NO_TMPFILE=1
 //       no unnamed file can be made (EOPNOTSUPP), as on FAT through FUSE.
 //   D88SHIM_INODE_PER_SPELLING=1
@@ -68,10 +76,11 @@ int OpenAndWatch(const char* name, const char* path, int flags, mode_t mode) {
     errno = EOPNOTSUPP;
     return -1;
   }
+  const int target = std::atoi(Setting("D88SHIM_FILE"));
+  if (IsNewFile(flags) && g_created + 1 == (target > 0 ? target : 1)) RaiseIfAt("create-before");
   const int fd = real(path, flags, mode);
   if (fd >= 0 && IsNewFile(flags)) {
     g_created += 1;
-    const int target = std::atoi(Setting("D88SHIM_FILE"));
     if (g_created == (target > 0 ? target : 1)) {
       g_target_fd = fd;
       g_target_seen = true;
@@ -104,6 +113,36 @@ void RenumberByPath(const char* path, struct stat* info) {
 
 void RenumberOpenFile(struct stat* info) {
   if (NumbersPerSpelling()) info->st_ino ^= 2;
+}
+
+// The error D88SHIM_CLOSE_FAILS names; 0 for none.
+int CloseError() {
+  const char* name = Setting("D88SHIM_CLOSE_FAILS");
+  return std::strcmp(name, "EIO") == 0      ? EIO
+         : std::strcmp(name, "ENOSPC") == 0 ? ENOSPC
+         : std::strcmp(name, "EDQUOT") == 0 ? EDQUOT
+                                            : 0;
+}
+
+// The rename of the target file, by whichever call: the signal before the
+// first call, and after the one that moved it.
+template <typename Rename>
+int RenameAndWatch(Rename real) {
+  const bool target = g_target_seen;
+  if (target) {
+    RaiseIfAt("rename-before");
+    if (At("rename-before")) {
+      g_target_seen = false;
+      errno = EIO;
+      return -1;
+    }
+  }
+  const int renamed = real();
+  if (target && renamed == 0) {
+    g_target_seen = false;
+    RaiseIfAt("rename-after");
+  }
+  return renamed;
 }
 
 }  // namespace
@@ -148,6 +187,10 @@ int close(int fd) {
   if (fd == g_target_fd) {
     g_target_fd = -1;
     RaiseIfAt("close");
+    if (closed == 0 && CloseError() != 0) {
+      errno = CloseError();
+      return -1;
+    }
   }
   return closed;
 }
@@ -155,18 +198,23 @@ int close(int fd) {
 int rename(const char* from, const char* to) {
   using RenameFunction = int (*)(const char*, const char*);
   static const RenameFunction real = Next<RenameFunction>("rename");
-  const bool target = g_target_seen;
-  g_target_seen = false;
-  if (target) {
-    RaiseIfAt("rename-before");
-    if (At("rename-before")) {
-      errno = EIO;
-      return -1;
-    }
+  return RenameAndWatch([&] { return real(from, to); });
+}
+
+int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) {
+  using Renameat2Function = int (*)(int, const char*, int, const char*, unsigned);
+  static const Renameat2Function real = Next<Renameat2Function>("renameat2");
+  return RenameAndWatch([&] { return real(from_dir, from, to_dir, to, flags); });
+}
+
+int flock(int fd, int operation) {
+  using FlockFunction = int (*)(int, int);
+  static const FlockFunction real = Next<FlockFunction>("flock");
+  if (std::strcmp(Setting("D88SHIM_NO_LOCKS"), "1") == 0) {
+    errno = ENOLCK;
+    return -1;
   }
-  const int renamed = real(from, to);
-  if (target) RaiseIfAt("rename-after");
-  return renamed;
+  return real(fd, operation);
 }
 
 int lstat(const char* path, struct stat* info) {

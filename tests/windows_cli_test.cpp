@@ -2,7 +2,9 @@
 // a read-only file, a file another program holds open without sharing and
 // a directory under a name; a hold that lets go while the tool tries
 // again; a second run over the files of the first, which a plain rename
-// would refuse; a path in scripts no ANSI code page spells. d88info's
+// would refuse; runs terminated while they write, and runs side by side;
+// the input named like a temporary file; a path in scripts no ANSI code
+// page spells. d88info's
 // wildcards, which no Windows shell expands; the resources of both
 // programs. Built for Windows only.
 #include <windows.h>
@@ -215,6 +217,135 @@ TEST(WindowsReplace, HoldThatLetsGoWithinTheRetriesIsWaitedOut) {
   EXPECT_EQ(result.out, ConsoleText(Disk1Block(AllNames())));
   EXPECT_TRUE(result.err.empty()) << std::string(result.err.begin(), result.err.end());
   EXPECT_EQ(ReadDir(dirs.work), ExpectedFiles(SampleDisk(1)));
+}
+
+// The input under a temporary name of one of the cut's names is the input
+// still: a run that clears what killed runs left keeps it.
+TEST(WindowsReplace, InputNamedLikeATemporaryFileIsKept) {
+  const ScratchDirs dirs;
+  const Bytes image = BuildImage(SampleDisk(1));
+  ASSERT_TRUE(WriteBytes(dirs.work + "\\.PROG.d88cut-abc123", image));
+  const RunResult result = RunProgram(kTool, {".PROG.d88cut-abc123"}, RunOptions{dirs.work});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, ConsoleText(Disk1Block(AllNames())));
+  EXPECT_EQ(ReadDir(dirs.work), SampleFilesAnd({{".PROG.d88cut-abc123", image}}));
+}
+
+// d88cut.exe started on image in cwd, its output dropped; null when it
+// cannot be.
+HANDLE StartCut(const std::string& image, const std::string& cwd) {
+  std::wstring line = L"\"" + Widen(kTool) + L"\" \"" + Widen(image) + L"\"";
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const HANDLE null =
+      CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  &inherit, OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOW startup;
+  ZeroMemory(&startup, sizeof startup);
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = null;
+  startup.hStdOutput = null;
+  startup.hStdError = null;
+  PROCESS_INFORMATION child;
+  ZeroMemory(&child, sizeof child);
+  const std::wstring program = Widen(kTool);
+  const std::wstring folder = Widen(cwd);
+  const bool made = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                   folder.c_str(), &startup, &child) != 0;
+  CloseHandle(null);
+  if (!made) return nullptr;
+  CloseHandle(child.hThread);
+  return child.hProcess;
+}
+
+// TerminateProcess, which nothing in the process can catch, at moments
+// spread over a second run's writing: the file being written is marked for
+// deletion but for the instant of its move, so at most one temporary file
+// is left, no name is torn, and the next run clears it.
+TEST(WindowsReplace, TerminatedRunsLeaveAtMostOneTemporaryThatTheNextRunRemoves) {
+  const ScratchDirs dirs;
+  const std::string image = dirs.PutImage(BuildImage(SampleDisk(1)));
+  const Files cut = ExpectedFiles(SampleDisk(1));
+  constexpr int kKills = 40;
+  int terminated = 0;
+  int many = 0;
+  int torn = 0;
+  int not_clean = 0;
+  for (int kill = 0; kill < kKills; ++kill) {
+    for (const auto& [name, bytes] : cut) {
+      ASSERT_TRUE(WriteBytes(dirs.work + "\\" + name, Text("an older " + name)));
+    }
+    const HANDLE run = StartCut(image, dirs.work);
+    ASSERT_NE(run, nullptr);
+    // The moments step through the run, Wine's start of the process
+    // included.
+    Sleep(static_cast<DWORD>(20 + kill * 4));
+    TerminateProcess(run, 99);
+    WaitForSingleObject(run, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(run, &code);
+    CloseHandle(run);
+    terminated += code == 99 ? 1 : 0;
+    int strays = 0;
+    for (const auto& [name, bytes] : ReadDir(dirs.work)) {
+      const auto found = cut.find(name);
+      if (found == cut.end()) {
+        strays += 1;
+      } else if (bytes != found->second && bytes != Text("an older " + name)) {
+        torn += 1;
+      }
+    }
+    many += strays > 1 ? 1 : 0;
+    const RunResult next = RunProgram(kTool, {image}, RunOptions{dirs.work});
+    not_clean += next.status != 0 || ReadDir(dirs.work) != cut ? 1 : 0;
+  }
+  EXPECT_GT(terminated, 0) << "every run ended before it was terminated";
+  EXPECT_EQ(many, 0) << "kills that left more than one temporary file";
+  EXPECT_EQ(torn, 0) << "names neither old nor whole";
+  EXPECT_EQ(not_clean, 0) << "next runs that did not leave the 36 names alone";
+}
+
+// Four runs at once in one folder, round after round, on two versions of
+// disk 1: none takes another's file for one a killed run left, none
+// fails, and every name holds one version's whole file.
+TEST(WindowsReplace, RunsSideBySideNeverFail) {
+  const ScratchDirs dirs;
+  const std::string first = dirs.PutImage(BuildImage(SampleDisk(1)), "first.d88");
+  const std::string second = dirs.PutImage(BuildImage(OtherDisk1()), "second.d88");
+  const Files first_files = ExpectedFiles(SampleDisk(1));
+  const Files second_files = ExpectedFiles(OtherDisk1());
+  constexpr int kRunsAtOnce = 4;
+  constexpr int kRounds = 25;
+  int failed = 0;
+  int torn = 0;
+  int strays = 0;
+  std::string first_failure;
+  for (int round = 0; round < kRounds; ++round) {
+    RunResult results[kRunsAtOnce];
+    std::vector<std::thread> runs;
+    for (int i = 0; i < kRunsAtOnce; ++i) {
+      const std::string& image = (round + i) % 2 == 0 ? first : second;
+      runs.emplace_back([&, i] { results[i] = RunProgram(kTool, {image}, RunOptions{dirs.work}); });
+    }
+    for (std::thread& run : runs) run.join();
+    for (const RunResult& result : results) {
+      if (result.status == 0 && result.err.empty()) continue;
+      failed += 1;
+      if (first_failure.empty()) first_failure = std::string(result.err.begin(), result.err.end());
+    }
+    for (const auto& [name, bytes] : ReadDir(dirs.work)) {
+      const auto found = first_files.find(name);
+      if (found == first_files.end()) {
+        strays += 1;
+      } else if (bytes != found->second && bytes != second_files.at(name)) {
+        torn += 1;
+      }
+    }
+  }
+  EXPECT_EQ(failed, 0) << "the first failure: " << first_failure;
+  EXPECT_EQ(torn, 0);
+  EXPECT_EQ(strays, 0);
+  EXPECT_EQ(ReadDir(dirs.work).size(), first_files.size());
 }
 
 // d88info's arguments with * or ? stand for the files they match, each

@@ -1,6 +1,7 @@
 // The Windows seam itself, called in this process, for what a program run
 // by the tests cannot show: the identity of a file by FILE_ID_INFO and raw
-// devices refused; whether the program was started alone on a console of
+// devices refused; which files a killed run left are removed, and which a
+// live run holds; whether the program was started alone on a console of
 // its own (as from Explorer), the text it puts on a console, which no test
 // can capture; wildcards (the folder of a dropped file is in
 // dropped_folder_test.cpp). Built for Windows only. The tests that need a
@@ -493,6 +494,75 @@ TEST(Wildcards, PatternWithoutAFolder) {
   EXPECT_TRUE(platform::AppendArgumentPaths("*.d88", &paths));
   SetCurrentDirectoryW(before.c_str());
   EXPECT_EQ(paths, std::vector<std::string>{"one.d88"});
+}
+
+// --- What a killed run left ----------------------------------------------
+
+// A file under a temporary name of the caller's names goes, unless a
+// process holds it open, as a live run holds its own until it has moved
+// it, or keeps keeps it (the input, or a file holding its bytes); what
+// only looks like one stays.
+struct LeftRow {
+  const char* name;
+  // How a live run would hold it: not at all, while it is written (the
+  // handle written through and the holder), or for its move (the holder
+  // alone, the written one closed).
+  enum Held { kNotHeld, kWhileWritten, kForItsMove } held;
+  bool goes;
+};
+
+bool IsOwnName(const char* name) {
+  return std::strcmp(name, "PROG") == 0 || std::strcmp(name, "MUS05") == 0;
+}
+
+// The input, as the tool keeps it.
+bool KeepsTheInput(const char* name) { return std::strcmp(name, ".PROG.d88cut-abc123") == 0; }
+
+TEST(LeftTemporaries, GoUnlessHeldOrKept) {
+  // clang-format off
+  const LeftRow rows[] = {
+      {".PROG.d88cut-0a1b2c", LeftRow::kNotHeld, true},
+      {".MUS05.d88cut-ffffff", LeftRow::kNotHeld, true},
+      {".MUS05.d88cut-123456", LeftRow::kWhileWritten, false},
+      {".PROG.d88cut-654321", LeftRow::kForItsMove, false},
+      {".PROG.d88cut-abc123", LeftRow::kNotHeld, false},
+      {".PROGX.d88cut-abcdef", LeftRow::kNotHeld, false},
+      {".PROG.d88cut-ABCDEF", LeftRow::kNotHeld, false},
+      {"PROG.d88cut-abcdef", LeftRow::kNotHeld, false},
+  };
+  // clang-format on
+  const ScratchDirs dirs;
+  std::vector<HANDLE> held;
+  for (const LeftRow& row : rows) {
+    const std::wstring path = Widen(dirs.work + "\\" + row.name);
+    ASSERT_TRUE(WriteByteAnyPath(dirs.work + "\\" + row.name)) << row.name;
+    HANDLE written = INVALID_HANDLE_VALUE;
+    if (row.held == LeftRow::kWhileWritten) {
+      written =
+          CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
+      ASSERT_NE(written, INVALID_HANDLE_VALUE) << row.name;
+      held.push_back(written);
+    }
+    if (row.held != LeftRow::kNotHeld) {
+      const HANDLE holder = CreateFileW(path.c_str(), DELETE | FILE_WRITE_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
+      ASSERT_NE(holder, INVALID_HANDLE_VALUE) << row.name;
+      held.push_back(holder);
+    }
+  }
+  // A folder under such a name is no file a run left.
+  ASSERT_TRUE(MakeDirectory(dirs.work + "\\.MUS05.d88cut-000000"));
+  const std::wstring before = CurrentDirectory();
+  ASSERT_TRUE(SetCurrentDirectoryW(Widen(dirs.work).c_str()));
+  platform::RemoveLeftTemporaries(IsOwnName, KeepsTheInput);
+  SetCurrentDirectoryW(before.c_str());
+  for (const HANDLE handle : held) CloseHandle(handle);
+  for (const LeftRow& row : rows) {
+    EXPECT_EQ(IsRegularFile(dirs.work + "\\" + row.name), !row.goes) << row.name;
+  }
+  EXPECT_TRUE(IsDirectory(dirs.work + "\\.MUS05.d88cut-000000"));
 }
 
 }  // namespace
