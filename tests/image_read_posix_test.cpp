@@ -267,7 +267,9 @@ class Rewriter {
     if (pid_ == 0) {
       close(ready[0]);
       const int fd = open(path.c_str(), O_WRONLY);
-      for (bool told = false; fd >= 0;) {
+      if (fd < 0) _exit(1);
+      // Until it is ended: every write that fails ends it at once.
+      for (bool told = false;;) {
         for (const Bytes* version : {&one, &other}) {
           for (std::size_t at = 0; at < version->size(); at += 4096) {
             const std::size_t piece = std::min<std::size_t>(4096, version->size() - at);
@@ -276,7 +278,6 @@ class Rewriter {
         }
         if (!told) told = write(ready[1], "x", 1) == 1;
       }
-      _exit(1);
     }
     close(ready[1]);
     char byte = 0;

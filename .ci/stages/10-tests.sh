@@ -2,8 +2,10 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 # bindfs, fuse3, fusefat and dosfstools: the rows on other views of a folder
-# and on a FAT volume, which skip without them; clang-format: the layout.
-ci_install cmake g++ libgtest-dev bindfs fuse3 fusefat dosfstools clang-format
+# and on a FAT volume, which skip without them; python3-fusepy: the rows on a
+# file system whose reads fail, which skip without it; clang-format: the
+# layout.
+ci_install cmake g++ libgtest-dev bindfs fuse3 fusefat dosfstools python3-fusepy clang-format
 
 # Every C++ file in the layout of .clang-format, but the generated table.
 git ls-files -z '*.cpp' '*.h' ':!platform/shift_jis_table.h' |
