@@ -16,7 +16,7 @@ std::string RangesText(const std::vector<ByteRange>& ranges) {
 
 #if defined(_WIN32)
 
-FailingMount::FailingMount(const std::string&, const std::vector<ByteRange>&, int)
+FailingMount::FailingMount(const std::string&, const std::vector<ByteRange>&, int, int)
     : why("a FUSE file system is a POSIX matter") {}
 
 FailingMount::~FailingMount() = default;
@@ -64,7 +64,7 @@ bool Mounted(const std::string& dir, dev_t folder_device) {
 }  // namespace
 
 FailingMount::FailingMount(const std::string& source, const std::vector<ByteRange>& failing,
-                           int changes_after) {
+                           int changes_after, int fail_from_read) {
   if (access("/dev/fuse", R_OK | W_OK) != 0 || !Succeeds("command -v fusermount3") ||
       !Succeeds(std::string(kPython) + " -c 'import fusepy'")) {
     why =
@@ -84,6 +84,10 @@ FailingMount::FailingMount(const std::string& source, const std::vector<ByteRang
       words.push_back("--fail");
       words.push_back(RangesText({range}));
     }
+  }
+  if (fail_from_read > 1) {
+    words.push_back("--fail-from-read");
+    words.push_back(std::to_string(fail_from_read));
   }
   if (changes_after >= 0) {
     words.push_back("--stat-changes-after");

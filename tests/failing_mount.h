@@ -22,10 +22,11 @@ std::string RangesText(const std::vector<ByteRange>& ranges);
 
 class FailingMount {
  public:
+  // The ranges fail from the fail_from_read-th read on (1 up);
   // changes_after: the files' modification time moves once that many
-  // reads have been served; -1 never.
+  // reads have been served, -1 never.
   FailingMount(const std::string& source, const std::vector<ByteRange>& failing,
-               int changes_after = -1);
+               int changes_after = -1, int fail_from_read = 1);
   ~FailingMount();
   FailingMount(const FailingMount&) = delete;
   FailingMount& operator=(const FailingMount&) = delete;

@@ -109,6 +109,17 @@ std::vector<Scenario> CutRows() {
           .Out(Disk1Block(AllNames()))
           .Err(ReadFailedText())
           .After(SampleFilesAnd({})),
+      // Disk 2's header read whole by the scan, but not again when the
+      // walk comes to it (the scan reads the four headers in four reads):
+      // no line for disk 2, and the walk goes on.
+      Scenario("disk_2_header_fails_when_read_again")
+          .Image(kSet)
+          .ReadsFailOver({{kImageBytes, kImageBytes + kHeader}})
+          .ReadsFailFrom(5)
+          .Status(1)
+          .Out(Join({Disk1Block(AllNames()), DiskText(3), DiskText(4)}))
+          .Err(ReadFailedText())
+          .After(SampleFilesAnd({})),
       // Written meanwhile (its modification time moves after two reads):
       // said so, and the files stay as cut.
       Scenario("input_changes_while_read")
@@ -140,6 +151,15 @@ const char kVocabulary[] =
 std::string Disk1Head() {
   return "file @IMAGE: 348848 bytes, 1 image\n"
          "image 0: offset 0, disk_size 348848, media 0x00, title SAMPLE DISK 1\n";
+}
+
+// The text of image i of the sample set read whole.
+std::string SetImageText(int image) {
+  const std::string disk = std::to_string(image + 1);
+  return "image " + std::to_string(image) + ": offset " + std::to_string(image * kImageBytes) +
+         ", disk_size 348848, media 0x00, title SAMPLE DISK " + disk + "\n  d88cut: disk " + disk +
+         " (identification byte 0x0" + std::to_string(image) + ")\n  tracks: 80 present, 0-79\n" +
+         (image == 0 ? "  cuts: 36 of 36 files whole\n" : "");
 }
 
 std::vector<Scenario> InfoRows() {
@@ -199,6 +219,16 @@ std::vector<Scenario> InfoRows() {
                       return lines;
                     }()))
           .Err(InfoError("a read of the file failed at offset 804: " + eio)),
+      // Disk 2's header read whole by the scan, not when its image is
+      // gathered: the image says so, the others are shown.
+      Scenario("header_fails_when_read_again")
+          .Image(kSet)
+          .ReadsFailOver({{kImageBytes, kImageBytes + kHeader}})
+          .ReadsFailFrom(5)
+          .Status(1)
+          .Out(Text("file @IMAGE: 1395392 bytes, 4 images\n" + SetImageText(0) +
+                    "image 1: its header cannot be read\n" + SetImageText(2) + SetImageText(3)))
+          .Err(InfoError("a read of the file failed at offset 348848: " + eio)),
       // Written meanwhile: what was read is shown, and the error says the
       // file changed.
       Scenario("input_changes_while_read")

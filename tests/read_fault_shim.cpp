@@ -8,6 +8,9 @@
 //       its bytes START to END - 1 cannot be read: as on a failing disk, a
 //       read over such a range gives the bytes before it first, as a short
 //       read, and one that starts inside it fails with EIO
+//   D88SHIM_FAIL_FROM_READ=N
+//       the ranges fail only from the N-th read of it on (1 up): bytes read
+//       whole once cannot be read again
 //   D88SHIM_TOUCH_AFTER_READS=N
 //       once N reads of it have been made, its modification time is set
 //       100 seconds back (its change time moves too), as though it had
@@ -103,8 +106,10 @@ template <typename Offset, typename Function>
 ssize_t Read(Function real, int fd, void* buffer, size_t count, Offset offset) {
   if (!IsTarget(fd)) return real(fd, buffer, count, offset);
   BeforeRead();
+  const bool failing = g_reads + 1 >= std::atol(Setting("D88SHIM_FAIL_FROM_READ"));
   const long long readable =
-      Readable(static_cast<long long>(offset), static_cast<long long>(count));
+      failing ? Readable(static_cast<long long>(offset), static_cast<long long>(count))
+              : static_cast<long long>(count);
   ssize_t got = -1;
   if (readable < 0) {
     errno = EIO;

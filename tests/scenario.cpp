@@ -100,6 +100,11 @@ Scenario& Scenario::ReadsFailOver(std::vector<ByteRange> ranges) {
   return PosixOnly();
 }
 
+Scenario& Scenario::ReadsFailFrom(int read) {
+  fail_from_read = read;
+  return PosixOnly();
+}
+
 Scenario& Scenario::ChangesAfterReads(int reads) {
   changes_after_reads = reads;
   return PosixOnly();
@@ -130,6 +135,8 @@ void PreloadReadShim(const Scenario& scenario, const std::string& image_path, Ru
   options->environment.push_back("LD_PRELOAD=" + preload);
   options->environment.push_back("D88SHIM_READ_FILE=" + image_path);
   options->environment.push_back("D88SHIM_FAIL_READS=" + RangesText(scenario.failing_reads));
+  options->environment.push_back("D88SHIM_FAIL_FROM_READ=" +
+                                 std::to_string(scenario.fail_from_read));
   if (scenario.changes_after_reads >= 0) {
     options->environment.push_back("D88SHIM_TOUCH_AFTER_READS=" +
                                    std::to_string(scenario.changes_after_reads));
@@ -174,7 +181,7 @@ void RunScenario(const std::string& program, const Scenario& scenario) {
   if (scenario.through_fuse) {
     ASSERT_FALSE(scenario.image_in_work) << "the FUSE view is of the inputs' folder";
     fuse = std::make_unique<FailingMount>(dirs.inputs, scenario.failing_reads,
-                                          scenario.changes_after_reads);
+                                          scenario.changes_after_reads, scenario.fail_from_read);
     if (fuse->mount.empty()) GTEST_SKIP() << fuse->why;
     given_path = fuse->mount + "/" + scenario.image_name;
   }

@@ -70,6 +70,9 @@ struct Scenario {
   // file system over the input's folder (failing_fs.py); a row through
   // FUSE is skipped where none can be mounted.
   Scenario& ReadsFailOver(std::vector<ByteRange> ranges);
+  // The ranges fail only from that read of the input on (1 up): bytes
+  // read whole once cannot be read again.
+  Scenario& ReadsFailFrom(int read);
   // The input's modification time moves once that many reads of it have
   // been made, its bytes unchanged: as though it was written meanwhile.
   Scenario& ChangesAfterReads(int reads);
@@ -96,6 +99,7 @@ struct Scenario {
   std::vector<std::string> preload_settings;
   bool posix_only = false;
   std::vector<ByteRange> failing_reads;
+  int fail_from_read = 1;
   int changes_after_reads = -1;
   bool through_fuse = false;
 };
