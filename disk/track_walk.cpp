@@ -136,10 +136,20 @@ WindowRead ReadAt(ReadWindow* window, std::int32_t position, std::uint8_t* dest,
     const platform::FileRead read = platform::ReadFileAt(window->stream, position, dest, wanted);
     return Noted(window, read.count, FailureOf(*window, position, wanted, read));
   }
-  Refill(window, position, ahead == ReadAhead::kWindow ? kReadWindowSize : wanted);
+  const std::int32_t ahead_size = ahead == ReadAhead::kWindow ? kReadWindowSize : wanted;
+  Refill(window, position, ahead_size);
   const std::int32_t copied = CopyFromWindow(*window, position, dest, wanted);
   // The window ends before these bytes only where its refill failed.
-  return Noted(window, copied, copied < wanted ? window->refill_failure : kNoReadFailure);
+  if (copied == wanted) return WindowRead{copied, kNoReadFailure};
+  // A read that fails may fail whole, the bytes before the failure with
+  // it (as some devices and file systems do): the bytes asked for are
+  // tried alone before they count as unreadable, and a failure in those
+  // read ahead of them stays none of theirs.
+  if (HeldByFile(*window, position, ahead_size) > wanted) {
+    const platform::FileRead read = platform::ReadFileAt(window->stream, position, dest, wanted);
+    return Noted(window, read.count, FailureOf(*window, position, wanted, read));
+  }
+  return Noted(window, copied, window->refill_failure);
 }
 
 void ClearDirectory(TrackDirectory* directory) {

@@ -73,7 +73,8 @@ struct WindowRead {
 // Copies up to count bytes at position into dest, from the window or from
 // the file: fewer only where the file ends or a read failed, which the
 // result tells apart. A failure is noted as the window's first where it
-// is that.
+// is that. Where reading the window's bytes ahead fails, the bytes asked
+// for are read alone: only a failure in them is theirs.
 WindowRead ReadAt(ReadWindow* window, std::int32_t position, std::uint8_t* dest, std::int32_t count,
                   ReadAhead ahead);
 

@@ -2,12 +2,14 @@
 # A read-only FUSE file system over the files of one folder whose reads fail
 # as a failing disk's do: a read over a failing range gives the bytes before
 # it first, as a short read, and one that starts inside it fails with EIO.
+# With --fail-whole, a read that meets a range fails whole, with none of its
+# bytes, as some devices and file systems do.
 # With --fail-from-read N, the ranges fail only from the N-th read on (1 up).
 # With --stat-changes-after N, the files' modification time moves once N
 # reads have been served, as though they had been written meanwhile.
 #
-#   failing_fs.py SOURCE MOUNT [--fail START-END]... [--fail-from-read N]
-#                 [--stat-changes-after N]
+#   failing_fs.py SOURCE MOUNT [--fail START-END]... [--fail-whole]
+#                 [--fail-from-read N] [--stat-changes-after N]
 #
 # Runs in the foreground until MOUNT is unmounted (fusermount3 -u MOUNT).
 # Needs Debian's python3-fusepy (module fusepy) for /usr/bin/python3.
@@ -21,9 +23,10 @@ import fusepy
 
 
 class FailingFs(fusepy.Operations):
-    def __init__(self, source, ranges, fail_from_read, stat_changes_after):
+    def __init__(self, source, ranges, whole, fail_from_read, stat_changes_after):
         self.source = source
         self.ranges = sorted(ranges)
+        self.whole = whole
         self.fail_from_read = fail_from_read
         self.stat_changes_after = stat_changes_after
         self.reads = 0
@@ -56,7 +59,7 @@ class FailingFs(fusepy.Operations):
         self.reads += 1
         end = offset + size
         for start, stop in self.ranges if self.reads >= self.fail_from_read else []:
-            if start <= offset < stop:
+            if start <= offset < stop or (self.whole and offset < start < end):
                 raise fusepy.FuseOSError(errno.EIO)
             if offset < start < end:
                 end = start
@@ -77,12 +80,13 @@ def main():
     parser.add_argument('source')
     parser.add_argument('mount')
     parser.add_argument('--fail', type=byte_range, action='append', default=[])
+    parser.add_argument('--fail-whole', action='store_true')
     parser.add_argument('--fail-from-read', type=int, default=1)
     parser.add_argument('--stat-changes-after', type=int, default=-1)
     options = parser.parse_args()
     # direct_io: every read reaches this file system, none is served from
     # the page cache; attr_timeout=0: every fstat asks it again.
-    fusepy.FUSE(FailingFs(options.source, options.fail, options.fail_from_read,
+    fusepy.FUSE(FailingFs(options.source, options.fail, options.fail_whole, options.fail_from_read,
                           options.stat_changes_after), options.mount,
                 foreground=True, ro=True, nothreads=True, direct_io=True, attr_timeout=0,
                 entry_timeout=0)

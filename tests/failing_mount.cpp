@@ -14,9 +14,20 @@ std::string RangesText(const std::vector<ByteRange>& ranges) {
   return text;
 }
 
+std::vector<std::string> ShimSettings(const std::string& path, const ReadFaults& faults) {
+  std::vector<std::string> settings = {
+      "D88SHIM_READ_FILE=" + path, "D88SHIM_FAIL_READS=" + RangesText(faults.ranges),
+      "D88SHIM_FAIL_FROM_READ=" + std::to_string(faults.from_read),
+      std::string("D88SHIM_FAIL_WHOLE=") + (faults.whole ? "1" : "0")};
+  if (faults.changes_after >= 0) {
+    settings.push_back("D88SHIM_TOUCH_AFTER_READS=" + std::to_string(faults.changes_after));
+  }
+  return settings;
+}
+
 #if defined(_WIN32)
 
-FailingMount::FailingMount(const std::string&, const std::vector<ByteRange>&, int, int)
+FailingMount::FailingMount(const std::string&, const ReadFaults&)
     : why("a FUSE file system is a POSIX matter") {}
 
 FailingMount::~FailingMount() = default;
@@ -63,8 +74,7 @@ bool Mounted(const std::string& dir, dev_t folder_device) {
 
 }  // namespace
 
-FailingMount::FailingMount(const std::string& source, const std::vector<ByteRange>& failing,
-                           int changes_after, int fail_from_read) {
+FailingMount::FailingMount(const std::string& source, const ReadFaults& faults) {
   if (access("/dev/fuse", R_OK | W_OK) != 0 || !Succeeds("command -v fusermount3") ||
       !Succeeds(std::string(kPython) + " -c 'import fusepy'")) {
     why =
@@ -79,19 +89,18 @@ FailingMount::FailingMount(const std::string& source, const std::vector<ByteRang
     return;
   }
   std::vector<std::string> words = {kPython, kScript, source, dir};
-  if (!failing.empty()) {
-    for (const ByteRange& range : failing) {
-      words.push_back("--fail");
-      words.push_back(RangesText({range}));
-    }
+  for (const ByteRange& range : faults.ranges) {
+    words.push_back("--fail");
+    words.push_back(RangesText({range}));
   }
-  if (fail_from_read > 1) {
+  if (faults.whole) words.push_back("--fail-whole");
+  if (faults.from_read > 1) {
     words.push_back("--fail-from-read");
-    words.push_back(std::to_string(fail_from_read));
+    words.push_back(std::to_string(faults.from_read));
   }
-  if (changes_after >= 0) {
+  if (faults.changes_after >= 0) {
     words.push_back("--stat-changes-after");
-    words.push_back(std::to_string(changes_after));
+    words.push_back(std::to_string(faults.changes_after));
   }
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());

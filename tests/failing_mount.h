@@ -16,17 +16,33 @@ struct ByteRange {
   long long end;
 };
 
-// "0-688,348848-349536": the ranges as the FUSE file system and the read
-// shim (read_fault_shim.cpp) take them.
+// How the reads of a file go wrong, as the FUSE file system and the read
+// shim (read_fault_shim.cpp) both make them.
+struct ReadFaults {
+  // EIO over these ranges: a read over one gives the bytes before it
+  // first, as a short read, as a failing disk's does; or, where whole, a
+  // read that meets one fails with none of its bytes, as some devices and
+  // file systems do.
+  std::vector<ByteRange> ranges;
+  bool whole = false;
+  // The ranges fail only from that read on (1 up).
+  int from_read = 1;
+  // The files' modification time moves once that many reads have been
+  // made; -1 never.
+  int changes_after = -1;
+
+  bool any() const { return !ranges.empty() || changes_after >= 0; }
+};
+
+// "0-688,348848-349536": ranges as both take them.
 std::string RangesText(const std::vector<ByteRange>& ranges);
+
+// The read shim's NAME=VALUE settings for faults of the file at path.
+std::vector<std::string> ShimSettings(const std::string& path, const ReadFaults& faults);
 
 class FailingMount {
  public:
-  // The ranges fail from the fail_from_read-th read on (1 up);
-  // changes_after: the files' modification time moves once that many
-  // reads have been served, -1 never.
-  FailingMount(const std::string& source, const std::vector<ByteRange>& failing,
-               int changes_after = -1, int fail_from_read = 1);
+  FailingMount(const std::string& source, const ReadFaults& faults);
   ~FailingMount();
   FailingMount(const FailingMount&) = delete;
   FailingMount& operator=(const FailingMount&) = delete;

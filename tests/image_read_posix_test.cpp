@@ -121,7 +121,7 @@ TEST(ImageRead, FailingDiskGivesTheBytesBeforeThenEio) {
   const ScratchDirs dirs;
   const Bytes file = Pattern(1000);
   ASSERT_FALSE(dirs.PutImage(file).empty());
-  const FailingMount fuse(dirs.inputs, {{300, 400}});
+  const FailingMount fuse(dirs.inputs, ReadFaults{{{300, 400}}});
   if (fuse.mount.empty()) GTEST_SKIP() << fuse.why;
   const Opened opened(fuse.mount + "/image.d88");
   ASSERT_NE(opened.stream, nullptr);

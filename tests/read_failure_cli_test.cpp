@@ -94,6 +94,17 @@ std::vector<Scenario> CutRows() {
           .Out(SetLines(Without(AllNames(), "MUS07")))
           .Err(Join({PartReadText("MUS07"), ReadFailedText()}))
           .After(SampleFilesAnd({}, {"MUS07"})),
+      // The same where a read that meets the failing bytes fails whole:
+      // the bytes read ahead of those asked for fail with none of theirs.
+      Scenario("prog_sectors_fail_whole_reads")
+          .Image(kSet)
+          .ReadsFailOver({{RecordAt(0, 1, 1), DataOf(0, 2, 14) + 256}})
+          .ReadsFailWhole()
+          .Before({{"PROG", kOldProg}})
+          .Status(1)
+          .Out(SetLines(Without(AllNames(), "PROG")))
+          .Err(Join({PartReadText("PROG"), ReadFailedText()}))
+          .After(SampleFilesAnd({{"PROG", kOldProg}})),
       // The first header: no image can be found, and none is made up.
       Scenario("first_header_fails")
           .Image(kSet)

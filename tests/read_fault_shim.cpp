@@ -8,6 +8,9 @@
 //       its bytes START to END - 1 cannot be read: as on a failing disk, a
 //       read over such a range gives the bytes before it first, as a short
 //       read, and one that starts inside it fails with EIO
+//   D88SHIM_FAIL_WHOLE=1
+//       a read that meets such a range fails whole, with none of its bytes,
+//       as some devices and file systems do
 //   D88SHIM_FAIL_FROM_READ=N
 //       the ranges fail only from the N-th read of it on (1 up): bytes read
 //       whole once cannot be read again
@@ -79,7 +82,10 @@ long long Readable(long long offset, long long count) {
     if (end == at) break;
     at = *end == ',' ? end + 1 : end;
     if (start <= offset && offset < stop) return -1;
-    if (offset < start && start - offset < readable) readable = start - offset;
+    if (offset < start && start - offset < readable) {
+      if (std::strcmp(Setting("D88SHIM_FAIL_WHOLE"), "1") == 0) return -1;
+      readable = start - offset;
+    }
   }
   return readable;
 }

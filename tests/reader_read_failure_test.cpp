@@ -222,6 +222,8 @@ TEST(ReaderFailure, HeaderThatCannotBeReadAgainSelectsNothing) {
 struct ScanRow {
   const char* name;
   std::vector<ByteRange> failing;
+  // Whether a read that meets them fails whole, with none of its bytes.
+  bool whole;
   std::int32_t images;
   ScanStop stop;
   std::int64_t next_header;
@@ -237,7 +239,7 @@ TEST_P(ReaderEioTest, ScanStopsAtAHeaderItCannotRead) {
   const ScanRow& row = GetParam();
   const ScratchDirs dirs;
   ASSERT_FALSE(dirs.PutImage(BuildD88({SampleDisk(1), SampleDisk(2), SampleDisk(3)})).empty());
-  const FailingMount fuse(dirs.inputs, row.failing);
+  const FailingMount fuse(dirs.inputs, ReadFaults{row.failing, row.whole});
   if (fuse.mount.empty()) GTEST_SKIP() << fuse.why;
   D88Reader reader;
   ASSERT_TRUE(reader.Open((fuse.mount + "/image.d88").c_str()));
@@ -256,17 +258,26 @@ TEST_P(ReaderEioTest, ScanStopsAtAHeaderItCannotRead) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, ReaderEioTest,
     ::testing::Values(
-        ScanRow{"first_header", {{0, kHeader}}, 0, ScanStop::kReadFailed, 0, 0},
-        ScanRow{"inside_the_first_header", {{100, 101}}, 0, ScanStop::kReadFailed, 0, 100},
-        ScanRow{"second_header", {{kImageBytes, kImageBytes + 1}}, 1, ScanStop::kReadFailed,
-                kImageBytes, kImageBytes},
+        ScanRow{"first_header", {{0, kHeader}}, false, 0, ScanStop::kReadFailed, 0, 0},
+        ScanRow{"inside_the_first_header", {{100, 101}}, false, 0, ScanStop::kReadFailed, 0,
+                100},
+        // Failing whole, the read of the header fails at its first byte.
+        ScanRow{"inside_the_first_header_failing_whole", {{100, 101}}, true, 0,
+                ScanStop::kReadFailed, 0, 0},
+        ScanRow{"second_header", {{kImageBytes, kImageBytes + 1}}, false, 1,
+                ScanStop::kReadFailed, kImageBytes, kImageBytes},
         // Bytes no header holds: not read, not failed.
-        ScanRow{"last_byte_of_the_file", {{3 * kImageBytes - 1, 3 * kImageBytes}}, 3,
+        ScanRow{"last_byte_of_the_file", {{3 * kImageBytes - 1, 3 * kImageBytes}}, false, 3,
                 ScanStop::kFileEnds, 3 * kImageBytes, -1},
         // Read ahead of the first header, past it: a failure of bytes no
         // operation asked for.
-        ScanRow{"between_the_headers", {{kHeader, kImageBytes}}, 3, ScanStop::kFileEnds,
-                3 * kImageBytes, -1}),
+        ScanRow{"between_the_headers", {{kHeader, kImageBytes}}, false, 3, ScanStop::kFileEnds,
+                3 * kImageBytes, -1},
+        // The window's read from the first header on fails whole: the
+        // header is read alone again, and the bytes after it are none of
+        // its failure.
+        ScanRow{"between_the_headers_failing_whole", {{kHeader, kImageBytes}}, true, 3,
+                ScanStop::kFileEnds, 3 * kImageBytes, -1}),
     [](const ::testing::TestParamInfo<ScanRow>& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -274,8 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReaderEio, WalkAndDataSayTheSystemsReason) {
   const ScratchDirs dirs;
   ASSERT_FALSE(dirs.PutImage(BuildImage(SampleDisk(1))).empty());
-  const FailingMount fuse(dirs.inputs, {{RecordAt(30, 3), RecordAt(30, 3) + 1},
-                                        {DataOf(31, 1) + 10, DataOf(31, 1) + 11}});
+  const FailingMount fuse(dirs.inputs, ReadFaults{{{RecordAt(30, 3), RecordAt(30, 3) + 1},
+                                                   {DataOf(31, 1) + 10, DataOf(31, 1) + 11}}});
   if (fuse.mount.empty()) GTEST_SKIP() << fuse.why;
   D88Reader reader;
   ASSERT_TRUE(reader.Open((fuse.mount + "/image.d88").c_str()));

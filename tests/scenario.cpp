@@ -96,17 +96,22 @@ Scenario& Scenario::PosixOnly() {
 }
 
 Scenario& Scenario::ReadsFailOver(std::vector<ByteRange> ranges) {
-  failing_reads = std::move(ranges);
+  read_faults.ranges = std::move(ranges);
+  return PosixOnly();
+}
+
+Scenario& Scenario::ReadsFailWhole() {
+  read_faults.whole = true;
   return PosixOnly();
 }
 
 Scenario& Scenario::ReadsFailFrom(int read) {
-  fail_from_read = read;
+  read_faults.from_read = read;
   return PosixOnly();
 }
 
 Scenario& Scenario::ChangesAfterReads(int reads) {
-  changes_after_reads = reads;
+  read_faults.changes_after = reads;
   return PosixOnly();
 }
 
@@ -124,22 +129,13 @@ Bytes WithPaths(const Bytes& expected, const std::string& program, const std::st
   return ToBytes(ReplaceAll(ReplaceAll(text, kToolArg, program), kImageArg, image));
 }
 
-bool ReadsAreMadeToFail(const Scenario& scenario) {
-  return !scenario.failing_reads.empty() || scenario.changes_after_reads >= 0;
-}
-
 // The read shim's settings for the scenario's input at image_path.
 void PreloadReadShim(const Scenario& scenario, const std::string& image_path, RunOptions* options) {
   const std::string shim = D88CUT_READ_FAULT_SHIM;
   const std::string preload = scenario.preload.empty() ? shim : scenario.preload + ":" + shim;
   options->environment.push_back("LD_PRELOAD=" + preload);
-  options->environment.push_back("D88SHIM_READ_FILE=" + image_path);
-  options->environment.push_back("D88SHIM_FAIL_READS=" + RangesText(scenario.failing_reads));
-  options->environment.push_back("D88SHIM_FAIL_FROM_READ=" +
-                                 std::to_string(scenario.fail_from_read));
-  if (scenario.changes_after_reads >= 0) {
-    options->environment.push_back("D88SHIM_TOUCH_AFTER_READS=" +
-                                   std::to_string(scenario.changes_after_reads));
+  for (const std::string& setting : ShimSettings(image_path, scenario.read_faults)) {
+    options->environment.push_back(setting);
   }
 }
 
@@ -180,8 +176,7 @@ void RunScenario(const std::string& program, const Scenario& scenario) {
   std::unique_ptr<FailingMount> fuse;
   if (scenario.through_fuse) {
     ASSERT_FALSE(scenario.image_in_work) << "the FUSE view is of the inputs' folder";
-    fuse = std::make_unique<FailingMount>(dirs.inputs, scenario.failing_reads,
-                                          scenario.changes_after_reads, scenario.fail_from_read);
+    fuse = std::make_unique<FailingMount>(dirs.inputs, scenario.read_faults);
     if (fuse->mount.empty()) GTEST_SKIP() << fuse->why;
     given_path = fuse->mount + "/" + scenario.image_name;
   }
@@ -194,7 +189,7 @@ void RunScenario(const std::string& program, const Scenario& scenario) {
   options.cwd = dirs.work;
   options.file_size_limit = scenario.file_size_limit;
   options.open_files_limit = scenario.open_files_limit;
-  const bool read_shim = ReadsAreMadeToFail(scenario) && !scenario.through_fuse;
+  const bool read_shim = scenario.read_faults.any() && !scenario.through_fuse;
   if (read_shim) PreloadReadShim(scenario, image_path, &options);
   if (!scenario.preload.empty() || read_shim) {
     if (!read_shim) options.environment.push_back("LD_PRELOAD=" + scenario.preload);

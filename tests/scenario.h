@@ -70,6 +70,8 @@ struct Scenario {
   // file system over the input's folder (failing_fs.py); a row through
   // FUSE is skipped where none can be mounted.
   Scenario& ReadsFailOver(std::vector<ByteRange> ranges);
+  // A read that meets a range fails whole, with none of its bytes.
+  Scenario& ReadsFailWhole();
   // The ranges fail only from that read of the input on (1 up): bytes
   // read whole once cannot be read again.
   Scenario& ReadsFailFrom(int read);
@@ -98,9 +100,7 @@ struct Scenario {
   std::string preload;
   std::vector<std::string> preload_settings;
   bool posix_only = false;
-  std::vector<ByteRange> failing_reads;
-  int fail_from_read = 1;
-  int changes_after_reads = -1;
+  ReadFaults read_faults;
   bool through_fuse = false;
 };
 
