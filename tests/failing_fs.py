@@ -39,10 +39,12 @@ class FailingFs(fusepy.Operations):
         attributes = {key: getattr(info, key) for key in (
             'st_mode', 'st_nlink', 'st_size', 'st_uid', 'st_gid', 'st_atime', 'st_mtime',
             'st_ctime')}
-        if path != '/':
-            # Read-only, whatever the source's mode.
+        # Read-only, whatever the source's mode: its folders and files.
+        if stat.S_ISDIR(info.st_mode):
+            attributes['st_mode'] = stat.S_IFDIR | 0o555
+        else:
             attributes['st_mode'] = stat.S_IFREG | 0o444
-            if 0 <= self.stat_changes_after <= self.reads:
+            if not stat.S_ISDIR(info.st_mode) and 0 <= self.stat_changes_after <= self.reads:
                 attributes['st_mtime'] += 100
                 attributes['st_ctime'] += 100
         return attributes
