@@ -128,8 +128,9 @@ int RunD88Cut(int argc, char** argv) {
   }
   for (const bool name_written : written) g_tally.written += name_written ? 1 : 0;
   g_tally.not_written = WriteFailureCount() - failures_before;
-  // Where the scan could not read a header, the walk ended at the images
-  // before it. Each is said once, after all the walk said.
+  // A read that failed (where the scan could not read a header, the walk
+  // ended at the images before it) and a change of the file while it was
+  // read are each said once, after all the walk said.
   g_tally.read_failed = ReadFailed(g_disk.FirstReadFailure());
   const bool changed = g_disk.FileChanged();
   // Where both streams reach one terminal or pipe, after the lines before.
