@@ -47,7 +47,10 @@ bool CutFile(const char* name, std::int32_t track_index, std::int32_t c, std::in
   if (skip < 0 || length < 0 || skip > kSectorBufferSize - length) return false;
   const std::int32_t wanted = skip + length;
   const std::int32_t got = g_disk.ReadSectors(track_index, c, h, r, n, g_buffer, wanted);
-  if (got == 0) return false;
+  // A run that met a failed read is one the image may hold whole: it was
+  // read in part, however little of it came, and is said to be.
+  const bool read_failed = g_disk.LastRun().stop == RunStop::kReadFailed;
+  if (got == 0 && !read_failed) return false;
   if (got < wanted) {
     // Past the bytes read, g_buffer holds an earlier read's data: such a
     // file would not be the image's.

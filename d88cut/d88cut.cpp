@@ -28,7 +28,8 @@ constexpr char kHelp[] =
     "  --version       show the version and exit\n"
     "A file of one of these names is read as a D88 file instead.\n"
     "\n"
-    "Exit status: 0 when every file announced was written, 1 otherwise.\n";
+    "Exit status: 0 when every file announced was written, every read of the\n"
+    "D88 file succeeded and it did not change meanwhile; 1 otherwise.\n";
 
 // Whether standard output failed to take a message; on a console the
 // stream's own error flag does not tell.
@@ -61,7 +62,7 @@ bool AsksForHelp(const char* arg) {
 
 bool AsksForVersion(const char* arg) { return std::strcmp(arg, "--version") == 0; }
 
-CutTally g_tally{false, false, 0, 0};
+CutTally g_tally{false, false, 0, 0, false};
 
 // "PROG and MUS00 to MUS34".
 void SayHelp() {
@@ -95,7 +96,7 @@ int RunD88Cut(int argc, char** argv) {
   // Every file is cut, whether or not a reader takes the messages; one
   // that goes away makes the run's status 1, as a full disk does.
   platform::SurviveClosedPipes();
-  g_tally = CutTally{false, false, 0, 0};
+  g_tally = CutTally{false, false, 0, 0, false};
   // A program started with an empty argument vector has no name to show.
   const char* name = (argc > 0 && argv[0] != nullptr) ? argv[0] : "d88cut";
   if (argc != 2) {
@@ -113,7 +114,8 @@ int RunD88Cut(int argc, char** argv) {
   bool written[kDisk1CutCount] = {};
   const std::int32_t count = g_disk.ImageCount();
   for (std::int32_t i = 0; i < count; ++i) {
-    g_disk.SelectImage(i);
+    // A header that cannot be read again (a read failed) gives no verdict.
+    if (!g_disk.SelectImage(i)) continue;
     g_disk.SetSectorRange(kSetTrackLayout.first_sector, kSetTrackLayout.last_sector);
     std::int32_t id_bytes = 0;
     const std::int32_t disk_number = ReadDiskNumber(&g_disk, g_buffer, &id_bytes);
@@ -126,10 +128,20 @@ int RunD88Cut(int argc, char** argv) {
   }
   for (const bool name_written : written) g_tally.written += name_written ? 1 : 0;
   g_tally.not_written = WriteFailureCount() - failures_before;
+  // A read that failed (where the scan could not read a header, the walk
+  // ended at the images before it) and a change of the file while it was
+  // read are each said once, after all the walk said.
+  g_tally.read_failed = ReadFailed(g_disk.FirstReadFailure());
+  const bool changed = g_disk.FileChanged();
+  // Where both streams reach one terminal or pipe, after the lines before.
+  if (g_tally.read_failed || changed) std::fflush(stdout);
+  if (g_tally.read_failed) Say(stderr, kReadFailedMessage);
+  if (changed) Say(stderr, kChangedMessage);
   // A file that was announced but could not be written is the tool's own
   // failure, and so are messages that standard output could not take (a
-  // full disk); runs the image does not hold are not.
-  return WriteFailureCount() > 0 || StdoutLost() ? 1 : 0;
+  // full disk), a read of the file that failed and a file that changed
+  // while it was read; runs the image does not hold are not.
+  return WriteFailureCount() > 0 || StdoutLost() || g_tally.read_failed || changed ? 1 : 0;
 }
 
 CutTally LastCutTally() { return g_tally; }

@@ -16,13 +16,14 @@ bool AsksForHelpOrVersion(const char* arg);
 
 // What one run of RunD88Cut came to: whether it opened its file, whether
 // any image of it was disk 1, how many of disk 1's files it wrote (each
-// name once, however often the file holds disk 1) and how many it
-// announced but could not write.
+// name once, however often the file holds disk 1), how many it announced
+// but could not write, and whether a read of the file failed.
 struct CutTally {
   bool opened;
   bool disk1;
   std::int32_t written;
   std::int32_t not_written;
+  bool read_failed;
 };
 
 // The tally of the last run of RunD88Cut in this process.

@@ -47,6 +47,9 @@ void SayFilled(const char* format, std::initializer_list<Piece> pieces) {
 enum class Ending {
   kWritten,
   kNoDisk1,
+  // A read of the file failed before any disk 1 was found: whether it
+  // holds one is not known.
+  kNotRead,
   kFolderNotWritable,
   kNotOpened,
   kFolderIsFile,
@@ -69,6 +72,8 @@ const char* NothingWrittenMessage(Ending ending) {
   switch (ending) {
     case Ending::kNoDisk1:
       return kNoDisk1Message;
+    case Ending::kNotRead:
+      return kNotReadMessage;
     case Ending::kFolderNotWritable:
       return kFolderNotWritableMessage;
     case Ending::kFolderIsFile:
@@ -107,7 +112,7 @@ void SayEnding(const Dropped& dropped) {
 // What a run over a file whose folder was entered came to.
 Ending EndingOf(const CutTally& tally) {
   if (!tally.opened) return Ending::kNotOpened;
-  if (!tally.disk1) return Ending::kNoDisk1;
+  if (!tally.disk1) return tally.read_failed ? Ending::kNotRead : Ending::kNoDisk1;
   if (tally.written == 0 && tally.not_written > 0) return Ending::kFolderNotWritable;
   return Ending::kWritten;
 }

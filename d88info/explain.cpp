@@ -111,6 +111,13 @@ std::string ShortWords(const TrackInfo& track) {
   return "";
 }
 
+// Where the walk of a track met a read that failed: the record it could
+// not read, where and why.
+std::string RecordReadFailedWords(std::int32_t record, const ReadFailure& failure) {
+  return "the read of record " + Number(record) + " of the track failed at offset " +
+         Number(failure.offset) + ": " + ReadFailureReason(failure);
+}
+
 }  // namespace
 
 std::string BeyondOffsetLimit() {
@@ -121,6 +128,13 @@ void ClassifyTrack(const ImageInfo& image, TrackInfo* track) {
   if (IsAbsentTrack(track->location.stop)) {
     track->state = TrackState::kAbsent;
     track->note = "absent track (" + AbsentWords(*track, image) + ")";
+    return;
+  }
+  // What the records after the failure would make of it is not known.
+  if (IsReadFailure(track->walk->stop)) {
+    track->state = TrackState::kReadFailed;
+    track->note = RecordReadFailedWords(static_cast<std::int32_t>(track->walk->records.size()) + 1,
+                                        track->walk->failure);
     return;
   }
   track->note = ShortWords(*track);
@@ -140,6 +154,14 @@ std::string SectorFact(const ImageInfo& image, const WalkReport& report, const S
   }
   const TrackInfo& track = image.tracks[static_cast<std::size_t>(report.track_index)];
   if (track.state == TrackState::kAbsent) return track.note;
+  // Whether the record is there, or what its data holds, is not known.
+  if (report.stop == WalkStop::kRecordReadFailed) {
+    return RecordReadFailedWords(report.records + 1, report.failure);
+  }
+  if (report.stop == WalkStop::kDataReadFailed) {
+    return "the read of its record's data failed at offset " + Number(report.failure.offset) +
+           ": " + ReadFailureReason(report.failure);
+  }
   if (report.stop != WalkStop::kFound) {
     std::string words = "no record with this ID";
     for (const RecordInfo& record : track.walk->records) {
@@ -167,7 +189,7 @@ std::string SectorFact(const ImageInfo& image, const WalkReport& report, const S
 
 std::string CutReasonText(const CutInfo& cut) {
   std::string text = std::string(WordsOf(cut.outcome).line_word) + ": ";
-  if (cut.outcome == CutOutcome::kPart) {
+  if (cut.outcome == CutOutcome::kPart || cut.outcome == CutOutcome::kReadFailed) {
     text += Number(cut.read.sectors_read) + " of " + Plural(cut.read.sectors_wanted, "sector") +
             "; stopped at ";
   }

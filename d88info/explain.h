@@ -26,7 +26,8 @@ std::string SectorFact(const ImageInfo& image, const WalkReport& report, const S
                        std::int32_t needed);
 
 // What became of a cut that is not whole, after its name: "unreadable:
-// REASON" or "read in part: 2 of 3 sectors; stopped at REASON".
+// REASON", "read in part: 2 of 3 sectors; stopped at REASON" or "read
+// failed: 2 of 3 sectors; stopped at REASON".
 std::string CutReasonText(const CutInfo& cut);
 
 #endif  // D88CUT_D88INFO_EXPLAIN_H_

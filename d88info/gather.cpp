@@ -20,7 +20,9 @@
 //             says why
 //   facts     what the reader's scan met at its end: bytes after the last
 //             image, headers past the 64 the reader takes, a step out of
-//             range
+//             range, a header it could not read
+//   error     the first read of the file that failed, as the reader kept
+//             it, and whether the file changed while it was read
 //
 // The records kept of one file are bounded (kMaxRecordsKept): past that
 // an image is not shown rather than shown in part. Every read goes
@@ -73,8 +75,6 @@ struct Gathering {
   // The walks of the file, by the offset of their first record.
   std::map<std::int64_t, std::shared_ptr<const TrackWalk>> walks;
   std::int64_t records_kept = 0;
-  // A read of bytes the file's size says are there delivered fewer.
-  bool read_failed = false;
 };
 
 RecordInfo RecordOf(const TrackEntry& entry, std::int64_t file_size) {
@@ -93,7 +93,7 @@ RecordInfo RecordOf(const TrackEntry& entry, std::int64_t file_size) {
 
 // The records of the walk the reader just made, and why it ended, as the
 // model keeps them.
-TrackWalk WalkJustMade(Gathering* gathering) {
+TrackWalk WalkJustMade() {
   const WalkReport& report = g_info_reader.LastWalk();
   const std::int64_t size = g_info_reader.FileSize();
   TrackWalk walk{};
@@ -105,18 +105,13 @@ TrackWalk WalkJustMade(Gathering* gathering) {
     walk.records.push_back(RecordOf(g_info_reader.WalkedRecord(i), size));
   }
   walk.stop = report.stop;
+  walk.failure = report.failure;
   walk.next_position = report.next_position;
   const std::int64_t left = size - report.next_position;
   walk.next_header_bytes =
       static_cast<std::int32_t>(left <= 0                  ? 0
                                 : left < kSectorHeaderSize ? left
                                                            : kSectorHeaderSize);
-  // The file's size says the next header is there, yet the walk met the
-  // file's end: the read itself failed.
-  if (walk.stop == WalkStop::kFileEnds && !FileEndsInData(walk) &&
-      walk.next_header_bytes == kSectorHeaderSize) {
-    gathering->read_failed = true;
-  }
   return walk;
 }
 
@@ -130,7 +125,7 @@ void WalkTrack(Gathering* gathering, TrackInfo* track) {
   std::shared_ptr<const TrackWalk>& walk = gathering->walks[first_record];
   if (!walk) {
     g_info_reader.WalkTrack(track->index);
-    walk = std::make_shared<const TrackWalk>(WalkJustMade(gathering));
+    walk = std::make_shared<const TrackWalk>(WalkJustMade());
     gathering->records_kept += static_cast<std::int64_t>(walk->records.size());
   }
   track->walk = walk;
@@ -140,7 +135,7 @@ void FillVerdict(ImageInfo* image) {
   std::int32_t id_bytes = 0;
   const std::int32_t disk_number = ReadDiskNumber(&g_info_reader, g_info_buffer, &id_bytes);
   VerdictInfo& verdict = image->verdict;
-  verdict.identification_byte = disk_number >= 0 ? disk_number : -1;
+  verdict.identification_byte = disk_number;
   verdict.disk_of_set = DiskOfSet(disk_number);
   verdict.message = DiskMessage(disk_number);
   verdict.meaning = DiskMessageMeaning(disk_number);
@@ -169,7 +164,9 @@ void FillCut(ImageInfo* image, const CutRun& run) {
   if (cut.read.stop == RunStop::kWhole) {
     cut.outcome = CutOutcome::kWhole;
   } else {
-    cut.outcome = cut.read.bytes_read == 0 ? CutOutcome::kUnreadable : CutOutcome::kPart;
+    cut.outcome = cut.read.stop == RunStop::kReadFailed ? CutOutcome::kReadFailed
+                  : cut.read.bytes_read == 0            ? CutOutcome::kUnreadable
+                                                        : CutOutcome::kPart;
     // The reader's last search was that of the sector the run stopped at.
     const RunPosition& stop = cut.read.stopped_at;
     const SectorId id{stop.c, stop.h, stop.r, cut.read.n};
@@ -232,19 +229,12 @@ void FillImage(Gathering* gathering, std::int32_t index, bool selected, ImageInf
   }
 }
 
-// Whether the reader's scan stopped at kFileEnds where the file's size
-// says a whole header is there: the read itself failed.
-bool ScanReadFailed(const ScanReport& scan) {
-  return scan.stop == ScanStop::kFileEnds &&
-         scan.next_header + kD88HeaderSize <= g_info_reader.FileSize();
-}
-
-// After the 64 images the reader takes, how the scan would go on.
-void NoteImagesBeyondLimit(Gathering* gathering, const ScanReport& scan, FileInfo* info) {
+// After the 64 images the reader takes, how the scan would go on; a read
+// that fails on the way is the reader's to keep.
+void NoteImagesBeyondLimit(const ScanReport& scan, FileInfo* info) {
   // disk_size 0 keeps the scan at the last image: the image says so.
   if (scan.next_header == scan.last_header) return;
   const ScanReport past = g_info_reader.ScanPastImageLimit();
-  if (ScanReadFailed(past)) gathering->read_failed = true;
   const std::int64_t more = past.headers;
   if (more == 0) return;
   std::string fact = Number(kMaxImages) + " images read, as many as d88cut reads; ";
@@ -259,16 +249,23 @@ void NoteImagesBeyondLimit(Gathering* gathering, const ScanReport& scan, FileInf
 }
 
 // Where and why the reader's scan of images ended, when not at the file's
-// end. Said only of a file whose images are all shown: where some are
-// left out for their records, where their scan ended is not told either.
-void NoteScanEnd(Gathering* gathering, FileInfo* info) {
-  if (info->images.empty() || gathering->RecordsBeyondWhatIsKept()) return;
+// end. A header it could not read is said whatever else is; the rest only
+// of a file whose images are all shown: where some are left out for their
+// records, where their scan ended is not told either.
+void NoteScanEnd(const Gathering& gathering, FileInfo* info) {
+  const ScanReport& scan = g_info_reader.ImageScan();
+  if (scan.stop == ScanStop::kReadFailed) {
+    info->facts.push_back({FactKind::kScanReadFailed,
+                           "the scan stops at the image header at offset " +
+                               Number(scan.next_header) + ": " + ReadFailureText(scan.failure)});
+    return;
+  }
+  if (info->images.empty() || gathering.RecordsBeyondWhatIsKept()) return;
   const ImageInfo& last = info->images.back();
   if (!last.header_read) return;
-  const ScanReport& scan = g_info_reader.ImageScan();
   switch (scan.stop) {
     case ScanStop::kImageLimit:
-      NoteImagesBeyondLimit(gathering, scan, info);
+      NoteImagesBeyondLimit(scan, info);
       return;
     case ScanStop::kStepOutOfRange:
       info->facts.push_back(
@@ -278,9 +275,7 @@ void NoteScanEnd(Gathering* gathering, FileInfo* info) {
                                           OutsideOffsets()});
       return;
     case ScanStop::kFileEnds:
-      if (ScanReadFailed(scan)) {
-        gathering->read_failed = true;
-      } else if (scan.next_header < info->size) {
+      if (scan.next_header < info->size) {
         info->facts.push_back(
             {FactKind::kBytesAfterLastImage, Number(info->size - scan.next_header) +
                                                  " bytes after the last image, at offset " +
@@ -290,6 +285,7 @@ void NoteScanEnd(Gathering* gathering, FileInfo* info) {
       return;
     case ScanStop::kNotScanned:
     case ScanStop::kStepBack:
+    case ScanStop::kReadFailed:
       return;
   }
 }
@@ -338,8 +334,10 @@ void GatherImages(Gathering* gathering, FileInfo* info) {
 }
 
 // A file of another kind read as D88 names its tracks at random: none of
-// them lies where the reader finds a record.
+// them lies where the reader finds a record. Of a file a read of which
+// failed, that is not known.
 void NoteWhetherD88(FileInfo* info) {
+  if (ReadFailed(g_info_reader.FirstReadFailure())) return;
   for (const Fact& fact : info->facts) {
     // Records beyond what is kept are records all the same.
     if (fact.kind == FactKind::kRecordsBeyondKept) return;
@@ -354,6 +352,18 @@ void NoteWhetherD88(FileInfo* info) {
   } else {
     info->not_d88_reason = "no track of its " + Plural(info->images_read, "image") +
                            " holds a record the reader can find";
+  }
+}
+
+// A read that failed is what the file's error says first, before what it
+// left unread ("image 3: its header cannot be read"); a change while the
+// file was read after it.
+void NoteReadFailureAndChange(FileInfo* info) {
+  const ReadFailure& failure = g_info_reader.FirstReadFailure();
+  if (ReadFailed(failure)) info->error = ReadFailureText(failure);
+  if (g_info_reader.FileChanged()) {
+    info->error +=
+        std::string(info->error.empty() ? "" : "; ") + "the file changed while it was read";
   }
 }
 
@@ -380,8 +390,8 @@ bool GatherFileInfo(const char* path, FileInfo* info) {
         {FactKind::kNoImage, "no image: " + Number(info->size) + " bytes, fewer than 688"});
   }
   GatherImages(&gathering, info);
-  NoteScanEnd(&gathering, info);
+  NoteScanEnd(gathering, info);
   NoteWhetherD88(info);
-  if (gathering.read_failed && info->error.empty()) info->error = "a read of the file failed";
+  NoteReadFailureAndChange(info);
   return info->error.empty();
 }

@@ -31,6 +31,9 @@ enum class TrackState {
   // The reader finds no record on it at all: LocateTrack says by which
   // rule.
   kAbsent,
+  // A read of the file failed in its records: what follows the records
+  // before the failure is not known.
+  kReadFailed,
 };
 
 // The kinds of fact the model states of a file or an image's place in it.
@@ -50,6 +53,8 @@ enum class FactKind {
   kDiskSizePastEnd,
   // disk_size 0 keeps the scan at one image.
   kImageRepeated,
+  // The scan could not read a header the file holds: a read failed.
+  kScanReadFailed,
 };
 
 // One fact, in the words of the text output.
@@ -82,8 +87,10 @@ struct TrackWalk {
   // Why the reader's walk stopped after them (WalkReport::stop):
   // kCountReached, kCountZero (the last record says sector count 0, and
   // the reader takes no record from it on), kFileEnds or kOffsetLimit;
-  // kNotWalked for the walk of no track.
+  // kNotWalked for the walk of no track; kRecordReadFailed where a read
+  // of the file failed at the next record, failure saying where and why.
   WalkStop stop = WalkStop::kNotWalked;
+  ReadFailure failure = kNoReadFailure;
   // Where the record after the last one would stand (past the offset
   // limit too), and how many of its 16 bytes the file holds there: fewer
   // where the file ends inside or before it, 16 where it holds them all.
@@ -127,7 +134,9 @@ struct TrackInfo {
   std::string note;
 };
 
-enum class CutOutcome { kWhole, kPart, kUnreadable };
+// kReadFailed: a read of the file failed in the run, however much of it
+// came before; d88cut says it was read in part.
+enum class CutOutcome { kWhole, kPart, kUnreadable, kReadFailed };
 
 // One cut of disk 1 and what the reader delivers of its run.
 struct CutInfo {
@@ -146,10 +155,10 @@ struct VerdictInfo {
   // The disk of the set, 1 to 4, or 0 when the image is not one of them.
   std::int32_t disk_of_set;
   // Byte 2 of the identification sector, or -1 when fewer than 3 bytes
-  // were read.
+  // were read, kIdReadFailed (-2) where a read of the file failed there.
   std::int32_t identification_byte;
   // d88cut's line for this image as its stored Shift_JIS bytes, newline
-  // included.
+  // included; empty where d88cut writes none.
   const char* message;
   // Why it is not recognised; empty when it is.
   std::string reason;
@@ -185,7 +194,9 @@ struct FileInfo {
   std::string path;
   bool opened;
   std::int64_t size;
-  // The system's reason when the file could not be opened or read.
+  // The system's reason when the file could not be opened or read, or
+  // what made what was read of it not the file: a read that failed (where,
+  // and the system's reason), a change while it was read.
   std::string error;
   // How many images the scan counted (up to 64), repeats included.
   std::int32_t images_read;

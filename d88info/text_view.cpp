@@ -16,6 +16,7 @@
 #include "d88info/model.h"
 #include "d88info/words.h"
 #include "disk/d88_format.h"
+#include "diskset/identify.h"
 #include "platform/path_text.h"
 
 namespace {
@@ -84,6 +85,9 @@ void AppendVerdict(const VerdictInfo& verdict, std::string* out) {
   if (verdict.disk_of_set > 0) {
     *out += "disk " + Number(verdict.disk_of_set) + " (identification byte " +
             Hex2(verdict.identification_byte) + ")\n";
+  } else if (verdict.identification_byte == kIdReadFailed) {
+    // d88cut says nothing of such an image.
+    *out += "no verdict: " + verdict.reason + "\n";
   } else {
     *out += "not recognised: " + verdict.reason + "\n";
   }

@@ -22,6 +22,7 @@ constexpr TrackStateWords kTrackStateWords[kTrackStates] = {
     {TrackState::kIrregular, "irregular", '?', "irregular", 1, false, "irregular"},
     {TrackState::kShort, "short", '!', "short data", 1, false, "short data"},
     {TrackState::kAbsent, "absent", '.', "absent", 2, false, nullptr},
+    {TrackState::kReadFailed, "read-failed", 'E', "read failed", 2, false, "read failed"},
 };
 // clang-format on
 
@@ -40,6 +41,8 @@ constexpr WalkStopWords kWalkStopWords[kWalkStops] = {
     {WalkStop::kFileEnds, "file ends", nullptr},
     {WalkStop::kOffsetLimit, "offset limit", nullptr},
     {WalkStop::kListFull, "list full", nullptr},
+    {WalkStop::kRecordReadFailed, "record read failed", nullptr},
+    {WalkStop::kDataReadFailed, "data read failed", nullptr},
 };
 // clang-format on
 
@@ -48,6 +51,7 @@ constexpr CutOutcomeWords kCutOutcomeWords[kCutOutcomes] = {
     {CutOutcome::kWhole, "whole", '+', "run of a whole cut", ""},
     {CutOutcome::kPart, "part", 'X', "run of a cut not whole", "read in part"},
     {CutOutcome::kUnreadable, "unreadable", 'X', "run of a cut not whole", "unreadable"},
+    {CutOutcome::kReadFailed, "read-failed", 'X', "run of a cut not whole", "read failed"},
 };
 // clang-format on
 
@@ -61,6 +65,7 @@ constexpr FactKindWords kFactKindWords[kFactKinds] = {
     {FactKind::kDiskSizeBeyondOffsetLimit, "disk_size_beyond_offset_limit"},
     {FactKind::kDiskSizePastEnd, "disk_size_past_end"},
     {FactKind::kImageRepeated, "image_repeated"},
+    {FactKind::kScanReadFailed, "scan_read_failed"},
 };
 // clang-format on
 
@@ -76,6 +81,7 @@ constexpr bool IsValue(TrackState state) {
     case TrackState::kIrregular:
     case TrackState::kShort:
     case TrackState::kAbsent:
+    case TrackState::kReadFailed:
       return true;
   }
   return false;
@@ -89,6 +95,7 @@ constexpr bool IsValue(CutOutcome outcome) {
     case CutOutcome::kWhole:
     case CutOutcome::kPart:
     case CutOutcome::kUnreadable:
+    case CutOutcome::kReadFailed:
       return true;
   }
   return false;
@@ -104,6 +111,7 @@ constexpr bool IsValue(FactKind kind) {
     case FactKind::kDiskSizeBeyondOffsetLimit:
     case FactKind::kDiskSizePastEnd:
     case FactKind::kImageRepeated:
+    case FactKind::kScanReadFailed:
       return true;
   }
   return false;
@@ -294,6 +302,16 @@ std::string MaybeNegativeText(std::uint32_t value) {
 std::int64_t SizeOfN(std::int32_t n) { return n > 16 ? (std::int64_t{1} << 40) : SectorSize(n); }
 
 std::string OutsideOffsets() { return "outside 0 to " + Number(kLargestOffset); }
+
+std::string ReadFailureReason(const ReadFailure& failure) {
+  if (failure.error != 0) return platform::ErrorWords(failure.error);
+  return "the file ends there, before the size it had when it was opened";
+}
+
+std::string ReadFailureText(const ReadFailure& failure) {
+  return "a read of the file failed at offset " + Number(failure.offset) + ": " +
+         ReadFailureReason(failure);
+}
 
 std::string HexBytes(const std::uint8_t* bytes, std::int32_t count) {
   std::string text;

@@ -39,7 +39,7 @@ struct TrackStateWords {
 };
 
 // In the order the legend lists them.
-constexpr std::int32_t kTrackStates = 4;
+constexpr std::int32_t kTrackStates = 5;
 extern const TrackStateWords kTrackStateWords[kTrackStates];
 const TrackStateWords& WordsOf(TrackState state);
 
@@ -55,7 +55,7 @@ struct WalkStopWords {
   const char* summary;
 };
 
-constexpr std::int32_t kWalkStops = 12;
+constexpr std::int32_t kWalkStops = 14;
 extern const WalkStopWords kWalkStopWords[kWalkStops];
 const WalkStopWords& WordsOf(WalkStop stop);
 
@@ -70,7 +70,7 @@ struct CutOutcomeWords {
   const char* line_word;
 };
 
-constexpr std::int32_t kCutOutcomes = 3;
+constexpr std::int32_t kCutOutcomes = 4;
 extern const CutOutcomeWords kCutOutcomeWords[kCutOutcomes];
 const CutOutcomeWords& WordsOf(CutOutcome outcome);
 
@@ -79,7 +79,7 @@ struct FactKindWords {
   const char* key;
 };
 
-constexpr std::int32_t kFactKinds = 8;
+constexpr std::int32_t kFactKinds = 9;
 extern const FactKindWords kFactKindWords[kFactKinds];
 const FactKindWords& WordsOf(FactKind kind);
 
@@ -124,6 +124,12 @@ std::string MaybeNegativeText(std::uint32_t value);
 std::int64_t SizeOfN(std::int32_t n);
 // "outside 0 to 2147483647": an offset the reader does not take.
 std::string OutsideOffsets();
+// Why a read of the file failed, as the system says ("Input/output
+// error"), or, where it gave no reason, that the file ended there before
+// the size it had when it was opened.
+std::string ReadFailureReason(const ReadFailure& failure);
+// "a read of the file failed at offset 8192: Input/output error".
+std::string ReadFailureText(const ReadFailure& failure);
 // The bytes as lowercase hexadecimal pairs, nothing between them:
 // "82a0ff".
 std::string HexBytes(const std::uint8_t* bytes, std::int32_t count);

@@ -12,7 +12,8 @@
 //            that first record, and starts it afresh when not
 //   walk     NextRecord yields each record in stored order, from the
 //            directory or read from the file through the window (and noted
-//            in the directory), until the file or the offset limit ends it
+//            in the directory), until the file, the offset limit or a read
+//            that fails ends it
 //   stop     each operation stops by its own rule (SearchTrack: a count of
 //            0, the ID found, the count reached; ReadTrackIds: the count
 //            reached exactly, the destination full), and the report
@@ -20,6 +21,11 @@
 //
 // ReadSectors is ReadSector once per sector of the run; its report (last_run)
 // says how far it got and at which sector it stopped.
+//
+// The window reads the file as the size it had at Open: a read that gives
+// fewer bytes before that size has failed, and each report says so with
+// its own stop (ScanStop, WalkStop and RunStop kReadFailed, WalkStop
+// kDataReadFailed), never as the file's end.
 #include "disk/d88_reader.h"
 
 #include <cstdint>
@@ -35,10 +41,10 @@ bool IdMatches(const SectorHeader& record, const SectorId& id) {
 }
 
 // The reports before anything is scanned or walked.
-constexpr ScanReport kNoScan{ScanStop::kNotScanned, 0, -1, 0};
+constexpr ScanReport kNoScan{ScanStop::kNotScanned, 0, -1, 0, kNoReadFailure};
 
 constexpr WalkReport NoWalkOf(std::int32_t track_index) {
-  return WalkReport{WalkStop::kNotWalked, track_index, -1, 0, -1, -1};
+  return WalkReport{WalkStop::kNotWalked, track_index, -1, 0, -1, -1, kNoReadFailure};
 }
 
 }  // namespace
@@ -128,7 +134,13 @@ bool D88Reader::CountHeader(std::int32_t offset, ReadAhead ahead, ScanReport* re
                             FileOffset* next) {
   std::uint8_t bytes[kD88HeaderSize];
   report->next_header = offset;
-  if (ReadAt(&window, offset, bytes, kD88HeaderSize, ahead) != kD88HeaderSize) {
+  const WindowRead read = ReadAt(&window, offset, bytes, kD88HeaderSize, ahead);
+  if (ReadFailed(read.failure)) {
+    report->stop = ScanStop::kReadFailed;
+    report->failure = read.failure;
+    return false;
+  }
+  if (read.count != kD88HeaderSize) {
     report->stop = ScanStop::kFileEnds;
     return false;
   }
@@ -140,7 +152,7 @@ bool D88Reader::CountHeader(std::int32_t offset, ReadAhead ahead, ScanReport* re
 }
 
 ScanReport D88Reader::ScanPastImageLimit() {
-  ScanReport past{ScanStop::kNotScanned, 0, -1, scan.next_header};
+  ScanReport past{ScanStop::kNotScanned, 0, -1, scan.next_header, kNoReadFailure};
   if (stream == nullptr || scan.stop != ScanStop::kImageLimit) return past;
   FileOffset at = OffsetAfter(scan.next_header, 0);
   FileOffset next{0, true};
@@ -231,7 +243,7 @@ bool D88Reader::SelectImage(std::int32_t index) {
 
 bool D88Reader::ReadHeader(std::int32_t offset, std::uint8_t* bytes) {
   // A header is followed by its first track: the window takes both.
-  return ReadAt(&window, offset, bytes, kD88HeaderSize, ReadAhead::kWindow) == kD88HeaderSize;
+  return ReadAt(&window, offset, bytes, kD88HeaderSize, ReadAhead::kWindow).count == kD88HeaderSize;
 }
 
 std::int64_t D88Reader::LocateTrack(std::int32_t track_index) {
@@ -276,8 +288,19 @@ bool D88Reader::StartTrack(std::int32_t track_index, TrackCursor* walk) {
 }
 
 void D88Reader::EndWalkAtRecords(const TrackCursor& walk) {
-  last_walk.stop =
-      walk.end == RecordsEnd::kOffsetLimit ? WalkStop::kOffsetLimit : WalkStop::kFileEnds;
+  switch (walk.end) {
+    case RecordsEnd::kOffsetLimit:
+      last_walk.stop = WalkStop::kOffsetLimit;
+      break;
+    case RecordsEnd::kReadFailed:
+      last_walk.stop = WalkStop::kRecordReadFailed;
+      last_walk.failure = walk.failure;
+      break;
+    case RecordsEnd::kNotYet:
+    case RecordsEnd::kFileEnds:
+      last_walk.stop = WalkStop::kFileEnds;
+      break;
+  }
   last_walk.next_position = walk.next_position;
 }
 
@@ -319,8 +342,15 @@ std::int32_t D88Reader::ReadSector(std::int32_t track_index, std::int32_t c, std
   const TrackEntry& record = directory.entries[found];
   const std::int32_t k = record.data_size < max_length ? record.data_size : max_length;
   if (k <= 0) return 0;
-  // A file that ends inside the data yields what it holds.
-  return ReadAt(&window, record.position + kSectorHeaderSize, dest, k, ReadAhead::kWindow);
+  // A file that ends inside the data yields what it holds; a read that
+  // fails there is said to have.
+  const WindowRead read =
+      ReadAt(&window, record.position + kSectorHeaderSize, dest, k, ReadAhead::kWindow);
+  if (ReadFailed(read.failure)) {
+    last_walk.stop = WalkStop::kDataReadFailed;
+    last_walk.failure = read.failure;
+  }
+  return read.count;
 }
 
 std::int32_t D88Reader::ReadSectors(std::int32_t track_index, std::int32_t c, std::int32_t h,
@@ -345,7 +375,7 @@ std::int32_t D88Reader::ReadSectors(std::int32_t track_index, std::int32_t c, st
     last_run.chunk = left < size ? left : size;
     if (ReadSector(at.track_index, at.c, at.h, at.r, n, dest + last_run.bytes_read,
                    last_run.chunk) < last_run.chunk) {
-      last_run.stop = RunStop::kSectorShort;
+      last_run.stop = IsReadFailure(last_walk.stop) ? RunStop::kReadFailed : RunStop::kSectorShort;
       return last_run.bytes_read;
     }
     last_run.bytes_read += last_run.chunk;
@@ -403,7 +433,13 @@ const RunReport& D88Reader::LastRun() const { return last_run; }
 const TrackEntry& D88Reader::WalkedRecord(std::int32_t i) const { return directory.entries[i]; }
 
 std::int32_t D88Reader::ReadBytesAt(std::int32_t offset, std::uint8_t* dest, std::int32_t count) {
-  return ReadAt(&window, offset, dest, count, ReadAhead::kWindow);
+  return ReadAt(&window, offset, dest, count, ReadAhead::kWindow).count;
 }
 
 std::int64_t D88Reader::FileSize() const { return stream != nullptr ? identity.size : -1; }
+
+const ReadFailure& D88Reader::FirstReadFailure() const { return window.first_failure; }
+
+bool D88Reader::FileChanged() const {
+  return stream != nullptr && platform::FileChangedSince(stream, identity);
+}

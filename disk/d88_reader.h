@@ -1,7 +1,9 @@
 // D88Reader: finds the disk images stored back to back in one D88 file,
 // selects one of them and reads its sectors by track index and sector ID.
 // It prints nothing and allocates nothing of its own; every failure shows
-// only in a result.
+// only in a result. A read of the file that fails is never taken for the
+// file's end: each report says that it stopped at one, and the reader
+// keeps the first of them (FirstReadFailure).
 #ifndef D88CUT_DISK_D88_READER_H_
 #define D88CUT_DISK_D88_READER_H_
 
@@ -53,13 +55,19 @@ enum class WalkStop : std::uint8_t {
   kOffsetLimit,
   // As many IDs as the destination holds (a listing).
   kListFull,
+  // The file holds the next record's 16 bytes, but reading them failed.
+  kRecordReadFailed,
+  // The record with the ID sought was found, but reading its data failed
+  // (ReadSector): found is that record.
+  kDataReadFailed,
 };
 
 // What a stop says of the track: nothing was walked; the track is absent
 // by one of LocateTrack's rules (kNoSuchTrack to kTrackBeyondOffsetLimit);
-// or its records were walked up to the stop. kNoStop for a value that is
-// none of WalkStop's.
-enum class StopKind : std::uint8_t { kNotWalked, kAbsentTrack, kWalked, kNoStop };
+// its records were walked up to the stop; or they were walked up to a
+// read of the file that failed, so that what follows is not known.
+// kNoStop for a value that is none of WalkStop's.
+enum class StopKind : std::uint8_t { kNotWalked, kAbsentTrack, kWalked, kReadFailed, kNoStop };
 
 // The one list of every stop: a switch without default, so that -Wswitch
 // (an error in every build) names a stop added without its kind, and every
@@ -81,11 +89,16 @@ constexpr StopKind KindOf(WalkStop stop) {
     case WalkStop::kOffsetLimit:
     case WalkStop::kListFull:
       return StopKind::kWalked;
+    case WalkStop::kRecordReadFailed:
+    case WalkStop::kDataReadFailed:
+      return StopKind::kReadFailed;
   }
   return StopKind::kNoStop;
 }
 
 constexpr bool IsAbsentTrack(WalkStop stop) { return KindOf(stop) == StopKind::kAbsentTrack; }
+
+constexpr bool IsReadFailure(WalkStop stop) { return KindOf(stop) == StopKind::kReadFailed; }
 
 // What the reader's last reading operation on a track walked, and why it
 // stopped there.
@@ -102,6 +115,8 @@ struct WalkReport {
   std::int32_t found;
   // Where the record after the last one met would stand.
   std::int64_t next_position;
+  // Where and why the read failed, for a stop of kind kReadFailed.
+  ReadFailure failure = kNoReadFailure;
 };
 
 // Why the scan from image header to image header ended where it did.
@@ -109,8 +124,7 @@ enum class ScanStop : std::uint8_t {
   // No scan: the reader is closed, or a scan past the image limit was
   // asked for where the scan did not reach it.
   kNotScanned,
-  // Fewer than 688 bytes can be read at next_header: the file ends there
-  // (or could not be read there).
+  // Fewer than 688 bytes are left at next_header: the file ends there.
   kFileEnds,
   // kMaxImages headers counted: the reader takes no more.
   kImageLimit,
@@ -121,6 +135,9 @@ enum class ScanStop : std::uint8_t {
   // it: a scan past the image limit, which counts headers only as long as
   // each step moves forward, ends there.
   kStepBack,
+  // The file holds a header at next_header, but reading it failed: the
+  // scan cannot tell what follows.
+  kReadFailed,
 };
 
 // What a scan of image headers counted, and why it stopped.
@@ -133,6 +150,8 @@ struct ScanReport {
   // offset plus its disk_size, which may lie outside every offset; the
   // scan's start where it counted none.
   std::int64_t next_header;
+  // Where and why the read failed, for kReadFailed.
+  ReadFailure failure = kNoReadFailure;
 };
 
 // Why ReadSectors ended where it did.
@@ -146,6 +165,10 @@ enum class RunStop : std::uint8_t {
   // The sector at stopped_at gave fewer bytes than its chunk; LastWalk()
   // is the report of its search.
   kSectorShort,
+  // A read of the file failed at the sector at stopped_at, in its track's
+  // records or in its data; LastWalk() is the report of its search, and
+  // says where.
+  kReadFailed,
 };
 
 // What the last ReadSectors read, and where and why it stopped.
@@ -178,6 +201,8 @@ class D88Reader {
 
   // Opens the file and counts its images. A null path closes the reader
   // and yields true. False only when the file cannot be opened for reading.
+  // The file is read as the size it had when opened: a read below it that
+  // gives fewer bytes has failed, the system saying why or not.
   bool Open(const char* path);
   // Closes the file, if one is open, and drops the selection and the
   // reports of the last walk and run: nothing of it is told of the next.
@@ -190,6 +215,8 @@ class D88Reader {
 
   std::int32_t ImageCount() const;
   std::int32_t CurrentImage() const;
+  // False, and no image selected, for an index not below ImageCount(),
+  // and where the image's header could not be read again (a read failed).
   bool SelectImage(std::int32_t index);
 
   // How the scan of Open went from header to header, and why it stopped.
@@ -221,6 +248,8 @@ class D88Reader {
 
   // Copies at most max_length data bytes of the sector with ID C H R N on
   // the given track into dest; yields the count, 0 when it is not found.
+  // Where reading its data failed (LastWalk() kDataReadFailed), the count
+  // is of the bytes before the failure.
   std::int32_t ReadSector(std::int32_t track_index, std::int32_t c, std::int32_t h, std::int32_t r,
                           std::int32_t n, std::uint8_t* dest, std::int32_t max_length);
 
@@ -253,16 +282,26 @@ class D88Reader {
   const RunReport& LastRun() const;
 
   // Copies up to count bytes of the open file at offset into dest, as the
-  // file holds them, through the reader's window; yields the count copied.
+  // file holds them, through the reader's window; yields the count copied,
+  // fewer where the file ends or a read failed (FirstReadFailure).
   std::int32_t ReadBytesAt(std::int32_t offset, std::uint8_t* dest, std::int32_t count);
   // The open file's size in bytes (of a block device too), which may pass
   // the largest offset the reader takes; -1 when closed.
   std::int64_t FileSize() const;
 
+  // The first read of the file that failed since it was opened, by any
+  // operation (kNoReadFailure where none has); a failed read of bytes
+  // read ahead of those asked for counts only once those are asked for.
+  const ReadFailure& FirstReadFailure() const;
+  // Whether the open file has changed since it was opened (its size or
+  // its modification or change time), as the system says now: what was
+  // read of it may then be of two versions.
+  bool FileChanged() const;
+
  private:
   // Reads the header at offset as a scan does and counts it in report;
-  // false (kFileEnds) where its 688 bytes cannot be read there. next is
-  // where the header after it would stand.
+  // false (kFileEnds, kReadFailed) where its 688 bytes cannot be read
+  // there. next is where the header after it would stand.
   bool CountHeader(std::int32_t offset, ReadAhead ahead, ScanReport* report, FileOffset* next);
   // A walk from a present track's first record, or false when the reader
   // is closed or the track is absent; the report is begun either way.
@@ -272,7 +311,8 @@ class D88Reader {
   std::int32_t SearchTrack(std::int32_t track_index, const SectorId& id);
   // Ends the report of a walk that met no further record.
   void EndWalkAtRecords(const TrackCursor& walk);
-  // Reads kD88HeaderSize bytes at offset; false when the file ends first.
+  // Reads kD88HeaderSize bytes at offset; false when the file ends first
+  // or the read fails.
   bool ReadHeader(std::int32_t offset, std::uint8_t* bytes);
   void DropSelection();
 

@@ -31,10 +31,37 @@ std::int32_t CopyFromWindow(const ReadWindow& window, std::int32_t position, std
   return copied;
 }
 
+// The bytes of count from position on that the file holds by its size at
+// open: count where the size is not known.
+std::int32_t HeldByFile(const ReadWindow& window, std::int32_t position, std::int32_t count) {
+  if (window.file_size < 0 || window.file_size - position >= count) return count;
+  return static_cast<std::int32_t>(window.file_size - position);
+}
+
+// Where a read of wanted bytes at position that gave what read says fell
+// short of them, and why: the system's reason, or none (0) where the file
+// ended first. kNoReadFailure where it gave them all, and where the file's
+// size is not known and it only ended there.
+ReadFailure FailureOf(const ReadWindow& window, std::int32_t position, std::int32_t wanted,
+                      const platform::FileRead& read) {
+  if (read.count >= wanted) return kNoReadFailure;
+  if (read.error == 0 && window.file_size < 0) return kNoReadFailure;
+  return ReadFailure{std::int64_t{position} + read.count, read.error};
+}
+
+WindowRead Noted(ReadWindow* window, std::int32_t count, const ReadFailure& failure) {
+  if (ReadFailed(failure) && !ReadFailed(window->first_failure)) window->first_failure = failure;
+  return WindowRead{count, failure};
+}
+
 void Refill(ReadWindow* window, std::int32_t position, std::int32_t size) {
+  const std::int32_t wanted = HeldByFile(*window, position, size);
+  const platform::FileRead read =
+      platform::ReadFileAt(window->stream, position, window->bytes, wanted);
   window->start = position;
-  window->length = platform::ReadFileAt(window->stream, position, window->bytes, size);
-  window->reaches_end = window->length < size;
+  window->length = read.count;
+  window->refill_failure = FailureOf(*window, position, wanted, read);
+  window->reaches_end = !ReadFailed(window->refill_failure) && read.count < size;
 }
 
 TrackEntry EntryOf(std::int32_t position, const SectorHeader& record) {
@@ -59,18 +86,22 @@ void StepPast(TrackCursor* walk, std::int32_t position, std::int32_t data_size) 
 }
 
 // Reads the record at position from the file; RecordsEnd::kNotYet once
-// read, otherwise why it cannot be. Where the file is known to end before
-// its 16 bytes do, that is the reason, whatever the offset.
+// read, otherwise why it cannot be (and, for a failed read, *failure
+// where and why). Where the file is known to end before its 16 bytes do,
+// that is the reason, whatever the offset.
 RecordsEnd ReadRecordAt(ReadWindow* window, std::int64_t position, ReadAhead ahead,
-                        SectorHeader* record) {
+                        SectorHeader* record, ReadFailure* failure) {
   const FileOffset end = OffsetAfter(position, kSectorHeaderSize);
   if (window->file_size >= 0 && end.value > window->file_size) return RecordsEnd::kFileEnds;
   if (!end.in_range) return RecordsEnd::kOffsetLimit;
   std::uint8_t bytes[kSectorHeaderSize];
-  if (ReadAt(window, static_cast<std::int32_t>(position), bytes, kSectorHeaderSize, ahead) !=
-      kSectorHeaderSize) {
-    return RecordsEnd::kFileEnds;
+  const WindowRead read =
+      ReadAt(window, static_cast<std::int32_t>(position), bytes, kSectorHeaderSize, ahead);
+  if (ReadFailed(read.failure)) {
+    *failure = read.failure;
+    return RecordsEnd::kReadFailed;
   }
+  if (read.count != kSectorHeaderSize) return RecordsEnd::kFileEnds;
   *record = DecodeSectorHeader(bytes);
   return RecordsEnd::kNotYet;
 }
@@ -83,28 +114,49 @@ void ResetWindow(ReadWindow* window, std::FILE* stream) {
   window->start = 0;
   window->length = 0;
   window->reaches_end = false;
+  window->refill_failure = kNoReadFailure;
+  window->first_failure = kNoReadFailure;
 }
 
-std::int32_t ReadAt(ReadWindow* window, std::int32_t position, std::uint8_t* dest,
-                    std::int32_t count, ReadAhead ahead) {
-  if (window->stream == nullptr || position < 0 || count <= 0) return 0;
-  if (window->file_size >= 0 && position >= window->file_size) return 0;
+WindowRead ReadAt(ReadWindow* window, std::int32_t position, std::uint8_t* dest, std::int32_t count,
+                  ReadAhead ahead) {
+  if (window->stream == nullptr || position < 0 || count <= 0) return WindowRead{0, kNoReadFailure};
+  if (window->file_size >= 0 && position >= window->file_size) {
+    return WindowRead{0, kNoReadFailure};
+  }
+  // Only what the file held when it was opened is read; all of it must
+  // come.
+  const std::int32_t wanted = HeldByFile(*window, position, count);
   const std::int64_t held = HeldFrom(*window, position);
   // Served from the window when it holds all of it, or all the file has.
-  if (held >= count || (held >= 0 && window->reaches_end)) {
-    return CopyFromWindow(*window, position, dest, count);
+  if (held >= wanted || (held >= 0 && window->reaches_end)) {
+    return WindowRead{CopyFromWindow(*window, position, dest, wanted), kNoReadFailure};
   }
-  if (count >= kReadWindowSize || ahead == ReadAhead::kKeepWindow) {
-    return platform::ReadFileAt(window->stream, position, dest, count);
+  if (wanted >= kReadWindowSize || ahead == ReadAhead::kKeepWindow) {
+    const platform::FileRead read = platform::ReadFileAt(window->stream, position, dest, wanted);
+    return Noted(window, read.count, FailureOf(*window, position, wanted, read));
   }
-  Refill(window, position, ahead == ReadAhead::kWindow ? kReadWindowSize : count);
-  return CopyFromWindow(*window, position, dest, count);
+  const std::int32_t ahead_size = ahead == ReadAhead::kWindow ? kReadWindowSize : wanted;
+  Refill(window, position, ahead_size);
+  const std::int32_t copied = CopyFromWindow(*window, position, dest, wanted);
+  // The window ends before these bytes only where its refill failed.
+  if (copied == wanted) return WindowRead{copied, kNoReadFailure};
+  // A read that fails may fail whole, the bytes before the failure with
+  // it (as some devices and file systems do): the bytes asked for are
+  // tried alone before they count as unreadable, and a failure in those
+  // read ahead of them stays none of theirs.
+  if (HeldByFile(*window, position, ahead_size) > wanted) {
+    const platform::FileRead read = platform::ReadFileAt(window->stream, position, dest, wanted);
+    return Noted(window, read.count, FailureOf(*window, position, wanted, read));
+  }
+  return Noted(window, copied, window->refill_failure);
 }
 
 void ClearDirectory(TrackDirectory* directory) {
   directory->first_record = -1;
   directory->count = 0;
   directory->end = RecordsEnd::kNotYet;
+  directory->end_failure = kNoReadFailure;
 }
 
 TrackCursor StartWalk(ReadWindow* window, TrackDirectory* directory, std::int32_t first_record) {
@@ -112,7 +164,8 @@ TrackCursor StartWalk(ReadWindow* window, TrackDirectory* directory, std::int32_
     ClearDirectory(directory);
     directory->first_record = first_record;
   }
-  return TrackCursor{window, directory, 0, 0, first_record, false, RecordsEnd::kNotYet};
+  return TrackCursor{window,        directory, 0, 0, first_record, false, RecordsEnd::kNotYet,
+                     kNoReadFailure};
 }
 
 bool ReadNextRecord(TrackCursor* walk, SectorHeader* record) {
@@ -125,13 +178,17 @@ bool ReadNextRecord(TrackCursor* walk, SectorHeader* record) {
   }
   if (recordable && directory->end != RecordsEnd::kNotYet) {
     walk->end = directory->end;
+    walk->failure = directory->end_failure;
     return false;
   }
   const std::int64_t position = walk->next_position;
   const ReadAhead ahead = walk->sparse ? ReadAhead::kNone : ReadAhead::kWindow;
-  walk->end = ReadRecordAt(walk->window, position, ahead, record);
+  walk->end = ReadRecordAt(walk->window, position, ahead, record, &walk->failure);
   if (walk->end != RecordsEnd::kNotYet) {
-    if (recordable) directory->end = walk->end;
+    if (recordable) {
+      directory->end = walk->end;
+      directory->end_failure = walk->failure;
+    }
     return false;
   }
   // Read whole, so the record ends by kLargestOffset.

@@ -17,22 +17,43 @@ constexpr std::int32_t kReadWindowSize = 64 * 1024;
 // The most records a sector_count can name: a lookup never walks further.
 constexpr std::int32_t kDirectoryCapacity = 65535;
 
+// Where a read of the file failed: the first byte it could not give, and
+// the system's error number, or 0 where the system gave none, the file
+// ending there before the size it had when it was opened. Offset -1: no
+// read failed.
+struct ReadFailure {
+  std::int64_t offset;
+  int error;
+};
+
+constexpr ReadFailure kNoReadFailure{-1, 0};
+
+constexpr bool ReadFailed(const ReadFailure& failure) { return failure.offset >= 0; }
+
 // Bytes of the file from window_start on, as the last read through the
 // window found them. length is below the size asked for only where the
-// file ends (or could not be read) there.
+// file ends there (reaches_end) or the read failed there (refill_failure).
 struct ReadWindow {
   std::FILE* stream;
-  // The file's size when known, or -1: nothing is asked of the system at
-  // or past it, where the file holds nothing.
+  // The file's size when it was opened, or -1 when not known. The file is
+  // read as that many bytes: nothing is asked of the system at or past
+  // it, and a read before it that gives fewer bytes than the file holds
+  // there by that size has failed, whatever the system says.
   std::int64_t file_size;
   std::int32_t start;
   std::int32_t length;
   bool reaches_end;
+  // Why the window holds fewer bytes than it asked for, where it does and
+  // the file does not end there: the refill's failure.
+  ReadFailure refill_failure;
+  // The first read that failed since the window was reset.
+  ReadFailure first_failure;
   std::uint8_t bytes[kReadWindowSize];
 };
 
 // Forgets what the window holds and reads through stream from now on
-// (null: nothing can be read), the file's size not known.
+// (null: nothing can be read), the file's size not known and no read
+// failed yet.
 void ResetWindow(ReadWindow* window, std::FILE* stream);
 
 // How much a read that misses the window fetches: a whole window, for
@@ -41,10 +62,21 @@ void ResetWindow(ReadWindow* window, std::FILE* stream);
 // destination alone, leaving the window as it is for what is read next.
 enum class ReadAhead { kWindow, kNone, kKeepWindow };
 
+// What a read through the window gave: the bytes copied, and, where they
+// are fewer than the file holds there, where and why the read failed
+// (kNoReadFailure where they are all it holds).
+struct WindowRead {
+  std::int32_t count;
+  ReadFailure failure;
+};
+
 // Copies up to count bytes at position into dest, from the window or from
-// the file; yields the bytes copied, fewer only where the file ends.
-std::int32_t ReadAt(ReadWindow* window, std::int32_t position, std::uint8_t* dest,
-                    std::int32_t count, ReadAhead ahead);
+// the file: fewer only where the file ends or a read failed, which the
+// result tells apart. A failure is noted as the window's first where it
+// is that. Where reading the window's bytes ahead fails, the bytes asked
+// for are read alone: only a failure in them is theirs.
+WindowRead ReadAt(ReadWindow* window, std::int32_t position, std::uint8_t* dest, std::int32_t count,
+                  ReadAhead ahead);
 
 // One record of a walked track: where it stands and what the walk uses.
 struct TrackEntry {
@@ -61,12 +93,13 @@ struct TrackEntry {
 enum class RecordsEnd : std::uint8_t {
   // Not met yet: the walk has not looked past its last record.
   kNotYet,
-  // The file ends before the next record's 16 bytes do (or could not be
-  // read there).
+  // The file ends before the next record's 16 bytes do.
   kFileEnds,
   // The next record's 16 bytes would end past kLargestOffset, the largest
   // offset the reader takes, while the file goes on.
   kOffsetLimit,
+  // The file holds the next record's 16 bytes, but reading them failed.
+  kReadFailed,
 };
 
 // The records met by walks from first_record, in stored order: count of
@@ -77,6 +110,9 @@ struct TrackDirectory {
   std::int32_t first_record;
   std::int32_t count;
   RecordsEnd end;
+  // The failure, where end is kReadFailed: the walks that follow meet it
+  // again without asking the file once more.
+  ReadFailure end_failure;
   TrackEntry entries[kDirectoryCapacity];
 };
 
@@ -97,8 +133,10 @@ struct TrackCursor {
   // Whether the step over the last record's data is long enough that the
   // next record is read alone, without the bytes around it.
   bool sparse;
-  // Why the walk found no next record, once NextRecord has said false.
+  // Why the walk found no next record, once NextRecord has said false,
+  // and where end is kReadFailed, where and why.
   RecordsEnd end;
+  ReadFailure failure;
 };
 
 // A walk from the record at first_record (a valid file offset). The
@@ -110,9 +148,10 @@ TrackCursor StartWalk(ReadWindow* window, TrackDirectory* directory, std::int32_
 bool ReadNextRecord(TrackCursor* walk, SectorHeader* record);
 
 // The next record in stored order, or false when the walk has met the end
-// of the file or an offset past kLargestOffset (walk->end says which). The
-// record's data is passed over by position alone. Records the directory holds cost no read: this
-// is the inner loop of every lookup, so it stays inline.
+// of the file, an offset past kLargestOffset or a failed read (walk->end
+// says which). The record's data is passed over by position alone.
+// Records the directory holds cost no read: this is the inner loop of
+// every lookup, so it stays inline.
 inline bool NextRecord(TrackCursor* walk, SectorHeader* record) {
   const TrackDirectory& directory = *walk->directory;
   if (walk->index >= directory.count) return ReadNextRecord(walk, record);

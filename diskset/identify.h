@@ -27,6 +27,9 @@ constexpr SectorId kIdSector{CylinderOf(kIdTrackIndex), HeadOf(kIdTrackIndex),
 constexpr std::int32_t kIdSectorSize = kSetTrackLayout.sector_size();
 constexpr std::int32_t kDiskNumberByte = 2;
 constexpr std::int32_t kUnrecognisedDisk = -1;
+// The identification sector could not be read: a read of the file failed
+// in its track's records or in its data. No verdict can be given.
+constexpr std::int32_t kIdReadFailed = -2;
 
 // The disk numbers of the set's disks: 0 for disk 1 up to 3 for disk 4.
 constexpr std::int32_t kFirstDiskNumber = 0;
@@ -34,8 +37,9 @@ constexpr std::int32_t kDisksInSet = 4;
 
 // Reads the identification sector of the selected image into the start of
 // buffer (room for kIdSectorSize bytes) and yields byte 2, the disk number
-// 0 to 255, or kUnrecognisedDisk when fewer than 3 bytes could be read.
-// id_bytes receives the count read.
+// 0 to 255; kUnrecognisedDisk when fewer than 3 bytes could be read,
+// kIdReadFailed where a read of the file failed on the way. id_bytes
+// receives the count read.
 std::int32_t ReadDiskNumber(D88Reader* disk, std::uint8_t* buffer, std::int32_t* id_bytes);
 
 // The disk of the set a disk number names, 1 to 4; 0 for any other number
@@ -43,7 +47,8 @@ std::int32_t ReadDiskNumber(D88Reader* disk, std::uint8_t* buffer, std::int32_t*
 std::int32_t DiskOfSet(std::int32_t disk_number);
 
 // d88cut's line for an image of that disk number: the message of its disk
-// of the set, or the unrecognised-disk message (Shift_JIS, newline ended).
+// of the set, or the unrecognised-disk message (Shift_JIS, newline ended);
+// none (empty) for kIdReadFailed, of which nothing can be said.
 const char* DiskMessage(std::int32_t disk_number);
 // What that message means, in English: "disk 1 of the set recognised".
 const char* DiskMessageMeaning(std::int32_t disk_number);

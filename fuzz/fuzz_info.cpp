@@ -573,6 +573,11 @@ CutExpected ExpectedOfD88cut(const FileInfo& file) {
           case CutOutcome::kUnreadable:
             Check(bytes == 0, "an unreadable cut read bytes");
             break;
+          case CutOutcome::kReadFailed:
+            // However little of it came, d88cut says it was read in part.
+            Check(bytes < wanted, "a cut whose read failed read all");
+            expected.err += PartReadMessage(name);
+            break;
         }
       }
     }

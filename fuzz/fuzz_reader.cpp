@@ -2,7 +2,9 @@
 // operations with any arguments; the results and the report of each walk
 // must keep the reader's promises, and no read may touch a byte past its
 // destination (each destination is an allocation of exactly the length
-// given).
+// given). Now and then the file is cut short while it is open, so that
+// reads past the cut fail: a failure is reported only there, never as the
+// file's end, and the file is said to have changed.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
@@ -21,6 +23,20 @@
 namespace {
 
 std::string g_path;
+
+// Where the open file was cut short since it was opened, or -1: the
+// bytes before the cut are all still there, and only a read of those past
+// it can fail.
+std::int64_t g_cut_at = -1;
+
+// A read failure reported for bytes from at on (count of them): the file
+// was cut, the bytes lie past the cut and within the size at open, and the
+// system gave no reason (the file just ended).
+bool FailureFits(const D88Reader& reader, const ReadFailure& failure, std::int64_t at,
+                 std::int64_t count) {
+  return g_cut_at >= 0 && failure.offset >= g_cut_at && failure.offset >= at &&
+         failure.offset < at + count && failure.offset < reader.FileSize() && failure.error == 0;
+}
 
 void Check(bool promise) {
   if (!promise) std::abort();
@@ -89,25 +105,38 @@ std::int32_t AnyListLength(FuzzedDataProvider& in) {
 bool SearchEnd(WalkStop stop) {
   return stop == WalkStop::kFound || stop == WalkStop::kCountReached ||
          stop == WalkStop::kCountZero || stop == WalkStop::kFileEnds ||
-         stop == WalkStop::kOffsetLimit;
+         stop == WalkStop::kOffsetLimit || stop == WalkStop::kRecordReadFailed ||
+         stop == WalkStop::kDataReadFailed;
 }
 bool ListingEnd(WalkStop stop) {
   return stop == WalkStop::kCountReached || stop == WalkStop::kFileEnds ||
-         stop == WalkStop::kOffsetLimit || stop == WalkStop::kListFull;
+         stop == WalkStop::kOffsetLimit || stop == WalkStop::kListFull ||
+         stop == WalkStop::kRecordReadFailed;
+}
+
+// Whether the report names the record it found (its data read, or not).
+bool FoundRecord(WalkStop stop) {
+  return stop == WalkStop::kFound || stop == WalkStop::kDataReadFailed;
 }
 
 // Where the selected image's track stands, or by which rule it is absent,
 // from its entry as the file holds it: 0; negative or beyond disk_size; at
-// or past the end of the file; past 2^31 - 1.
-WalkReport PlaceOf(D88Reader& reader, std::int32_t track) {
-  WalkReport place{WalkStop::kNotWalked, track, -1, 0, -1, -1};
+// or past the end of the file; past 2^31 - 1. False where the entry can no
+// longer be read, the file cut short since.
+bool PlaceOf(D88Reader& reader, std::int32_t track, WalkReport* placed) {
+  WalkReport& place = *placed;
+  place = WalkReport{WalkStop::kNotWalked, track, -1, 0, -1, -1};
   if (track < 0 || track >= kTrackCount) {
     place.stop = WalkStop::kNoSuchTrack;
-    return place;
+    return true;
   }
   std::uint8_t bytes[4];
-  Check(reader.ReadBytesAt(reader.ImageOffset() + kHeaderTrackOffsetsOffset + 4 * track, bytes,
-                           4) == 4);
+  const std::int32_t at = reader.ImageOffset() + kHeaderTrackOffsetsOffset + 4 * track;
+  if (reader.ReadBytesAt(at, bytes, 4) != 4) {
+    // Bytes of the header the scan read whole: only a cut takes them.
+    Check(FailureFits(reader, reader.FirstReadFailure(), at, 4));
+    return false;
+  }
   const std::int32_t entry = DecodeLe32(bytes);
   if (entry == 0) {
     place.stop = WalkStop::kEntryZero;
@@ -123,7 +152,7 @@ WalkReport PlaceOf(D88Reader& reader, std::int32_t track) {
     }
   }
   place.next_position = place.first_record;
-  return place;
+  return true;
 }
 
 // The promises of the report of the operation just made (a search, or a
@@ -147,8 +176,20 @@ void CheckReport(D88Reader& reader, bool search) {
   }
   holds(report.records >= 0);
   if (search) holds(report.records <= kDirectoryCapacity);
-  holds(report.stop == WalkStop::kFound ? report.found >= 0 && report.found < report.records
-                                        : report.found == -1);
+  holds(FoundRecord(report.stop) ? report.found >= 0 && report.found < report.records
+                                 : report.found == -1);
+  // A failed read where the bytes are: the record after those met, or the
+  // data of the one found; and nowhere else.
+  if (report.stop == WalkStop::kRecordReadFailed) {
+    holds(FailureFits(reader, report.failure, report.next_position, kSectorHeaderSize));
+  } else if (report.stop == WalkStop::kDataReadFailed) {
+    const TrackEntry& found = reader.WalkedRecord(report.found);
+    holds(FailureFits(reader, report.failure, std::int64_t{found.position} + kSectorHeaderSize,
+                      found.data_size));
+  } else {
+    holds(!ReadFailed(report.failure));
+  }
+  if (IsReadFailure(report.stop)) holds(ReadFailed(reader.FirstReadFailure()));
   if (report.stop == WalkStop::kNotWalked || IsAbsentTrack(report.stop)) {
     // Nothing walked: the track stands where it would start, or nowhere.
     holds(report.records == 0 && report.next_position == report.first_record);
@@ -178,8 +219,8 @@ void CheckReport(D88Reader& reader, bool search) {
   } else {
     holds(located == report.first_record && where.stop == WalkStop::kNotWalked);
   }
-  if (reader.CurrentImage() >= 0) {
-    const WalkReport place = PlaceOf(reader, report.track_index);
+  WalkReport place;
+  if (reader.CurrentImage() >= 0 && PlaceOf(reader, report.track_index, &place)) {
     holds(where.stop == place.stop && where.first_record == place.first_record &&
           where.next_position == place.next_position);
   }
@@ -204,7 +245,11 @@ void CheckRun(const D88Reader& reader, const SectorArgs& at, std::int32_t length
   }
   const std::int64_t size = SectorSize(at.n);
   Check(run.sectors_wanted == (length + size - 1) / size);
-  Check(run.stop == (got == length ? RunStop::kWhole : RunStop::kSectorShort));
+  // A run stopped by a failed read says so; its last search says where.
+  const bool read_failed = IsReadFailure(reader.LastWalk().stop);
+  Check(run.stop == (got == length ? RunStop::kWhole
+                     : read_failed ? RunStop::kReadFailed
+                                   : RunStop::kSectorShort));
   Check(run.sectors_read == (got + size - 1) / size && run.sectors_read <= run.sectors_wanted);
   Check(run.stop == RunStop::kWhole ? run.chunk == 0
                                     : run.chunk == (length - got < size ? length - got : size));
@@ -214,7 +259,7 @@ void CheckRun(const D88Reader& reader, const SectorArgs& at, std::int32_t length
   }
   Check(run.stopped_at.track_index == position.track_index && run.stopped_at.c == position.c &&
         run.stopped_at.h == position.h && run.stopped_at.r == position.r);
-  if (run.stop == RunStop::kSectorShort) {
+  if (run.stop == RunStop::kSectorShort || run.stop == RunStop::kReadFailed) {
     const WalkReport& report = reader.LastWalk();
     Check(report.track_index == position.track_index);
   }
@@ -229,12 +274,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  const std::vector<std::uint8_t> file =
+  const std::vector<std::uint8_t> bytes =
       in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, 1 << 16));
+  // The bytes once or up to four times over: a file longer than the
+  // reader's window makes it read again as the operations go on, so that
+  // a read past a cut reaches the system, and fails.
+  std::vector<std::uint8_t> file;
+  for (int copies = in.ConsumeIntegralInRange<int>(1, 4); copies > 0; --copies) {
+    file.insert(file.end(), bytes.begin(), bytes.end());
+  }
   fuzz_scratch::WriteFile(g_path, file.data(), file.size());
 
   D88Reader reader;
   MetRecords met;
+  g_cut_at = -1;
   Check(reader.Open(g_path.c_str()));
   Check(reader.ImageCount() >= 0 && reader.ImageCount() <= kMaxImages);
   // The first image selected, as the tools begin: the operations meet its
@@ -242,7 +295,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // leave none selected).
   Check(reader.SelectImage(0) == (reader.ImageCount() > 0));
   for (int op = 0; op < 24 && in.remaining_bytes() > 0; ++op) {
-    switch (in.ConsumeIntegralInRange<int>(0, 8)) {
+    switch (in.ConsumeIntegralInRange<int>(0, 9)) {
       case 0: {
         const std::int32_t index = AnyIndex(in, -2, kMaxImages + 2);
         const bool selected = reader.SelectImage(index);
@@ -262,7 +315,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const WalkReport& report = reader.LastWalk();
         Check(report.track_index == at.track);
         if (got > 0) {
-          Check(report.stop == WalkStop::kFound);
+          Check(FoundRecord(report.stop));
           Check(got <= reader.WalkedRecord(report.found).data_size);
         }
         NoteWalk(reader, &met);
@@ -326,7 +379,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 6:
         Check(reader.Open(g_path.c_str()));
+        // The file as it stands now: nothing failed of it, nor changed.
+        g_cut_at = -1;
+        Check(!ReadFailed(reader.FirstReadFailure()) && !reader.FileChanged());
         break;
+      case 9: {
+        // The open file cut short: the reader still reads it as the size
+        // it had, and from now on it has changed.
+        const std::int64_t size = reader.FileSize();
+        if (size <= 0) break;
+        const std::int64_t cut = in.ConsumeIntegralInRange<std::int64_t>(0, size - 1);
+        Check(truncate(g_path.c_str(), cut) == 0);
+        if (g_cut_at < 0 || cut < g_cut_at) g_cut_at = cut;
+        Check(reader.FileChanged());
+        break;
+      }
       case 7: {
         const std::int32_t track = AnyIndex(in, -2, kTrackCount + 2);
         const std::int32_t walked = reader.WalkTrack(track);
@@ -351,5 +418,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
+  // What failed, failed where the file was cut, and only in a file cut.
+  const ReadFailure& first = reader.FirstReadFailure();
+  if (ReadFailed(first)) Check(FailureFits(reader, first, first.offset, 1));
+  if (g_cut_at < 0) Check(!reader.FileChanged());
   return 0;
 }

@@ -30,6 +30,16 @@ namespace platform {
 // being written along, so that no stray file is left behind.
 int RunMain(int argc, char** argv, int (*entry)(int, char**));
 
+// What the system says of an opened file that any change of its bytes
+// changes: its size and its modification and change times on POSIX (in
+// nanoseconds); on Windows its size and last-write time (FILETIME units),
+// change 0.
+struct FileStamp {
+  std::int64_t size;
+  std::int64_t modified;
+  std::int64_t changed;
+};
+
 // What makes a file the same file under two names (device and inode on
 // POSIX; on Windows the volume serial number and the 128-bit file ID of
 // FILE_ID_INFO where the volume gives one, as ReFS, whose 64-bit file
@@ -41,6 +51,8 @@ struct FileIdentity {
   std::int64_t size;
   // The high half of a 128-bit file ID; 0 where the index is 64 bits.
   std::uint64_t index_high = 0;
+  // As the file stood when it was opened (OpenImageFile).
+  FileStamp stamp = {};
 };
 
 // Opens path for binary reading when it names something an image can be
@@ -55,11 +67,24 @@ struct FileIdentity {
 // a file the user may not read.
 std::FILE* OpenImageFile(const char* path, FileIdentity* identity);
 
+// What a read at an offset gave: the bytes read, and why they are fewer
+// than asked, where they are: error 0 where the file ends after them, the
+// system's error number (errno's) where a read failed there (EIO from a
+// failing disk, say), which is never the file's end.
+struct FileRead {
+  std::int32_t count;
+  int error;
+};
+
 // Reads up to count bytes at offset from the start of the opened file,
-// without regard to the stream's own position or buffer; yields the
-// bytes read, fewer at the end of the file, 0 on failure.
-std::int32_t ReadFileAt(std::FILE* stream, std::int32_t offset, std::uint8_t* dest,
-                        std::int32_t count);
+// without regard to the stream's own position or buffer.
+FileRead ReadFileAt(std::FILE* stream, std::int32_t offset, std::uint8_t* dest, std::int32_t count);
+
+// True when the file open as stream no longer stands as identity's stamp
+// says it stood when opened: its size, its modification time or its change
+// time (on Windows its size or its last-write time) differ, as after any
+// write to it. Asked of the system anew; false where it cannot answer.
+bool FileChangedSince(std::FILE* stream, const FileIdentity& identity);
 
 // True when name, as it stands in the current directory, holds the bytes
 // of the opened file of that identity: the file itself or a link to it,

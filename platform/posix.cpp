@@ -139,9 +139,29 @@ bool IsImageKind(const struct stat& info) {
   return true;
 }
 
+std::int64_t Nanoseconds(const struct timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// Any write to the file moves its change time, even one that keeps its
+// size and sets its modification time back.
+FileStamp StampOf(const struct stat& info) {
+#if defined(__APPLE__)
+  return FileStamp{static_cast<std::int64_t>(info.st_size), Nanoseconds(info.st_mtimespec),
+                   Nanoseconds(info.st_ctimespec)};
+#else
+  return FileStamp{static_cast<std::int64_t>(info.st_size), Nanoseconds(info.st_mtim),
+                   Nanoseconds(info.st_ctim)};
+#endif
+}
+
 FileIdentity IdentityIn(const struct stat& info, std::int64_t size) {
-  return FileIdentity{true, static_cast<std::uint64_t>(info.st_dev),
-                      static_cast<std::uint64_t>(info.st_ino), size};
+  return FileIdentity{true,
+                      static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino),
+                      size,
+                      0,
+                      StampOf(info)};
 }
 
 // Closes fd after a failure, keeping the errno that tells why.
@@ -235,12 +255,23 @@ std::FILE* OpenImageFile(const char* path, FileIdentity* identity) {
   return stream;
 }
 
-std::int32_t ReadFileAt(std::FILE* stream, std::int32_t offset, std::uint8_t* dest,
-                        std::int32_t count) {
-  if (offset < 0 || count <= 0) return 0;
+FileRead ReadFileAt(std::FILE* stream, std::int32_t offset, std::uint8_t* dest,
+                    std::int32_t count) {
+  if (offset < 0) return FileRead{0, EINVAL};
+  if (count <= 0) return FileRead{0, 0};
   bool failed = false;
-  return static_cast<std::int32_t>(ReadFully(fileno(stream), dest, static_cast<std::size_t>(count),
-                                             static_cast<off_t>(offset), &failed));
+  const std::size_t got = ReadFully(fileno(stream), dest, static_cast<std::size_t>(count),
+                                    static_cast<off_t>(offset), &failed);
+  // The failed read was ReadFully's last call: errno is still its own.
+  return FileRead{static_cast<std::int32_t>(got), failed ? errno : 0};
+}
+
+bool FileChangedSince(std::FILE* stream, const FileIdentity& identity) {
+  struct stat info;
+  if (stream == nullptr || fstat(fileno(stream), &info) != 0) return false;
+  const FileStamp now = StampOf(info);
+  return now.size != identity.stamp.size || now.modified != identity.stamp.modified ||
+         now.changed != identity.stamp.changed;
 }
 
 // Whatever view of a folder the current directory is, the name is looked

@@ -135,10 +135,20 @@ std::int64_t Join64(DWORD high, DWORD low) {
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
 }
 
+// What any write to the file changes: its size or its last-write time.
+FileStamp StampIn(const BY_HANDLE_FILE_INFORMATION& info) {
+  return FileStamp{Join64(info.nFileSizeHigh, info.nFileSizeLow),
+                   Join64(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime),
+                   0};
+}
+
 FileIdentity IdentityIn(const BY_HANDLE_FILE_INFORMATION& info) {
-  return FileIdentity{true, info.dwVolumeSerialNumber,
+  return FileIdentity{true,
+                      info.dwVolumeSerialNumber,
                       static_cast<std::uint64_t>(Join64(info.nFileIndexHigh, info.nFileIndexLow)),
-                      Join64(info.nFileSizeHigh, info.nFileSizeLow)};
+                      Join64(info.nFileSizeHigh, info.nFileSizeLow),
+                      0,
+                      StampIn(info)};
 }
 
 // The file index of BY_HANDLE_FILE_INFORMATION is 64 bits, which ReFS
@@ -302,33 +312,74 @@ std::FILE* OpenImageFile(const char* path, FileIdentity* identity) {
   return stream;
 }
 
-std::int32_t ReadFileAt(std::FILE* stream, std::int32_t offset, std::uint8_t* dest,
-                        std::int32_t count) {
-  if (offset < 0 || count <= 0) return 0;
+namespace {
+
+// The error number of a failed ReadFile, as errno spells it: a file that
+// may not be read (a handle opened for writing only), one that another
+// process holds locked, and every fault of the medium or the network
+// (EIO), which no errno tells apart.
+int ErrnoOfReadError(DWORD error) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+      return EACCES;
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_SHARING_VIOLATION:
+      return EBUSY;
+    case ERROR_INVALID_HANDLE:
+      return EBADF;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    default:
+      return EIO;
+  }
+}
+
+}  // namespace
+
+FileRead ReadFileAt(std::FILE* stream, std::int32_t offset, std::uint8_t* dest,
+                    std::int32_t count) {
+  if (offset < 0) return FileRead{0, EINVAL};
+  if (count <= 0) return FileRead{0, 0};
   const HANDLE handle = HandleOf(stream);
-  if (handle == INVALID_HANDLE_VALUE) return 0;
+  if (handle == INVALID_HANDLE_VALUE) return FileRead{0, EBADF};
   // A read at an offset on a handle opened for synchronous use moves its
   // file pointer, which the stream relies on: it is put back afterwards.
   LARGE_INTEGER zero;
   zero.QuadPart = 0;
   LARGE_INTEGER position;
-  if (!SetFilePointerEx(handle, zero, &position, FILE_CURRENT)) return 0;
-  std::int32_t total = 0;
-  while (total < count) {
+  if (!SetFilePointerEx(handle, zero, &position, FILE_CURRENT)) {
+    return FileRead{0, ErrnoOfReadError(GetLastError())};
+  }
+  FileRead read{0, 0};
+  while (read.count < count) {
     OVERLAPPED at;
     std::memset(&at, 0, sizeof at);
     const std::uint64_t where =
-        static_cast<std::uint64_t>(offset) + static_cast<std::uint64_t>(total);
+        static_cast<std::uint64_t>(offset) + static_cast<std::uint64_t>(read.count);
     at.Offset = static_cast<DWORD>(where & 0xFFFFFFFFULL);
     at.OffsetHigh = static_cast<DWORD>(where >> 32);
     DWORD got = 0;
-    if (!ReadFile(handle, dest + total, static_cast<DWORD>(count - total), &got, &at) || got == 0) {
-      break;  // ERROR_HANDLE_EOF past the end, or a failed read
+    if (!ReadFile(handle, dest + read.count, static_cast<DWORD>(count - read.count), &got, &at)) {
+      // Past the end a read at an offset fails with ERROR_HANDLE_EOF: the
+      // file's end, not a failure.
+      const DWORD error = GetLastError();
+      if (error != ERROR_HANDLE_EOF) read.error = ErrnoOfReadError(error);
+      break;
     }
-    total += static_cast<std::int32_t>(got);
+    if (got == 0) break;
+    read.count += static_cast<std::int32_t>(got);
   }
   SetFilePointerEx(handle, position, nullptr, FILE_BEGIN);
-  return total;
+  return read;
+}
+
+bool FileChangedSince(std::FILE* stream, const FileIdentity& identity) {
+  BY_HANDLE_FILE_INFORMATION info;
+  const HANDLE handle = HandleOf(stream);
+  if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) return false;
+  const FileStamp now = StampIn(info);
+  return now.size != identity.stamp.size || now.modified != identity.stamp.modified;
 }
 
 namespace {
@@ -351,7 +402,7 @@ bool HoldsSameBytes(const wchar_t* name, std::FILE* opened, std::int64_t size) {
     const std::int32_t want =
         static_cast<std::int32_t>(std::min<std::int64_t>(size - at, sizeof mine));
     DWORD got = 0;
-    if (ReadFileAt(opened, static_cast<std::int32_t>(at), mine, want) != want ||
+    if (ReadFileAt(opened, static_cast<std::int32_t>(at), mine, want).count != want ||
         !ReadFile(handle, theirs, static_cast<DWORD>(want), &got, nullptr)) {
       break;
     }

@@ -59,6 +59,16 @@ inline Bytes DiskText(int disk) {
 inline Bytes UnrecognisedText() {
   return Hex("94 46 8e af 82 c5 82 ab 82 c8 82 a2 83 66 83 42 83 58 83 4e 82 c5 82 b7 2e 0a");
 }
+// ファイルを読み込めません.
+inline Bytes ReadFailedText() {
+  return Hex("83 74 83 40 83 43 83 8b 82 f0 93 c7 82 dd 8d 9e 82 df 82 dc 82 b9 82 f1 2e 0a");
+}
+// ファイルが読み込み中に変更されました.
+inline Bytes ChangedText() {
+  return Hex(
+      "83 74 83 40 83 43 83 8b 82 aa 93 c7 82 dd 8d 9e 82 dd 92 86 82 c9 95 cf 8d 58 82 b3 "
+      "82 ea 82 dc 82 b5 82 bd 2e 0a");
+}
 inline Bytes UsageText(const std::string& name) { return Text("Usage: " + name + " [d88file]\n"); }
 
 inline Bytes CuttingText(const std::string& name) { return Text("cutting ... " + name + "\n"); }

@@ -1036,8 +1036,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     0,
                     "[(s['key'], s['mark']) for s in d['vocabulary']['track_states']] =="
-                    " [('regular', '#'), ('irregular', '?'), ('short', '!'), ('absent', '.')]"
-                    " and [c['mark'] for c in d['vocabulary']['cut_outcomes']] == ['+', 'X', 'X']"
+                    " [('regular', '#'), ('irregular', '?'), ('short', '!'), ('absent', '.'),"
+                    " ('read-failed', 'E')]"
+                    " and [c['mark'] for c in d['vocabulary']['cut_outcomes']] == ['+', 'X', 'X', 'X']"
                     " and d['files'][0]['images'][0]['verdict']['meaning'] =="
                     " 'disk 1 of the set recognised'"
                     " and [(c['name'], c['meaning']) for c in d['files'][0]['images'][0]['cuts']"
@@ -1137,7 +1138,7 @@ TEST(InfoMap, OneCharacterPerTrackWithTheCutRuns) {
             "    head 1 ?####!##################################\n"
             "      cuts X   +X+++\n"
             "  legend: # regular (R1-16 N1, 256 bytes each)  ? irregular  ! short data\n"
-            "          . absent  + run of a whole cut  X run of a cut not whole\n");
+            "          . absent  E read failed  + run of a whole cut  X run of a cut not whole\n");
 }
 
 TEST(InfoMap, WidensToTheLastPresentCylinder) {
@@ -1150,7 +1151,7 @@ TEST(InfoMap, WidensToTheLastPresentCylinder) {
             "    head 0 ?..................................................\n"
             "    head 1 ..................................................?\n"
             "  legend: # regular (R1-16 N1, 256 bytes each)  ? irregular  ! short data\n"
-            "          . absent\n");
+            "          . absent  E read failed\n");
 }
 
 // --- The README's example is what the commands print -------------------

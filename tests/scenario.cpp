@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "runner/process.h"
 #include "tests/expected_text.h"
+#include "tests/failing_mount.h"
 
 const char kImageArg[] = "@IMAGE";
 const char kToolArg[] = "@TOOL";
@@ -93,13 +95,48 @@ Scenario& Scenario::PosixOnly() {
   return *this;
 }
 
+Scenario& Scenario::ReadsFailOver(std::vector<ByteRange> ranges) {
+  read_faults.ranges = std::move(ranges);
+  return PosixOnly();
+}
+
+Scenario& Scenario::ReadsFailWhole() {
+  read_faults.whole = true;
+  return PosixOnly();
+}
+
+Scenario& Scenario::ReadsFailFrom(int read) {
+  read_faults.from_read = read;
+  return PosixOnly();
+}
+
+Scenario& Scenario::ChangesAfterReads(int reads) {
+  read_faults.changes_after = reads;
+  return PosixOnly();
+}
+
+Scenario& Scenario::ThroughFuse() {
+  through_fuse = true;
+  return PosixOnly();
+}
+
 void PrintTo(const Scenario& scenario, std::ostream* os) { *os << scenario.name; }
 
 namespace {
 
-Bytes WithToolPath(const Bytes& expected, const std::string& program) {
+Bytes WithPaths(const Bytes& expected, const std::string& program, const std::string& image) {
   const std::string text(expected.begin(), expected.end());
-  return ToBytes(ReplaceAll(text, kToolArg, program));
+  return ToBytes(ReplaceAll(ReplaceAll(text, kToolArg, program), kImageArg, image));
+}
+
+// The read shim's settings for the scenario's input at image_path.
+void PreloadReadShim(const Scenario& scenario, const std::string& image_path, RunOptions* options) {
+  const std::string shim = D88CUT_READ_FAULT_SHIM;
+  const std::string preload = scenario.preload.empty() ? shim : scenario.preload + ":" + shim;
+  options->environment.push_back("LD_PRELOAD=" + preload);
+  for (const std::string& setting : ShimSettings(image_path, scenario.read_faults)) {
+    options->environment.push_back(setting);
+  }
 }
 
 // Puts the image and everything else the scenario asks for in place;
@@ -133,17 +170,29 @@ void RunScenario(const std::string& program, const Scenario& scenario) {
   ASSERT_FALSE(dirs.work.empty());
   const std::string image_path = SetUpWorld(scenario, dirs);
   if (::testing::Test::HasFailure()) return;
+  // The input as the program is given it: through the FUSE view of its
+  // folder, which goes before the folders do.
+  std::string given_path = image_path;
+  std::unique_ptr<FailingMount> fuse;
+  if (scenario.through_fuse) {
+    ASSERT_FALSE(scenario.image_in_work) << "the FUSE view is of the inputs' folder";
+    fuse = std::make_unique<FailingMount>(dirs.inputs, scenario.read_faults);
+    if (fuse->mount.empty()) GTEST_SKIP() << fuse->why;
+    given_path = fuse->mount + "/" + scenario.image_name;
+  }
 
   std::vector<std::string> args;
   for (const std::string& arg : scenario.args) {
-    args.push_back(arg == kImageArg ? image_path : arg);
+    args.push_back(arg == kImageArg ? given_path : arg);
   }
   RunOptions options;
   options.cwd = dirs.work;
   options.file_size_limit = scenario.file_size_limit;
   options.open_files_limit = scenario.open_files_limit;
-  if (!scenario.preload.empty()) {
-    options.environment.push_back("LD_PRELOAD=" + scenario.preload);
+  const bool read_shim = scenario.read_faults.any() && !scenario.through_fuse;
+  if (read_shim) PreloadReadShim(scenario, image_path, &options);
+  if (!scenario.preload.empty() || read_shim) {
+    if (!read_shim) options.environment.push_back("LD_PRELOAD=" + scenario.preload);
     // A sanitized program would otherwise refuse a library loaded first.
     options.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
     for (const std::string& setting : scenario.preload_settings) {
@@ -154,8 +203,8 @@ void RunScenario(const std::string& program, const Scenario& scenario) {
   const RunResult result = RunProgram(program, args, options);
 
   EXPECT_EQ(result.status, scenario.status);
-  EXPECT_EQ(result.out, ConsoleText(WithToolPath(scenario.out, program)));
-  EXPECT_EQ(result.err, ConsoleText(WithToolPath(scenario.err, program)));
+  EXPECT_EQ(result.out, ConsoleText(WithPaths(scenario.out, program, given_path)));
+  EXPECT_EQ(result.err, ConsoleText(WithPaths(scenario.err, program, given_path)));
   if (scenario.has_image && !scenario.image_is_fifo) {
     EXPECT_TRUE(ReadBytes(image_path) == scenario.image) << "the input image was changed";
   }

@@ -13,6 +13,8 @@
 // RunScenario checks every stream byte for byte, the exit status, the
 // whole working directory when After is set (nothing else may be there,
 // no temporary file either) and that the input image is unchanged.
+// kImageArg in an expected text stands for the input's path as the
+// program was given it.
 #ifndef D88CUT_TESTS_SCENARIO_H_
 #define D88CUT_TESTS_SCENARIO_H_
 
@@ -22,6 +24,7 @@
 
 #include "builder/d88_builder.h"
 #include "tests/disk1_files.h"
+#include "tests/failing_mount.h"
 
 // Stands for the absolute path of the scenario's image in Args.
 extern const char kImageArg[];
@@ -61,6 +64,21 @@ struct Scenario {
   // A matter of POSIX systems alone (modes, links, FIFOs, limits,
   // preloading): left out where the tests run on another system.
   Scenario& PosixOnly();
+  // Reads of the input (Image) fail with EIO over these byte ranges, as a
+  // failing disk's do: a read over one gives the bytes before it first.
+  // Through a preloaded shim (read_fault_shim.cpp), or, ThroughFuse, a FUSE
+  // file system over the input's folder (failing_fs.py); a row through
+  // FUSE is skipped where none can be mounted.
+  Scenario& ReadsFailOver(std::vector<ByteRange> ranges);
+  // A read that meets a range fails whole, with none of its bytes.
+  Scenario& ReadsFailWhole();
+  // The ranges fail only from that read of the input on (1 up): bytes
+  // read whole once cannot be read again.
+  Scenario& ReadsFailFrom(int read);
+  // The input's modification time moves once that many reads of it have
+  // been made, its bytes unchanged: as though it was written meanwhile.
+  Scenario& ChangesAfterReads(int reads);
+  Scenario& ThroughFuse();
 
   std::string name;
   std::vector<std::string> args{kImageArg};
@@ -82,6 +100,8 @@ struct Scenario {
   std::string preload;
   std::vector<std::string> preload_settings;
   bool posix_only = false;
+  ReadFaults read_faults;
+  bool through_fuse = false;
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* os);

@@ -21,8 +21,10 @@ sample_exe="$5"
 # character set.
 export LC_ALL=C.UTF-8
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/d88con.XXXXXX")"
-# The read-only view a row mounts goes first, however the run ends.
-trap 'exec 9>&- 2>/dev/null; umount "$scratch/read_only_view" 2>/dev/null; rm -rf "$scratch"' EXIT
+# The views a row mounts (read-only, failing) go first, however the run
+# ends.
+trap 'exec 9>&- 2>/dev/null; umount "$scratch/read_only_view" 2>/dev/null;
+  fusermount3 -u "$scratch/failing_view" 2>/dev/null; rm -rf "$scratch"' EXIT
 # A key given to a program that has ended already is lost, not fatal.
 trap '' PIPE
 
@@ -363,6 +365,45 @@ row_read_only_folder() {
   expect_names "$dir" game.d88
 }
 
+# A dropped file whose first header cannot be read (a FUSE file system
+# over its folder, tests/failing_fs.py, fails the read with EIO; its
+# folder stands there already, the view being read-only): the window says
+# the file cannot be read, and its closing line says so, not that there
+# is no disk 1.
+row_file_that_cannot_be_read() {
+  local source="$scratch/failing_source" view="$scratch/failing_view"
+  if [[ ! -w /dev/fuse ]] || ! command -v fusermount3 >/dev/null ||
+    ! /usr/bin/python3 -c 'import fusepy' 2>/dev/null; then
+    echo "skipped $row: no failing FUSE file system here (needs /dev/fuse, fusermount3 and python3-fusepy)"
+    return
+  fi
+  mkdir -p "$source/game" "$view"
+  cp "$scratch/set.d88" "$source/game.d88"
+  /usr/bin/python3 "$(dirname "$0")/failing_fs.py" "$source" "$view" --fail 0-688 >/dev/null 2>&1 &
+  local server=$! i
+  for ((i = 0; i < 100; i++)); do
+    [[ -e "$view/game.d88" ]] && break
+    sleep 0.1
+  done
+  local w
+  w="$(winpath "$view")"
+  until_key "$scratch/unread.screen" "'$wine' '$cut_exe' '$w\\game.d88'"
+  local status=$?
+  fusermount3 -u "$view"
+  wait "$server"
+  [[ "$status" == 1 ]] || fail "exit status $status, 1 expected"
+  expect_screen "$scratch/unread.screen" "$(
+    echo "$w\\game.d88"
+    echo "書き込み先: $w\\game"
+    echo "ファイルを読み込めません."
+    echo
+    echo "game.d88: ファイルを読み込めないため何も書き込みませんでした. (nothing written: the file could not be read)"
+    echo
+    echo "$prompt"
+  )"
+  expect_names "$source/game"
+}
+
 # d88cut.exe double-clicked: how to use it, under its own name, then it
 # waits.
 row_double_clicked() {
@@ -508,9 +549,9 @@ mkdir -p "$scratch/reference" "$scratch/reference_damaged"
   { echo "the plain run over the damaged disk failed" >&2; exit 1; }
 
 for row in row_two_files_dropped row_two_images_from_one_folder row_relative_paths \
-  row_closing_lines row_format_characters_in_names row_read_only_folder row_double_clicked \
-  row_help_with_no_shell row_info_waits row_from_cmd row_output_redirected row_info_from_cmd \
-  row_closed_pipe row_seam_on_a_console; do
+  row_closing_lines row_format_characters_in_names row_read_only_folder \
+  row_file_that_cannot_be_read row_double_clicked row_help_with_no_shell row_info_waits \
+  row_from_cmd row_output_redirected row_info_from_cmd row_closed_pipe row_seam_on_a_console; do
   "$row"
   echo "ran $row"
 done

@@ -384,6 +384,76 @@ TEST(FileIdentity, IsTheFileIdInfoOfTheFile) {
   EXPECT_EQ(identity.size, 960);
 }
 
+// A read at an offset tells the file's end from a failure, and gives the
+// failure's errno: here a stream that may not read (opened for writing
+// only), whose ReadFile fails as a failing disk's does.
+TEST(ImageRead, TellsTheFileEndFromAFailedRead) {
+  const ScratchDirs dirs;
+  Bytes file(1000);
+  for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i * 7);
+  const std::string path = dirs.PutImage(file);
+  platform::FileIdentity identity{};
+  std::FILE* opened = platform::OpenImageFile(path.c_str(), &identity);
+  ASSERT_NE(opened, nullptr);
+  std::uint8_t dest[256];
+  platform::FileRead read = platform::ReadFileAt(opened, 100, dest, 200);
+  EXPECT_EQ(read.count, 200);
+  EXPECT_EQ(read.error, 0);
+  EXPECT_EQ(dest[0], file[100]);
+  read = platform::ReadFileAt(opened, 900, dest, 200);
+  EXPECT_EQ(read.count, 100) << "the bytes there are, then the end";
+  EXPECT_EQ(read.error, 0);
+  read = platform::ReadFileAt(opened, 5000, dest, 10);
+  EXPECT_EQ(read.count, 0);
+  EXPECT_EQ(read.error, 0);
+
+  std::fclose(opened);
+
+  std::FILE* writing = _wfopen(Widen(path).c_str(), L"ab");
+  ASSERT_NE(writing, nullptr);
+  read = platform::ReadFileAt(writing, 0, dest, 10);
+  std::fclose(writing);
+  EXPECT_EQ(read.count, 0);
+  EXPECT_EQ(read.error, EACCES);
+}
+
+// The stamp taken at open sees a write through another handle: its size
+// or its last-write time.
+TEST(ImageStamp, SeesAWriteToTheOpenedFile) {
+  const ScratchDirs dirs;
+  const std::string path = dirs.PutImage(Bytes(1000, 0x41));
+  platform::FileIdentity identity{};
+  std::FILE* opened = platform::OpenImageFile(path.c_str(), &identity);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_FALSE(platform::FileChangedSince(opened, identity));
+  const HANDLE writer =
+      CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  // Its last-write time alone, set an hour back: the size is as it was.
+  FILETIME written;
+  ASSERT_TRUE(GetFileTime(writer, nullptr, nullptr, &written));
+  ULARGE_INTEGER back;
+  back.LowPart = written.dwLowDateTime;
+  back.HighPart = written.dwHighDateTime;
+  back.QuadPart -= 36000000000ULL;
+  FILETIME earlier{back.LowPart, back.HighPart};
+  ASSERT_TRUE(SetFileTime(writer, nullptr, nullptr, &earlier));
+  EXPECT_TRUE(platform::FileChangedSince(opened, identity));
+  // Bytes appended.
+  platform::FileIdentity again{};
+  std::fclose(opened);
+  opened = platform::OpenImageFile(path.c_str(), &again);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_FALSE(platform::FileChangedSince(opened, again));
+  DWORD done = 0;
+  ASSERT_NE(SetFilePointer(writer, 0, nullptr, FILE_END), INVALID_SET_FILE_POINTER);
+  ASSERT_TRUE(WriteFile(writer, "x", 1, &done, nullptr));
+  EXPECT_TRUE(platform::FileChangedSince(opened, again));
+  CloseHandle(writer);
+  std::fclose(opened);
+}
+
 struct DeviceRow {
   const char* name;
   // "@DIR" stands for the scratch folder that holds image.d88.

@@ -2,10 +2,12 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 # bindfs, fuse3, fusefat and dosfstools: the rows on other views of a folder
-# and on a FAT volume, which skip without them; clang-format: the layout;
-# libicu-dev: Unicode's data, to which the characters a path has escaped
-# are held.
-ci_install cmake g++ libgtest-dev bindfs fuse3 fusefat dosfstools clang-format libicu-dev
+# and on a FAT volume, which skip without them; python3-fusepy: the rows on a
+# file system whose reads fail, which skip without it; clang-format: the
+# layout; libicu-dev: Unicode's data, to which the characters a path has
+# escaped are held.
+ci_install cmake g++ libgtest-dev bindfs fuse3 fusefat dosfstools python3-fusepy clang-format \
+  libicu-dev
 
 # Every C++ file in the layout of .clang-format, but the generated table.
 git ls-files -z '*.cpp' '*.h' ':!platform/shift_jis_table.h' |

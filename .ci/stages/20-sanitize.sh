@@ -4,11 +4,12 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 # bindfs, fuse3, fusefat and dosfstools: the rows on other views of a folder
-# and on a FAT volume, which skip without them; nlohmann-json3-dev: the
-# inspector's fuzz target reads its JSON back with it; libicu-dev: Unicode's
-# data, to which the characters a path has escaped are held.
+# and on a FAT volume, which skip without them; python3-fusepy: the rows on a
+# file system whose reads fail, which skip without it; nlohmann-json3-dev:
+# the inspector's fuzz target reads its JSON back with it; libicu-dev:
+# Unicode's data, to which the characters a path has escaped are held.
 ci_install cmake clang libgtest-dev libclang-rt-14-dev bindfs fuse3 fusefat dosfstools \
-  nlohmann-json3-dev libicu-dev
+  python3-fusepy nlohmann-json3-dev libicu-dev
 
 build="$D88CUT_CI_DIR/asan"
 log="$D88CUT_CI_DIR/asan.log"

@@ -3,7 +3,10 @@
 # (two runs over the sample set) and the ZIP made and looked into.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-ci_install cmake g++ g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 googletest groff-base
+# fuse3 and python3-fusepy: the console row on a file whose reads fail,
+# which skips without them.
+ci_install cmake g++ g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 googletest groff-base \
+  fuse3 python3-fusepy
 
 build="$D88CUT_CI_DIR/windows"
 native="$D88CUT_CI_DIR/windows-native"

@@ -5,7 +5,10 @@
 # whose output, files and JSON must be the native build's byte for byte.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-ci_install cmake g++ googletest qemu-user g++-aarch64-linux-gnu g++-s390x-linux-gnu
+# fuse3 and python3-fusepy: the rows on a file system whose reads fail,
+# which the machine's own python3 serves to the emulated programs.
+ci_install cmake g++ googletest qemu-user g++-aarch64-linux-gnu g++-s390x-linux-gnu fuse3 \
+  python3-fusepy
 
 native="$D88CUT_CI_DIR/cross-native"
 try="$D88CUT_CI_DIR/cross-try"

@@ -170,11 +170,21 @@ function writeArgv(module, args) {
   return argv;
 }
 
-// The file in the instance's file system, read where it lies.
+// The file in the instance's file system, read where it lies; its source
+// stays with the instance, which asks it after each call whether a read
+// failed (unreadBy).
 function placeFile(module, fileKey, file) {
   module.FS.mkdir(IMAGE_DIR);
   module.FS.mkdir(WORK_DIR);
-  module.FS.mount(module.D88ImageFS, { name: IMAGE_NAME, size: file.size, source: fileSource(fileKey, file) }, IMAGE_DIR);
+  module.source = fileSource(fileKey, file);
+  module.FS.mount(module.D88ImageFS, { name: IMAGE_NAME, size: file.size, source: module.source }, IMAGE_DIR);
+}
+
+// A read the browser could not make failed in the module as EIO, which the
+// tools said; the page says the file could not be read, as of a file that
+// is gone since it was chosen.
+function unreadBy(module) {
+  if (module.source.failure) throw unreadable(module.source.failure);
 }
 
 // The regular files d88cut left in its working directory, by name.
@@ -211,9 +221,11 @@ async function open({ key, file }) {
   const module = await instantiate();
   placeFile(module, key, file);
   const result = await cut(module);
+  unreadBy(module);
   postMessage({ type: 'cut', key, ...result }, result.files.map(([, bytes]) => bytes.buffer));
   postMessage({ type: 'stage', key, stage: 'inspect' });
   const doc = await inspect(module);
+  unreadBy(module);
   current = { key, module };
   postMessage({ type: 'info', key, doc });
 }
@@ -224,6 +236,7 @@ async function records({ key, fileKey, file, image, track, first, count }) {
     const module = await instantiate();
     placeFile(module, fileKey, file);
     await inspect(module);
+    unreadBy(module);
     current = { key: fileKey, module };
   }
   const text = textAt(current.module, current.module._D88WebTrackRecords(image, track, first, count));

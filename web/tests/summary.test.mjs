@@ -131,7 +131,9 @@ describe('the map\'s model', () => {
   test('a damaged disk 1: the outcomes that share a mark and a legend share a line of it', () => {
     const doc = nativeInfoJson(image('damaged.d88'));
     const model = mapModel(doc.files[0].images[0], doc.vocabulary);
-    const notWhole = doc.vocabulary.cut_outcomes.filter((w) => w.key !== 'whole');
+    // The outcomes not whole that its cuts have (no read of it fails).
+    const had = new Set(doc.files[0].images[0].cuts.map((cut) => cut.outcome));
+    const notWhole = doc.vocabulary.cut_outcomes.filter((w) => w.key !== 'whole' && had.has(w.key));
     assert.deepEqual(model.outcomeLegend.map((line) => line.keys), [['whole'], notWhole.map((w) => w.key)]);
     // Track 11, where MUS06 stopped: its sector there not delivered, those
     // of the runs after it delivered.

@@ -2,9 +2,11 @@
 // File's size in a directory of its own, whose bytes are asked of a
 // source at each read, where the File lies, never copied whole. The
 // source gives the bytes at once where it can (source.peek) and else
-// fetches them (source.fill, a promise), the run sleeping meanwhile; a
-// read the source cannot give fails the run instead of reading short, so
-// a file that could not be read is never taken for a damaged image.
+// fetches them (source.fill, a promise), the run sleeping meanwhile. A
+// read the source cannot give fails with EIO, as a failing disk's does,
+// never reading short, so that the tools say it failed and a file that
+// could not be read is never taken for a damaged image; source.failure
+// keeps why, for the page.
 mergeInto(LibraryManager.library, {
   $D88ImageFS__deps: ['$FS', '$Asyncify'],
   $D88ImageFS: {
@@ -14,6 +16,16 @@ mergeInto(LibraryManager.library, {
       file.source = mount.opts.source;
       root.contents[mount.opts.name] = file;
       return root;
+    },
+    // The source's bytes, null where they must be fetched first, or false
+    // where they cannot be had (source.failure says why).
+    take: function(source, position, length) {
+      try {
+        return source.peek(position, length);
+      } catch (error) {
+        source.failure = error;
+        return false;
+      }
     },
     createNode: function(parent, name, mode, size) {
       var node = FS.createNode(parent, name, mode);
@@ -50,8 +62,8 @@ mergeInto(LibraryManager.library, {
         var node = stream.node;
         if (position >= node.size || length <= 0) return 0;
         var wanted = Math.min(length, node.size - position);
-        var bytes = node.source.peek(position, wanted);
-        if (!bytes || Asyncify.state === Asyncify.State.Rewinding) {
+        var bytes = D88ImageFS.take(node.source, position, wanted);
+        if (bytes === null || Asyncify.state === Asyncify.State.Rewinding) {
           Asyncify.handleSleep(function(wakeUp) {
             node.source.fill(position, wanted).then(function() { wakeUp(0); }, function(error) {
               node.source.failure = error;
@@ -59,9 +71,12 @@ mergeInto(LibraryManager.library, {
             });
           });
           if (Asyncify.state === Asyncify.State.Unwinding) return 0;
-          bytes = node.source.peek(position, wanted);
+          bytes = D88ImageFS.take(node.source, position, wanted);
         }
-        if (!bytes) throw node.source.failure || new Error('the file could not be read');
+        if (!bytes) {
+          node.source.failure = node.source.failure || new Error('the file could not be read');
+          throw new FS.ErrnoError({{{ cDefine('EIO') }}});
+        }
         buffer.set(bytes, offset);
         return bytes.length;
       },
