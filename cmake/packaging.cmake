@@ -57,6 +57,8 @@ elseif(NOT EMSCRIPTEN)
       endif()")
   endif()
   install(FILES README.md debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The documents the README links to, where its links find them.
+  install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.md")
   if(D88CUT_PAGE)
     install(FILES ${D88CUT_PAGE} DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME d88cut.html)
   endif()

@@ -81,8 +81,11 @@ expect() {
 page=()
 [[ -f "$dist/d88cut.html" ]] && page=(d88cut.html)
 doc=share/doc/d88cut
+# The README's documents beside it, as committed.
+mapfile -t documents < <(git ls-files 'docs/*.md')
 linux_files=(bin/d88cut bin/d88info share/man/man1/d88cut.1.gz share/man/man1/d88info.1.gz
-  "$doc/README.md" "$doc/copyright" "$doc/changelog.gz" "${page[@]/#/$doc/}")
+  "$doc/README.md" "$doc/copyright" "$doc/changelog.gz" "${documents[@]/#/$doc/}"
+  "${page[@]/#/$doc/}")
 
 for tarball in "$dist"/d88cut-"$version"-Linux-*.tar.gz; do
   found="$(listing "$tarball")"
