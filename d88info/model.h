@@ -1,11 +1,12 @@
 // What d88info knows of one D88 file, gathered once from the reader
 // (gather.cpp) and then rendered as text, as a track map or as JSON: the
-// file's own structure (header fields as stored, track records, where the
-// file ends), what d88cut makes of every image (its verdict, the outcome
-// of every cut) and why (explain.h). Plain data and free functions of
-// standard C++ only, so that any build of the project (the console tool, a
-// browser build) gathers and renders the same facts. The words every view
-// shows of its enumerations are in words.h.
+// file's own structure (header fields as stored, what each track's walk
+// meets, where the file ends), what d88cut makes of every image (its
+// verdict, the outcome of every cut) and why (explain.h). The records
+// themselves are read again where a view lists them (records.h). Plain
+// data and free functions of standard C++ only, so that any build of the
+// project (the console tool, a browser build) gathers and renders the same
+// facts. The words every view shows of its enumerations are in words.h.
 #ifndef D88CUT_D88INFO_MODEL_H_
 #define D88CUT_D88INFO_MODEL_H_
 
@@ -58,8 +59,7 @@ struct Fact {
   std::string text;
 };
 
-// One sector record of a track as stored, in the record's own widths: a
-// file's records can be most of what d88info keeps (10 bytes each, not 16).
+// One sector record of a track as stored, in the record's own widths.
 struct RecordInfo {
   std::uint8_t c;
   std::uint8_t h;
