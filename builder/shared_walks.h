@@ -1,6 +1,6 @@
 // Files whose tracks' walks meet the same records, many times over: the
-// costliest files for d88info, which the tests, the benchmark and the
-// fuzz seeds share. Each is a D88 file of up to 64 images; where images
+// costliest files for d88info, which the tests and the benchmark share
+// (d88costly --info writes them). Each is a D88 file of up to 64 images; where images
 // share one block of records, they are "fronts" at 0, 688, ... whose
 // disk_size reaches a header past the block (a "bounce") that steps back
 // with a negative disk_size to the next front, so that every front's

@@ -446,7 +446,6 @@ void FindSharedWalks(Gathering* gathering, FileInfo* info) {
   for (const auto& made : gathering->walks) {
     if (made.second->shared) info->shared_walks.push_back(made.second);
   }
-  info->shared_records = CountSharedRecords(*info);
 }
 
 }  // namespace

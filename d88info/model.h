@@ -214,10 +214,8 @@ struct FileInfo {
   // Facts about the file as a whole, in the order of the file.
   std::vector<Fact> facts;
   // The walks whose records are listed once for the file rather than with
-  // a track (TrackWalk::shared), by the position of their first record,
-  // and how many records they meet in all, each counted once.
+  // a track (TrackWalk::shared), by the position of their first record.
   std::vector<std::shared_ptr<const TrackWalk>> shared_walks;
-  std::int64_t shared_records;
   // Why nothing in the file reads as a D88 image: no image at all, or no
   // image with a track the reader finds records on; empty when something
   // does.

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "d88info/model.h"
@@ -17,16 +15,16 @@ namespace {
 // Set where a read again met other records than the gathering did.
 bool g_reread_failed = false;
 
-using HeapEntry = std::pair<std::int32_t, std::pair<std::size_t, std::size_t>>;
+using Next = SharedPositions::Next;
 
 // The heap keeps the least position on top.
-bool After(const HeapEntry& a, const HeapEntry& b) { return a.first > b.first; }
+constexpr auto kAfter = [](const Next& a, const Next& b) { return a.position > b.position; };
 
-void Push(SharedPositions* positions, std::size_t walk, std::size_t at) {
+void Push(SharedPositions* positions, std::uint32_t walk, std::uint32_t at) {
   const std::vector<std::int32_t>& of_walk = positions->file->shared_walks[walk]->positions;
   if (at >= of_walk.size()) return;
-  positions->heap.push_back({of_walk[at], {walk, at}});
-  std::push_heap(positions->heap.begin(), positions->heap.end(), After);
+  positions->heap.push_back(Next{of_walk[at], walk, at});
+  std::push_heap(positions->heap.begin(), positions->heap.end(), kAfter);
 }
 
 }  // namespace
@@ -72,22 +70,24 @@ bool ReadTrackRecords(const ImageInfo& image, const TrackInfo& track,
 SharedPositions StartSharedPositions(const FileInfo& file) {
   SharedPositions positions{&file, {}};
   positions.heap.reserve(file.shared_walks.size());
-  for (std::size_t walk = 0; walk < file.shared_walks.size(); ++walk) Push(&positions, walk, 0);
+  for (std::size_t walk = 0; walk < file.shared_walks.size(); ++walk) {
+    Push(&positions, static_cast<std::uint32_t>(walk), 0);
+  }
   return positions;
 }
 
 bool NextSharedPosition(SharedPositions* positions, std::int64_t* position, bool* walk_starts) {
-  std::vector<HeapEntry>& heap = positions->heap;
+  std::vector<Next>& heap = positions->heap;
   if (heap.empty()) return false;
-  *position = heap.front().first;
+  *position = heap.front().position;
   *walk_starts = false;
   // Every walk at this position moves on past it.
-  while (!heap.empty() && heap.front().first == *position) {
-    const std::pair<std::size_t, std::size_t> at = heap.front().second;
-    std::pop_heap(heap.begin(), heap.end(), After);
+  while (!heap.empty() && heap.front().position == *position) {
+    const Next next = heap.front();
+    std::pop_heap(heap.begin(), heap.end(), kAfter);
     heap.pop_back();
-    if (at.second == 0) *walk_starts = true;
-    Push(positions, at.first, at.second + 1);
+    if (next.at == 0) *walk_starts = true;
+    Push(positions, next.walk, next.at + 1);
   }
   return true;
 }

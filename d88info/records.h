@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "d88info/model.h"
@@ -28,10 +27,16 @@ bool ReadTrackRecords(const ImageInfo& image, const TrackInfo& track,
 // file, each once however many walks meet it: the positions of the walks
 // merged.
 struct SharedPositions {
+  // The next position of a walk still to give one, the walk, and that
+  // position's place in it.
+  struct Next {
+    std::int32_t position;
+    std::uint32_t walk;
+    std::uint32_t at;
+  };
   const FileInfo* file;
-  // The next position of each walk still to give one, with the walk and
-  // that position's place in it: a heap, the least position on top.
-  std::vector<std::pair<std::int32_t, std::pair<std::size_t, std::size_t>>> heap;
+  // A heap, the least position on top.
+  std::vector<Next> heap;
 };
 
 SharedPositions StartSharedPositions(const FileInfo& file);

@@ -57,7 +57,7 @@ void WriteTrackLines(const ImageInfo& image, TextOut* out) {
 // where a walk starts. Each record says its count: it is no one track's.
 void WriteSharedRecords(const FileInfo& file, TextOut* out) {
   if (file.shared_walks.empty()) return;
-  Put(out, "shared records: " + Number(file.shared_records) +
+  Put(out, "shared records: " + Number(CountSharedRecords(file)) +
                ", each listed once for every track whose walk meets it\n");
   SharedPositions positions = StartSharedPositions(file);
   std::int64_t position = 0;

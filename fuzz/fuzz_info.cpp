@@ -67,6 +67,7 @@
 #include "d88info/json_writer.h"
 #include "d88info/model.h"
 #include "d88info/output.h"
+#include "d88info/records.h"
 #include "d88info/text_view.h"
 #include "d88info/words.h"
 #include "disk/d88_reader.h"
@@ -700,7 +701,7 @@ void CheckRecords(const FileInfo& file, const FileSeen& seen) {
     }
   }
   Check(of_shared_walks.size() == shared.size(), "a shared record no shared walk meets");
-  Check(static_cast<std::int64_t>(shared.size()) == file.shared_records,
+  Check(static_cast<std::int64_t>(shared.size()) == CountSharedRecords(file),
         "the document lists other shared records than the model counts");
 }
 
@@ -972,7 +973,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckTextBytes(all, false);
   const TextCounts listing = CountText(all);
   Check(listing.present == counts.present, "the listing counts other tracks");
-  Check(listing.shared_said == file.shared_records && listing.shared_listed == file.shared_records,
+  Check(listing.shared_said == CountSharedRecords(file) &&
+            listing.shared_listed == CountSharedRecords(file),
         "the listing says or lists other shared records than the model counts");
 
   // The JSON with every record, read back; without them, as the module

@@ -12,6 +12,7 @@
 #include "d88info/json_view.h"
 #include "d88info/json_writer.h"
 #include "d88info/model.h"
+#include "d88info/records.h"
 #include "runner/process.h"
 
 namespace {
@@ -109,7 +110,7 @@ TEST(InfoJsonView, ATracksRecordsAloneFromOneBlockOfEveryImage) {
   ASSERT_TRUE(GatherFileInfo(path.c_str(), &file));
   ASSERT_EQ(file.images.size(), 64u);
   ASSERT_EQ(file.shared_walks.size(), 1u);
-  EXPECT_EQ(file.shared_records, 65535);
+  EXPECT_EQ(CountSharedRecords(file), 65535);
   const auto records = [&file](std::int64_t position, std::int64_t track, std::int64_t first,
                                std::int64_t count) {
     std::string out;
