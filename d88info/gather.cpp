@@ -125,6 +125,8 @@ std::shared_ptr<TrackWalk> WalkJustMade(Gathering* gathering, std::int64_t first
                                 : left < kSectorHeaderSize ? left
                                                            : kSectorHeaderSize);
   const std::vector<RecordInfo>& records = gathering->records;
+  for (const RecordInfo& record : records)
+    walk->records_hash = RecordsHash(walk->records_hash, record);
   walk->ends_in_data = !records.empty() && records.back().data_in_file < records.back().data_size;
   DescribeWalk(records, walk.get());
   // The file's size says the next header is there, yet the walk met the

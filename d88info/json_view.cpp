@@ -203,7 +203,7 @@ void SharedRecordsJson(JsonWriter* writer, const FileInfo& file) {
   bool starts = false;
   while (!JsonStopped(*writer) && NextSharedPosition(&positions, &position, &starts)) {
     RecordInfo record{};
-    if (!ReadSharedRecord(position, &record)) break;
+    if (!ReadSharedRecord(&positions, position, &record)) break;
     JsonBeginObject(writer);
     IntMember(writer, "position", position);
     IntMember(writer, "c", record.c);

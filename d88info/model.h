@@ -112,7 +112,14 @@ struct TrackWalk {
   // Where each of its records stands, in stored order, for a shared walk:
   // the file's shared records are the records of these positions.
   std::vector<std::int32_t> positions;
+  // Its records summed up (RecordsHash), so that a view that reads them
+  // again knows them for the same.
+  std::uint64_t records_hash = 0;
 };
+
+// FNV-1a over every field of each record, in order: hash is the sum of
+// the records before (0 for none).
+std::uint64_t RecordsHash(std::uint64_t hash, const RecordInfo& record);
 
 // Whether the file ends inside the data of the walk's last record.
 inline bool FileEndsInData(const TrackWalk& walk) { return walk.ends_in_data; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,19 @@ RecordInfo RecordOf(const TrackEntry& entry, std::int64_t file_size) {
   return record;
 }
 
+std::uint64_t RecordsHash(std::uint64_t hash, const RecordInfo& record) {
+  const std::uint32_t fields[] = {
+      record.c,         record.h,           record.r, record.n, record.sector_count,
+      record.data_size, record.data_in_file};
+  if (hash == 0) hash = 14695981039346656037u;
+  for (const std::uint32_t field : fields) {
+    for (int byte = 0; byte < 2; ++byte) {
+      hash = (hash ^ ((field >> (8 * byte)) & 0xFF)) * 1099511628211u;
+    }
+  }
+  return hash;
+}
+
 bool ReadTrackRecords(const ImageInfo& image, const TrackInfo& track,
                       std::vector<RecordInfo>* records) {
   records->clear();
@@ -61,14 +75,21 @@ bool ReadTrackRecords(const ImageInfo& image, const TrackInfo& track,
   }
   const std::int64_t size = reader->FileSize();
   records->reserve(static_cast<std::size_t>(report.records));
+  std::uint64_t hash = 0;
   for (std::int32_t i = 0; i < report.records; ++i) {
     records->push_back(RecordOf(reader->WalkedRecord(i), size));
+    hash = RecordsHash(hash, records->back());
+  }
+  if (hash != walk.records_hash) {
+    records->clear();
+    g_reread_failed = true;
+    return false;
   }
   return true;
 }
 
 SharedPositions StartSharedPositions(const FileInfo& file) {
-  SharedPositions positions{&file, {}};
+  SharedPositions positions{&file, {}, {}, std::vector<std::uint64_t>(file.shared_walks.size())};
   positions.heap.reserve(file.shared_walks.size());
   for (std::size_t walk = 0; walk < file.shared_walks.size(); ++walk) {
     Push(&positions, static_cast<std::uint32_t>(walk), 0);
@@ -81,12 +102,14 @@ bool NextSharedPosition(SharedPositions* positions, std::int64_t* position, bool
   if (heap.empty()) return false;
   *position = heap.front().position;
   *walk_starts = false;
+  positions->walks_at.clear();
   // Every walk at this position moves on past it.
   while (!heap.empty() && heap.front().position == *position) {
     const Next next = heap.front();
     std::pop_heap(heap.begin(), heap.end(), kAfter);
     heap.pop_back();
     if (next.at == 0) *walk_starts = true;
+    positions->walks_at.push_back(next.walk);
     Push(positions, next.walk, next.at + 1);
   }
   return true;
@@ -101,7 +124,7 @@ std::int64_t CountSharedRecords(const FileInfo& file) {
   return count;
 }
 
-bool ReadSharedRecord(std::int64_t position, RecordInfo* record) {
+bool ReadSharedRecord(SharedPositions* positions, std::int64_t position, RecordInfo* record) {
   D88Reader* reader = InfoReader();
   std::uint8_t bytes[kSectorHeaderSize];
   // A position a walk met: its 16 bytes end by the offset limit.
@@ -121,6 +144,16 @@ bool ReadSharedRecord(std::int64_t position, RecordInfo* record) {
   entry.sector_count = static_cast<std::uint16_t>(header.sector_count);
   entry.data_size = static_cast<std::uint16_t>(header.data_size);
   *record = RecordOf(entry, reader->FileSize());
+  for (const std::uint32_t walk : positions->walks_at) {
+    positions->hashes[walk] = RecordsHash(positions->hashes[walk], *record);
+  }
+  if (positions->heap.empty()) {
+    // The last record: each walk's records are all read.
+    const std::vector<std::shared_ptr<const TrackWalk>>& walks = positions->file->shared_walks;
+    for (std::size_t walk = 0; walk < walks.size(); ++walk) {
+      if (positions->hashes[walk] != walks[walk]->records_hash) g_reread_failed = true;
+    }
+  }
   return true;
 }
 

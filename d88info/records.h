@@ -37,6 +37,10 @@ struct SharedPositions {
   const FileInfo* file;
   // A heap, the least position on top.
   std::vector<Next> heap;
+  // The walks that meet the position given last, and each walk's records
+  // read so far, summed up as the gathering summed them.
+  std::vector<std::uint32_t> walks_at;
+  std::vector<std::uint64_t> hashes;
 };
 
 SharedPositions StartSharedPositions(const FileInfo& file);
@@ -47,8 +51,10 @@ bool NextSharedPosition(SharedPositions* positions, std::int64_t* position, bool
 // How many records the file's shared walks meet, each counted once.
 std::int64_t CountSharedRecords(const FileInfo& file);
 
-// The record at a shared position, read again; false where it cannot be.
-bool ReadSharedRecord(std::int64_t position, RecordInfo* record);
+// The record at the position NextSharedPosition gave last, read again;
+// false where it cannot be. Once every record is read, each shared walk's
+// records must be those gathered.
+bool ReadSharedRecord(SharedPositions* positions, std::int64_t position, RecordInfo* record);
 
 // The record as the model keeps it: what the reader met at its position,
 // and how many of its data bytes a file of file_size bytes holds.

@@ -73,7 +73,7 @@ void WriteSharedRecords(const FileInfo& file, TextOut* out) {
   };
   while (!Stopped(*out) && NextSharedPosition(&positions, &position, &starts)) {
     RecordInfo record{};
-    if (!ReadSharedRecord(position, &record)) break;
+    if (!ReadSharedRecord(&positions, position, &record)) break;
     if (starts || position != run_end) {
       end_group();
       Put(out, std::string(run_end < 0 ? "" : "\n") + "  offset " + Number(position) + ":");

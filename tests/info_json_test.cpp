@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "builder/d88_builder.h"
@@ -132,6 +133,54 @@ TEST(InfoJsonView, ATracksRecordsAloneFromOneBlockOfEveryImage) {
   EXPECT_EQ(records(0, 0, 0, INT64_MAX), all) << "another track's, or another image's";
   EXPECT_EQ(records(30, 7, 65533, 10), "[" + record(65533) + "," + record(65534) + "]");
   EXPECT_EQ(records(1, 7, 0, 10), "[]") << "a front's bounce has no track";
+}
+
+// Bytes rewritten in place, as another program may while d88info shows
+// the file.
+void Rewrite(const std::string& path, std::size_t at, std::uint8_t byte) {
+  std::FILE* file = std::fopen(path.c_str(), "r+b");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(std::fseek(file, static_cast<long>(at), SEEK_SET), 0);
+  ASSERT_EQ(std::fputc(byte, file), byte);
+  ASSERT_EQ(std::fclose(file), 0);
+}
+
+// A record that reads otherwise when a view reads it again, after the
+// gathering (past what the reader still holds of the file), is not shown
+// as the one gathered: the file's error, its object's last key, says so.
+TEST(InfoJsonView, RecordsThatReadOtherwiseASecondTimeAreSaidSo) {
+  const std::string error =
+      "\"error\":\"its records read otherwise a second time: the file changed, or a read of it "
+      "failed\"}";
+  const ScratchDirs dirs;
+  {
+    // R of record 3 of track 40 of a sample disk 1, a track of its own.
+    const std::string path = dirs.PutImage(BuildImage(SampleDisk(1)), "own.d88");
+    FileInfo file;
+    ASSERT_TRUE(GatherFileInfo(path.c_str(), &file));
+    Rewrite(path, 688 + (40 * 16 + 2) * (16 + 256) + 2, 99);
+    std::string records;
+    JsonWriter one = MakeJsonWriter(&records);
+    AppendTrackRecordsJson(&one, file, 0, 40, 0, 16);
+    EXPECT_EQ(records, "[]");
+    std::string out;
+    JsonWriter writer = MakeJsonWriter(&out);
+    AppendOneFileInfoJson(&writer, file, InfoJsonOptions{true});
+    EXPECT_NE(out.find(error), std::string::npos) << out.substr(out.size() - 300);
+    CloseFileInfo();
+  }
+  {
+    // R of record 101 of the block every track names: a shared record.
+    const std::string path = dirs.PutImage(BuildOneBlockFromEveryTrack(1), "shared.d88");
+    FileInfo file;
+    ASSERT_TRUE(GatherFileInfo(path.c_str(), &file));
+    Rewrite(path, 688 + 100 * 16 + 2, 7);
+    std::string out;
+    JsonWriter writer = MakeJsonWriter(&out);
+    AppendOneFileInfoJson(&writer, file, InfoJsonOptions{true});
+    EXPECT_NE(out.find(error), std::string::npos) << out.substr(out.size() - 300);
+    CloseFileInfo();
+  }
 }
 
 }  // namespace
