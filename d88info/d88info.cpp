@@ -12,6 +12,8 @@
 #include "d88info/json_view.h"
 #include "d88info/json_writer.h"
 #include "d88info/model.h"
+#include "d88info/output.h"
+#include "d88info/records.h"
 #include "d88info/text_view.h"
 #include "d88info/words.h"
 #include "platform/path_text.h"
@@ -115,11 +117,6 @@ void Write(std::FILE* stream, const std::string& text) {
   if (!written && stream == stdout) NoteStdoutLost();
 }
 
-void WriteOut(std::string* text) {
-  Write(stdout, *text);
-  text->clear();
-}
-
 void ReportFailure(const FileInfo& file) {
   // What was already shown comes first where both streams meet.
   std::fflush(stdout);
@@ -128,32 +125,42 @@ void ReportFailure(const FileInfo& file) {
 }
 
 // A file that needed more memory than there was. What it held goes first
-// (the gathering closed the file as it unwound), so that what follows has
-// room again; what was shown of it ends where it stopped: in JSON its
-// object is closed, or, when none was begun, written with the error set;
-// its text, not yet written, is dropped. It then counts as a file that
-// could not be read, with the system's words for the want of memory.
+// (the gathering closed the file as it unwound, or it is closed now), so
+// that what follows has room again; what was shown of it ends where it
+// stopped: in JSON its object is closed there with its error, or, when
+// none was begun, written with the error set; its text, written as it was
+// made, ends where it got to. It then counts as a file that could not be
+// read, with the system's words for the want of memory.
 void EndFileOutOfMemory(const char* path, bool json, std::int32_t files_depth, JsonWriter* writer,
                         FileInfo* file, std::string* out) {
+  CloseFileInfo();
   const bool begun = writer->depth > files_depth;
   FileInfo failed{};
   failed.opened = file->opened;
   failed.size = file->size;
   failed.images_read = file->images_read;
   *file = std::move(failed);
-  if (json) {
-    JsonCloseDownTo(writer, files_depth);
-  } else {
-    std::string().swap(*out);
-  }
   file->path = path;
   file->error = platform::ErrorWords(ENOMEM);
-  if (json && !begun) AppendFileJson(writer, *file);
+  if (!json) {
+    std::string().swap(*out);
+  } else if (begun) {
+    JsonCloseDownTo(writer, files_depth + 1);
+    JsonKey(writer, "error");
+    JsonString(writer, file->error);
+    JsonCloseDownTo(writer, files_depth);
+  } else {
+    AppendFileJson(writer, *file);
+  }
 }
 
 // Nothing was shown where standard output could not take it (a full
 // disk, a closed pipe): that is not a success either.
-int StatusAfterOutput(int status) {
+int StatusAfterOutput(int status, const OutputSink& sink) {
+  if (sink.failed) {
+    errno = sink.error;
+    NoteStdoutLost();
+  }
   if (!platform::FlushText(stdout) || std::ferror(stdout) != 0) NoteStdoutLost();
   if (g_stdout_lost) {
     Write(stderr, "d88info: standard output: " + platform::ErrorWords(g_stdout_error) + "\n");
@@ -181,13 +188,14 @@ int RunD88Info(int argc, char** argv) {
                       platform::PathText(line.unknown, platform::ShownTo::kPerson) + "\n" + kUsage);
     return kInfoBadCommandLine;
   }
+  OutputSink sink{stdout, false, 0};
   if (line.help) {
     Write(stdout, std::string(kUsage) + kHelp);
-    return StatusAfterOutput(kInfoAllShown);
+    return StatusAfterOutput(kInfoAllShown, sink);
   }
   if (line.version) {
     Write(stdout, std::string(kVersionStart) + kD88cutVersion + "\n");
-    return StatusAfterOutput(kInfoAllShown);
+    return StatusAfterOutput(kInfoAllShown, sink);
   }
   if (line.files.empty()) {
     Write(stderr, std::string("d88info: no file given\n") + kUsage);
@@ -196,15 +204,16 @@ int RunD88Info(int argc, char** argv) {
   if (!line.json && !line.text.utf8) line.text.utf8 = platform::ShowsUnicode(stdout);
 
   int status = kInfoAllShown;
+  // The text and the document are written into the sink as they are made,
+  // and stop at the first write that fails.
   std::string out;
+  TextOut text{&out, &sink};
   JsonWriter writer = MakeJsonWriter(&out);
-  // The writer writes its document into the sink as it goes, unchanged;
-  // where the text is to be converted for a console, each file's part is
-  // written at its end instead.
-  writer.sink = platform::ConvertsText(stdout, Encoding::kUtf8) ? nullptr : stdout;
+  writer.sink = &sink;
   if (line.json) BeginInfoJson(&writer);
   FileInfo file;
   for (const FileArgument& argument : line.files) {
+    if (sink.failed) break;
     const std::string& path = argument.path;
     const std::int32_t files_depth = writer.depth;
     bool shown = false;
@@ -212,27 +221,31 @@ int RunD88Info(int argc, char** argv) {
       if (argument.matches_none) {
         file = NoMatchFor(path);
       } else {
-        shown = GatherFileInfo(path.c_str(), &file);
+        GatherFileInfo(path.c_str(), &file);
       }
       if (line.json) {
-        AppendFileJson(&writer, file);
+        AppendFileJson(&writer, file, InfoJsonOptions{line.text.tracks});
       } else if (file.opened) {
-        AppendFileText(file, line.text, &out);
+        WriteFileText(file, line.text, &text);
       }
+      file.error = FileErrorAfterShowing(file);
+      shown = file.error.empty();
+      CloseFileInfo();
     } catch (const std::bad_alloc&) {
       shown = false;
       EndFileOutOfMemory(path.c_str(), line.json, files_depth, &writer, &file, &out);
     }
-    WriteOut(&out);
+    FlushOut(&text);
+    if (sink.failed) break;
     if (!shown) {
       ReportFailure(file);
       status = kInfoFileFailed;
     }
   }
-  if (line.json) {
+  if (line.json && !sink.failed) {
     EndInfoJson(&writer);
     out += "\n";
-    WriteOut(&out);
+    FlushOut(&text);
   }
-  return StatusAfterOutput(status);
+  return StatusAfterOutput(status, sink);
 }

@@ -1,7 +1,10 @@
 #include "d88info/explain.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "d88info/model.h"
 #include "d88info/words.h"
@@ -39,9 +42,8 @@ std::string AbsentWords(const TrackInfo& track, const ImageInfo& image) {
 
 // Where the walk of a track ended early, as a clause; empty when it
 // ended at the record count.
-std::string WalkEndWords(const TrackInfo& track) {
-  const TrackWalk& walk = *track.walk;
-  const std::int32_t next = static_cast<std::int32_t>(walk.records.size()) + 1;
+std::string WalkEndWords(const TrackWalk& walk) {
+  const std::int32_t next = walk.record_count + 1;
   if (FileEndsInHeader(walk)) {
     if (walk.next_header_bytes == 0) {
       return "the file ends before record " + Number(next) + " of the track";
@@ -63,16 +65,18 @@ std::string WalkEndWords(const TrackInfo& track) {
   return "";
 }
 
-// The first reason a present track is not regular, or empty.
+// The first reason a present track is not regular, or empty: past the
+// count, only a walk of as many records as a regular track's is looked at
+// record by record, so its first records are all of them.
 std::string IrregularWords(const TrackInfo& track) {
-  const std::int32_t count = static_cast<std::int32_t>(track.walk->records.size());
-  if (track.walk->stop == WalkStop::kCountZero) return WalkEndWords(track);
+  const std::int32_t count = track.walk->record_count;
+  if (track.walk->stop == WalkStop::kCountZero) return WalkEndWords(*track.walk);
   if (count != kRegular.sectors()) {
     return Plural(count, "record") + ", not " + Number(kRegular.sectors());
   }
   bool seen[kRegular.sectors()] = {};
   for (std::int32_t i = 0; i < count; ++i) {
-    const RecordInfo& record = track.walk->records[static_cast<std::size_t>(i)];
+    const RecordInfo& record = track.walk->first_records[static_cast<std::size_t>(i)];
     const std::string which = "record " + Number(i + 1) + " is " + RecordIdText(record);
     if (record.c != CylinderOf(track.index) || record.h != HeadOf(track.index)) {
       return which + ", another cylinder or head";
@@ -93,21 +97,19 @@ std::string IrregularWords(const TrackInfo& track) {
   return "";
 }
 
-// The first record with fewer data bytes than its N gives, or the file's
-// end inside the track; empty when there is none.
-std::string ShortWords(const TrackInfo& track) {
-  for (std::size_t i = 0; i < track.walk->records.size(); ++i) {
-    const RecordInfo& record = track.walk->records[i];
-    if (record.data_in_file < record.data_size) return WalkEndWords(track);
+// The first record of the walk with fewer data bytes than its N gives, or
+// the file's end inside the track; empty when there is none.
+std::string ShortWords(const std::vector<RecordInfo>& records, const TrackWalk& walk) {
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const RecordInfo& record = records[i];
+    if (record.data_in_file < record.data_size) return WalkEndWords(walk);
     if (record.data_size < SizeOfN(record.n)) {
       return "record " + Number(static_cast<std::int64_t>(i) + 1) + " (" + RecordIdText(record) +
              ") holds " + Number(record.data_size) + " data bytes, fewer than " +
              Number(SizeOfN(record.n));
     }
   }
-  if (FileEndsInHeader(*track.walk) || HeaderBeyondOffsetLimit(*track.walk)) {
-    return WalkEndWords(track);
-  }
+  if (FileEndsInHeader(walk) || HeaderBeyondOffsetLimit(walk)) return WalkEndWords(walk);
   return "";
 }
 
@@ -124,6 +126,13 @@ std::string BeyondOffsetLimit() {
   return "beyond the reader's offset limit of " + Number(kLargestOffset);
 }
 
+void DescribeWalk(const std::vector<RecordInfo>& records, TrackWalk* walk) {
+  const std::size_t first = std::min(records.size(), static_cast<std::size_t>(kRegular.sectors()));
+  walk->first_records.assign(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(first));
+  walk->short_words = ShortWords(records, *walk);
+  walk->one_range = RecordsAreOneRange(records, *walk);
+}
+
 void ClassifyTrack(const ImageInfo& image, TrackInfo* track) {
   if (IsAbsentTrack(track->location.stop)) {
     track->state = TrackState::kAbsent;
@@ -133,11 +142,11 @@ void ClassifyTrack(const ImageInfo& image, TrackInfo* track) {
   // What the records after the failure would make of it is not known.
   if (IsReadFailure(track->walk->stop)) {
     track->state = TrackState::kReadFailed;
-    track->note = RecordReadFailedWords(static_cast<std::int32_t>(track->walk->records.size()) + 1,
+    track->note = RecordReadFailedWords(track->walk->record_count + 1,
                                         track->walk->failure);
     return;
   }
-  track->note = ShortWords(*track);
+  track->note = track->walk->short_words;
   if (!track->note.empty()) {
     track->state = TrackState::kShort;
     return;
@@ -147,7 +156,7 @@ void ClassifyTrack(const ImageInfo& image, TrackInfo* track) {
 }
 
 std::string SectorFact(const ImageInfo& image, const WalkReport& report, const SectorId& id,
-                       std::int32_t needed) {
+                       std::int32_t needed, const std::vector<RecordInfo>& met) {
   if (report.track_index < 0 ||
       static_cast<std::size_t>(report.track_index) >= image.tracks.size()) {
     return "track index " + Number(report.track_index) + " is past the last track";
@@ -164,17 +173,17 @@ std::string SectorFact(const ImageInfo& image, const WalkReport& report, const S
   }
   if (report.stop != WalkStop::kFound) {
     std::string words = "no record with this ID";
-    for (const RecordInfo& record : track.walk->records) {
+    for (const RecordInfo& record : met) {
       if (record.c == id.c && record.h == id.h && record.r == id.r && record.n != id.n) {
         words += "; a record " + RecordIdText(record) + " is there";
         break;
       }
     }
-    const std::string end = WalkEndWords(track);
+    const std::string end = WalkEndWords(*track.walk);
     if (!end.empty()) words += "; " + end;
     return words;
   }
-  const RecordInfo& record = track.walk->records[static_cast<std::size_t>(report.found)];
+  const RecordInfo& record = met[static_cast<std::size_t>(report.found)];
   if (record.data_in_file < record.data_size) {
     return "the file ends inside its record's data: " + Number(record.data_in_file) + " of its " +
            Number(record.data_size) + " data bytes are there";

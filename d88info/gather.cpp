@@ -8,9 +8,9 @@
 //             reader; one at the offset of the one before (disk_size 0) is
 //             that one again, counted once
 //   tracks    each of its 164 tracks is located by the reader; an absent
-//             one keeps the reader's report of its rule, a present one the
-//             records of the reader's walk from its first record and why
-//             it stopped, shared by every track that starts there
+//             one keeps the reader's report of its rule, a present one
+//             what the reader's walk from its first record met and why it
+//             stopped, shared by every track that starts there
 //             (TrackWalk), then its state and why
 //   verdict   the identification sector read as d88cut reads it; where
 //             it falls short, the reader's report of that search says why
@@ -23,19 +23,28 @@
 //             range, a header it could not read
 //   error     the first read of the file that failed, as the reader kept
 //             it, and whether the file changed while it was read
+//   sharing   which walks meet a record another walk meets too (or start
+//             where another track's does): their records are listed once
+//             for the file, by the positions their walks met
 //
-// The records kept of one file are bounded (kMaxRecordsKept): past that
-// an image is not shown rather than shown in part. Every read goes
-// through the reader; d88info walks nothing itself.
+// The records the walks of one file meet are bounded (kMaxRecordsKept):
+// past that an image is not shown rather than shown in part. Every read
+// goes through the reader; d88info walks nothing itself. The file stays
+// open after the gathering, for the views to read its records again
+// (records.h).
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "d88info/explain.h"
 #include "d88info/model.h"
+#include "d88info/records.h"
 #include "d88info/words.h"
 #include "disk/d88_format.h"
 #include "disk/d88_reader.h"
@@ -52,66 +61,75 @@ namespace {
 D88Reader g_info_reader;
 std::uint8_t g_info_buffer[kSectorBufferSize];
 
-// The records the walks of the file hold in all, and the most the model
-// keeps of one file. A walk holds at most 65,535 records, so a file of a
+// The records the walks of the file meet in all, counting each walk once
+// however many tracks start where it does, and the most of them d88info
+// takes of one file. A walk meets at most 65,535 records, so a file of a
 // few MiB whose tracks start at many different places in one block of
-// records could otherwise make the model many gigabytes; every real disk
-// image holds far fewer (64 images of 164 tracks of 26 records are
-// 272,896), and a file of shared walks costs each walk once.
+// records could otherwise cost the gathering and the views gigabytes and
+// minutes; every real disk image meets far fewer (64 images of 164 tracks
+// of 26 records are 272,896). Their positions are what the gathering keeps
+// of them: 16 MiB at most.
 constexpr std::int64_t kMaxRecordsKept = std::int64_t{1} << 22;
 
 // What one file's gathering shares between its images and tracks, from
-// the open to the close. However it ends, at its last fact or at an
-// allocation that fails midway and unwinds through it, the file is closed
-// and what the model shares of it is let go: the next file starts afresh.
+// the open to the close. Where an allocation fails midway and unwinds
+// through it, the file is closed and what the model shares of it is let
+// go: the next file starts afresh. Where it ends at its last fact, the
+// file stays open for the views.
 struct Gathering {
   Gathering() = default;
   Gathering(const Gathering&) = delete;
   Gathering& operator=(const Gathering&) = delete;
-  ~Gathering() { g_info_reader.Close(); }
+  ~Gathering() {
+    if (!keep_open) g_info_reader.Close();
+  }
 
   bool RecordsBeyondWhatIsKept() const { return records_kept > kMaxRecordsKept; }
 
   // The walks of the file, by the offset of their first record.
-  std::map<std::int64_t, std::shared_ptr<const TrackWalk>> walks;
+  std::map<std::int64_t, std::shared_ptr<TrackWalk>> walks;
   std::int64_t records_kept = 0;
+  bool keep_open = false;
+  // The records of the walk made last, as the reader met them.
+  std::vector<RecordInfo> records;
 };
 
-RecordInfo RecordOf(const TrackEntry& entry, std::int64_t file_size) {
-  RecordInfo record{};
-  record.c = entry.c;
-  record.h = entry.h;
-  record.r = entry.r;
-  record.n = entry.n;
-  record.sector_count = entry.sector_count;
-  record.data_size = entry.data_size;
-  const std::int64_t left = file_size - (std::int64_t{entry.position} + kSectorHeaderSize);
-  // The record's 16 bytes were read, so 0 <= left.
-  record.data_in_file = left < entry.data_size ? static_cast<std::uint16_t>(left) : entry.data_size;
-  return record;
+// The records of the reader's last walk, from its first on: count of them.
+void CopyWalkedRecords(std::int32_t count, std::vector<RecordInfo>* records) {
+  const std::int64_t size = g_info_reader.FileSize();
+  records->clear();
+  for (std::int32_t i = 0; i < count; ++i) {
+    records->push_back(RecordOf(g_info_reader.WalkedRecord(i), size));
+  }
 }
 
-// The records of the walk the reader just made, and why it ended, as the
-// model keeps them.
-TrackWalk WalkJustMade() {
+// What the walk the reader just made met, and why it ended, as the model
+// keeps it; its records and their positions too, the positions kept
+// exactly as many as there are.
+std::shared_ptr<TrackWalk> WalkJustMade(Gathering* gathering, std::int64_t first_record) {
   const WalkReport& report = g_info_reader.LastWalk();
   const std::int64_t size = g_info_reader.FileSize();
-  TrackWalk walk{};
-  // Exactly as many as the walk met: a file's records can take most of
-  // what d88info keeps, and in the browser's heap, which never gives
-  // memory back, a vector grown by doubling leaves its smaller copies.
-  walk.records.reserve(static_cast<std::size_t>(report.records));
+  auto walk = std::make_shared<TrackWalk>();
+  CopyWalkedRecords(report.records, &gathering->records);
+  walk->positions.reserve(static_cast<std::size_t>(report.records));
   for (std::int32_t i = 0; i < report.records; ++i) {
-    walk.records.push_back(RecordOf(g_info_reader.WalkedRecord(i), size));
+    walk->positions.push_back(g_info_reader.WalkedRecord(i).position);
   }
-  walk.stop = report.stop;
-  walk.failure = report.failure;
-  walk.next_position = report.next_position;
+  walk->record_count = report.records;
+  walk->stop = report.stop;
+  walk->failure = report.failure;
+  walk->first_record = first_record;
+  walk->next_position = report.next_position;
   const std::int64_t left = size - report.next_position;
-  walk.next_header_bytes =
+  walk->next_header_bytes =
       static_cast<std::int32_t>(left <= 0                  ? 0
                                 : left < kSectorHeaderSize ? left
                                                            : kSectorHeaderSize);
+  const std::vector<RecordInfo>& records = gathering->records;
+  for (const RecordInfo& record : records)
+    walk->records_hash = RecordsHash(walk->records_hash, record);
+  walk->ends_in_data = !records.empty() && records.back().data_in_file < records.back().data_size;
+  DescribeWalk(records, walk.get());
   return walk;
 }
 
@@ -122,16 +140,26 @@ void WalkTrack(Gathering* gathering, TrackInfo* track) {
   track->location = g_info_reader.LastWalk();
   if (first_record < 0) return;
   if (gathering->RecordsBeyondWhatIsKept()) return;
-  std::shared_ptr<const TrackWalk>& walk = gathering->walks[first_record];
+  std::shared_ptr<TrackWalk>& walk = gathering->walks[first_record];
   if (!walk) {
     g_info_reader.WalkTrack(track->index);
-    walk = std::make_shared<const TrackWalk>(WalkJustMade());
-    gathering->records_kept += static_cast<std::int64_t>(walk->records.size());
+    walk = WalkJustMade(gathering, first_record);
+    gathering->records_kept += walk->record_count;
   }
   track->walk = walk;
 }
 
-void FillVerdict(ImageInfo* image) {
+// Why the reader delivered fewer bytes of the sector id than needed, from
+// the report of its last search and the records that search met.
+std::string SearchFact(Gathering* gathering, const ImageInfo& image, const SectorId& id,
+                       std::int32_t needed) {
+  const WalkReport& report = g_info_reader.LastWalk();
+  const std::int32_t met = report.stop == WalkStop::kFound ? report.found + 1 : report.records;
+  CopyWalkedRecords(met > 0 ? met : 0, &gathering->records);
+  return SectorFact(image, report, id, needed, gathering->records);
+}
+
+void FillVerdict(Gathering* gathering, ImageInfo* image) {
   std::int32_t id_bytes = 0;
   const std::int32_t disk_number = ReadDiskNumber(&g_info_reader, g_info_buffer, &id_bytes);
   VerdictInfo& verdict = image->verdict;
@@ -146,10 +174,10 @@ void FillVerdict(ImageInfo* image) {
     return;
   }
   verdict.reason = "track 0 " + IdText(kIdSector) + ": " +
-                   SectorFact(*image, g_info_reader.LastWalk(), kIdSector, kDiskNumberByte + 1);
+                   SearchFact(gathering, *image, kIdSector, kDiskNumberByte + 1);
 }
 
-void FillCut(ImageInfo* image, const CutRun& run) {
+void FillCut(Gathering* gathering, ImageInfo* image, const CutRun& run) {
   CutInfo cut{};
   cut.run = run;
   g_info_reader.ReadSectors(run.track_index, run.c, run.h, run.r, run.n, g_info_buffer,
@@ -171,7 +199,7 @@ void FillCut(ImageInfo* image, const CutRun& run) {
     const RunPosition& stop = cut.read.stopped_at;
     const SectorId id{stop.c, stop.h, stop.r, cut.read.n};
     cut.reason = "track " + Number(stop.track_index) + " " + IdText(id) + ": " +
-                 SectorFact(*image, g_info_reader.LastWalk(), id, cut.read.chunk);
+                 SearchFact(gathering, *image, id, cut.read.chunk);
   }
   image->cuts.push_back(cut);
 }
@@ -211,9 +239,9 @@ void FillImage(Gathering* gathering, std::int32_t index, bool selected, ImageInf
   // An image gathered only in part is not shown: nothing more to find.
   if (gathering->RecordsBeyondWhatIsKept()) return;
   g_info_reader.SetSectorRange(kSetTrackLayout.first_sector, kSetTrackLayout.last_sector);
-  FillVerdict(image);
+  FillVerdict(gathering, image);
   if (image->verdict.disk_of_set == 1) {
-    for (const CutRun& run : kDisk1Cuts) FillCut(image, run);
+    for (const CutRun& run : kDisk1Cuts) FillCut(gathering, image, run);
   }
   // In the order of the file: the offset limit comes before the end of a
   // file that goes on past it.
@@ -344,7 +372,7 @@ void NoteWhetherD88(FileInfo* info) {
   }
   for (const ImageInfo& image : info->images) {
     for (const TrackInfo& track : image.tracks) {
-      if (track.state != TrackState::kAbsent && !track.walk->records.empty()) return;
+      if (track.state != TrackState::kAbsent && track.walk->record_count > 0) return;
     }
   }
   if (info->images_read == 0) {
@@ -367,6 +395,71 @@ void NoteReadFailureAndChange(FileInfo* info) {
   }
 }
 
+// Which walks share records. Two walks meet a record in common exactly
+// where one of them meets the last record of the other: from a common
+// record on, both go from record to record alike until the one that stops
+// first does. So each walk's positions are looked up among the last
+// records of the others, and a walk that two tracks start is shared too.
+// What the others need no more, their positions, is let go.
+void FindSharedWalks(Gathering* gathering, FileInfo* info) {
+  std::map<std::int64_t, std::int32_t> tracks_of;
+  for (const ImageInfo& image : info->images) {
+    for (const TrackInfo& track : image.tracks) {
+      if (track.walk->first_record >= 0) tracks_of[track.walk->first_record] += 1;
+    }
+  }
+  std::vector<TrackWalk*> shown;
+  for (auto& made : gathering->walks) {
+    TrackWalk* walk = made.second.get();
+    const auto tracks = tracks_of.find(made.first);
+    if (tracks == tracks_of.end()) {
+      // Made for an image not shown.
+      std::vector<std::int32_t>().swap(walk->positions);
+      continue;
+    }
+    // A walk of no record shares none.
+    walk->shared = tracks->second > 1 && walk->record_count > 0;
+    shown.push_back(walk);
+  }
+  // Each walk's last record and the walk it ends, or kSeveral where more
+  // than one walk ends there: they all share it.
+  constexpr std::int32_t kSeveral = -1;
+  std::vector<std::pair<std::int32_t, std::int32_t>> lasts;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (!shown[i]->positions.empty()) {
+      lasts.emplace_back(shown[i]->positions.back(), static_cast<std::int32_t>(i));
+    }
+  }
+  std::sort(lasts.begin(), lasts.end());
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < lasts.size(); ++i) {
+    if (kept > 0 && lasts[kept - 1].first == lasts[i].first) {
+      if (lasts[kept - 1].second != kSeveral) shown[lasts[kept - 1].second]->shared = true;
+      shown[lasts[i].second]->shared = true;
+      lasts[kept - 1].second = kSeveral;
+    } else {
+      lasts[kept++] = lasts[i];
+    }
+  }
+  lasts.resize(kept);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const auto self = static_cast<std::int32_t>(i);
+    for (const std::int32_t position : shown[i]->positions) {
+      const auto last =
+          std::lower_bound(lasts.begin(), lasts.end(), std::make_pair(position, kSeveral));
+      if (last == lasts.end() || last->first != position || last->second == self) continue;
+      shown[i]->shared = true;
+      if (last->second != kSeveral) shown[last->second]->shared = true;
+    }
+  }
+  for (TrackWalk* walk : shown) {
+    if (!walk->shared) std::vector<std::int32_t>().swap(walk->positions);
+  }
+  for (const auto& made : gathering->walks) {
+    if (made.second->shared) info->shared_walks.push_back(made.second);
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<const TrackWalk> NoWalk() {
@@ -376,6 +469,7 @@ std::shared_ptr<const TrackWalk> NoWalk() {
 
 bool GatherFileInfo(const char* path, FileInfo* info) {
   *info = FileInfo{};
+  ForgetRereadFailure();
   Gathering gathering;
   info->path = path;
   info->size = -1;
@@ -393,5 +487,14 @@ bool GatherFileInfo(const char* path, FileInfo* info) {
   NoteScanEnd(gathering, info);
   NoteWhetherD88(info);
   NoteReadFailureAndChange(info);
+  FindSharedWalks(&gathering, info);
+  gathering.keep_open = true;
   return info->error.empty();
 }
+
+void CloseFileInfo() {
+  g_info_reader.Close();
+  ForgetRereadFailure();
+}
+
+D88Reader* InfoReader() { return &g_info_reader; }

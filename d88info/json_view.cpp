@@ -12,6 +12,7 @@
 #include "d88info/explain.h"
 #include "d88info/json_writer.h"
 #include "d88info/model.h"
+#include "d88info/records.h"
 #include "d88info/text_view.h"
 #include "d88info/words.h"
 #include "platform/path_text.h"
@@ -110,38 +111,50 @@ void RecordJson(JsonWriter* writer, const RecordInfo& record) {
   JsonEndObject(writer);
 }
 
-}  // namespace
-
-void AppendTrackRecordsJson(JsonWriter* writer, const TrackInfo& track) {
+void RecordsJson(JsonWriter* writer, const std::vector<RecordInfo>& records, std::size_t first,
+                 std::size_t end) {
   JsonBeginArray(writer);
-  for (const RecordInfo& record : track.walk->records) RecordJson(writer, record);
-  JsonEndArray(writer);
-}
-
-void AppendTrackRecordsJson(JsonWriter* writer, const FileInfo& file, std::int64_t position,
-                            std::int64_t track_index, std::int64_t first, std::int64_t count) {
-  JsonBeginArray(writer);
-  const bool image_there =
-      position >= 0 && static_cast<std::uint64_t>(position) < file.images.size();
-  if (image_there && first >= 0 && count > 0) {
-    const std::vector<TrackInfo>& tracks = file.images[static_cast<std::size_t>(position)].tracks;
-    if (track_index >= 0 && static_cast<std::uint64_t>(track_index) < tracks.size()) {
-      const std::vector<RecordInfo>& records =
-          tracks[static_cast<std::size_t>(track_index)].walk->records;
-      const std::int64_t size = static_cast<std::int64_t>(records.size());
-      const std::int64_t end = count < size - first ? first + count : size;
-      for (std::int64_t i = first; i < end; ++i) {
-        RecordJson(writer, records[static_cast<std::size_t>(i)]);
-      }
-    }
+  for (std::size_t i = first; i < end && !JsonStopped(*writer); ++i) {
+    RecordJson(writer, records[i]);
   }
   JsonEndArray(writer);
 }
 
+}  // namespace
+
+void AppendTrackRecordsJson(JsonWriter* writer, const FileInfo& file, std::int64_t position,
+                            std::int64_t track_index, std::int64_t first, std::int64_t count) {
+  std::vector<RecordInfo> records;
+  const bool image_there =
+      position >= 0 && static_cast<std::uint64_t>(position) < file.images.size();
+  if (image_there && first >= 0 && count > 0) {
+    const ImageInfo& image = file.images[static_cast<std::size_t>(position)];
+    const std::vector<TrackInfo>& tracks = image.tracks;
+    if (track_index >= 0 && static_cast<std::uint64_t>(track_index) < tracks.size()) {
+      const TrackInfo& track = tracks[static_cast<std::size_t>(track_index)];
+      if (track.state != TrackState::kAbsent && first < track.walk->record_count) {
+        ReadTrackRecords(image, track, &records);
+      }
+    }
+  }
+  const std::int64_t size = static_cast<std::int64_t>(records.size());
+  const std::int64_t start = first >= 0 && first < size ? first : size;
+  const std::int64_t end = count <= 0 ? start : count < size - start ? start + count : size;
+  RecordsJson(writer, records, static_cast<std::size_t>(start), static_cast<std::size_t>(end));
+}
+
 namespace {
 
-void TrackJson(JsonWriter* writer, const TrackInfo& track, const InfoJsonOptions& options,
-               RecordTexts* texts) {
+// records: the track's records, read again where the document lists them
+// with it or its records' text wants them.
+void TrackJson(JsonWriter* writer, const ImageInfo& image, const TrackInfo& track,
+               const InfoJsonOptions& options, std::vector<RecordInfo>* records) {
+  const bool present = track.state != TrackState::kAbsent;
+  const bool own = present && !track.walk->shared;
+  records->clear();
+  if ((options.records && own && track.walk->record_count > 0) || RecordsTextReadsRecords(track)) {
+    ReadTrackRecords(image, track, records);
+  }
   JsonBeginObject(writer);
   IntMember(writer, "index", track.index);
   IntMember(writer, "cylinder", CylinderOf(track.index));
@@ -149,24 +162,61 @@ void TrackJson(JsonWriter* writer, const TrackInfo& track, const InfoJsonOptions
   IntMember(writer, "entry", track.entry);
   StringMember(writer, "state", WordsOf(track.state).key);
   JsonKey(writer, "absent_reason");
-  if (track.state == TrackState::kAbsent) {
-    JsonString(writer, WordsOf(track.location.stop).key);
-  } else {
+  if (present) {
     JsonNull(writer);
+  } else {
+    JsonString(writer, WordsOf(track.location.stop).key);
   }
   StringOrNullMember(writer, "note", track.note);
   if (options.records) {
     JsonKey(writer, "records");
-    AppendTrackRecordsJson(writer, track);
+    if (present && track.walk->shared) {
+      JsonNull(writer);
+    } else {
+      RecordsJson(writer, *records, 0, records->size());
+    }
   }
-  IntMember(writer, "record_count", static_cast<std::int64_t>(track.walk->records.size()));
+  IntMember(writer, "record_count", track.walk->record_count);
   JsonKey(writer, "records_text");
-  if (track.state == TrackState::kAbsent) {
-    JsonNull(writer);
+  if (present) {
+    JsonString(writer, RecordsText(track, *records));
   } else {
-    JsonString(writer, RecordsText(track, texts));
+    JsonNull(writer);
   }
+  IntOrNullMember(writer, "first_record", present, track.walk->first_record);
+  JsonKey(writer, "walk_stop");
+  if (present) {
+    JsonString(writer, WordsOf(track.walk->stop).key);
+  } else {
+    JsonNull(writer);
+  }
+  BoolMember(writer, "records_shared", present && track.walk->shared);
   JsonEndObject(writer);
+}
+
+// The file's shared records in the order of the file, each once and with
+// its position: a track whose walk meets any of them has its records here.
+void SharedRecordsJson(JsonWriter* writer, const FileInfo& file) {
+  JsonKey(writer, "shared_records");
+  JsonBeginArray(writer);
+  SharedPositions positions = StartSharedPositions(file);
+  std::int64_t position = 0;
+  bool starts = false;
+  while (!JsonStopped(*writer) && NextSharedPosition(&positions, &position, &starts)) {
+    RecordInfo record{};
+    if (!ReadSharedRecord(&positions, position, &record)) break;
+    JsonBeginObject(writer);
+    IntMember(writer, "position", position);
+    IntMember(writer, "c", record.c);
+    IntMember(writer, "h", record.h);
+    IntMember(writer, "r", record.r);
+    IntMember(writer, "n", record.n);
+    IntMember(writer, "sector_count", record.sector_count);
+    IntMember(writer, "data_size", record.data_size);
+    IntMember(writer, "data_in_file", record.data_in_file);
+    JsonEndObject(writer);
+  }
+  JsonEndArray(writer);
 }
 
 void CutJson(JsonWriter* writer, const CutInfo& cut) {
@@ -199,7 +249,7 @@ void CutJson(JsonWriter* writer, const CutInfo& cut) {
 }
 
 void ImageJson(JsonWriter* writer, const ImageInfo& image, const InfoJsonOptions& options,
-               RecordTexts* texts) {
+               std::vector<RecordInfo>* records) {
   JsonBeginObject(writer);
   IntMember(writer, "index", image.index);
   BoolMember(writer, "header_read", image.header_read);
@@ -221,7 +271,10 @@ void ImageJson(JsonWriter* writer, const ImageInfo& image, const InfoJsonOptions
   VerdictJson(writer, image.verdict);
   JsonKey(writer, "tracks");
   JsonBeginArray(writer);
-  for (const TrackInfo& track : image.tracks) TrackJson(writer, track, options, texts);
+  for (const TrackInfo& track : image.tracks) {
+    if (JsonStopped(*writer)) break;
+    TrackJson(writer, image, track, options, records);
+  }
   JsonEndArray(writer);
   JsonKey(writer, "cuts");
   JsonBeginArray(writer);
@@ -247,18 +300,23 @@ void BeginInfoJson(JsonWriter* writer) {
 }
 
 void AppendFileJson(JsonWriter* writer, const FileInfo& file, const InfoJsonOptions& options) {
-  RecordTexts texts;
+  std::vector<RecordInfo> records;
   JsonBeginObject(writer);
   StringMember(writer, "path", platform::PathText(file.path, platform::ShownTo::kProgram));
   IntOrNullMember(writer, "size", file.opened, file.size);
-  StringOrNullMember(writer, "error", file.error);
   IntMember(writer, "images_read", file.images_read);
   FactsMember(writer, file.facts);
   JsonKey(writer, "images");
   JsonBeginArray(writer);
-  for (const ImageInfo& image : file.images) ImageJson(writer, image, options, &texts);
+  for (const ImageInfo& image : file.images) {
+    if (JsonStopped(*writer)) break;
+    ImageJson(writer, image, options, &records);
+  }
   JsonEndArray(writer);
   StringOrNullMember(writer, "not_d88_reason", file.opened ? file.not_d88_reason : "");
+  if (options.records) SharedRecordsJson(writer, file);
+  // Last, as a read of the records again may fail.
+  StringOrNullMember(writer, "error", FileErrorAfterShowing(file));
   JsonEndObject(writer);
 }
 

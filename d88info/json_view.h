@@ -11,19 +11,23 @@
 // The version of the document's layout: raised only when a key changes
 // its meaning or goes away. The revision is raised whenever keys are
 // added; the manual says which keys each revision added.
-constexpr int kInfoJsonVersion = 2;
-constexpr int kInfoJsonRevision = 3;
+constexpr int kInfoJsonVersion = 3;
+constexpr int kInfoJsonRevision = 4;
 
 struct InfoJsonOptions {
-  // Every record of every track; without them, each track still has its
-  // count of records and their text, and AppendTrackRecordsJson gives one
-  // track's records when they are wanted.
+  // Every record, each once: with its track where that track's walk alone
+  // meets it, and among the file's shared records otherwise (--tracks).
+  // Without them, each track still has its count of records and their
+  // text, and AppendTrackRecordsJson gives one track's records when they
+  // are wanted.
   bool records = true;
 };
 
-// {"d88info_version":2,"schema_revision":3,"files":[
+// {"d88info_version":3,"schema_revision":4,"files":[
 void BeginInfoJson(JsonWriter* writer);
-// One element of "files".
+// One element of "files", its records read again from the file the
+// gathering left open (records.h); it ends with the file's error, which
+// such a read may set.
 void AppendFileJson(JsonWriter* writer, const FileInfo& file,
                     const InfoJsonOptions& options = InfoJsonOptions{});
 // ],"vocabulary":{...}}: the words of each enumeration of the document.
@@ -33,11 +37,12 @@ void EndInfoJson(JsonWriter* writer);
 void AppendOneFileInfoJson(JsonWriter* writer, const FileInfo& file,
                            const InfoJsonOptions& options);
 
-// The records of one track, as "records" of a track lists them.
-void AppendTrackRecordsJson(JsonWriter* writer, const TrackInfo& track);
-// Its records first to first + count - 1 of the track track_index of the
-// file's image at position (its place in "images"), as the browser page
-// asks for them; [] where there is no such image, track or record.
+// The records first to first + count - 1 of the track track_index of the
+// file's image at position (its place in "images"), as "records" of a
+// track lists them, read again from the file the gathering left open, as
+// the browser page asks for them (of a track whose records are shared
+// too); [] where there is no such image, track or record, or where they
+// cannot be read again. At most one walk's worth, 65,535 records.
 void AppendTrackRecordsJson(JsonWriter* writer, const FileInfo& file, std::int64_t position,
                             std::int64_t track_index, std::int64_t first, std::int64_t count);
 

@@ -26,6 +26,7 @@ bool NeedsComma(const JsonWriter& writer) {
 // of it is appended. An allocation that fails leaves the document and the
 // writer as they were; one that succeeds leaves the closing room.
 void AppendToken(JsonWriter* writer, const char* text, std::size_t size) {
+  if (JsonStopped(*writer)) return;
   std::string* out = writer->out;
   const bool comma = NeedsComma(*writer);
   const std::size_t needed = out->size() + (comma ? 1 : 0) + size + kClosingRoom;
@@ -65,16 +66,12 @@ bool IsPlainKey(const char* key) {
   return true;
 }
 
-constexpr std::size_t kSinkBuffer = 64 * 1024;
-
 // Takes one byte of the closing room, which the last token left.
 void Close(JsonWriter* writer, char bracket) {
   writer->depth -= 1;
+  if (JsonStopped(*writer)) return;
   *writer->out += bracket;
-  if (writer->sink != nullptr && writer->out->size() >= kSinkBuffer) {
-    std::fwrite(writer->out->data(), 1, writer->out->size(), writer->sink);
-    writer->out->clear();
-  }
+  if (writer->sink != nullptr && writer->out->size() >= kOutputBuffer) JsonFlush(writer);
 }
 
 }  // namespace
@@ -85,6 +82,14 @@ JsonWriter MakeJsonWriter(std::string* out) {
   return writer;
 }
 
+bool JsonStopped(const JsonWriter& writer) { return writer.sink != nullptr && writer.sink->failed; }
+
+void JsonFlush(JsonWriter* writer) {
+  if (writer->sink == nullptr) return;
+  SinkWrite(writer->sink, writer->out->data(), writer->out->size());
+  writer->out->clear();
+}
+
 void JsonBeginObject(JsonWriter* writer) { Open(writer, '{', '}'); }
 void JsonEndObject(JsonWriter* writer) { Close(writer, '}'); }
 void JsonBeginArray(JsonWriter* writer) { Open(writer, '[', ']'); }
@@ -93,7 +98,7 @@ void JsonEndArray(JsonWriter* writer) { Close(writer, ']'); }
 void JsonCloseDownTo(JsonWriter* writer, std::int32_t depth) {
   if (writer->depth <= depth) return;
   if (writer->after_key) {
-    *writer->out += "null";
+    if (!JsonStopped(*writer)) *writer->out += "null";
     writer->after_key = false;
   }
   while (writer->depth > depth) {

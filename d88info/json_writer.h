@@ -7,8 +7,9 @@
 #define D88CUT_D88INFO_JSON_WRITER_H_
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "d88info/output.h"
 
 constexpr std::int32_t kJsonMaxDepth = 16;
 
@@ -23,9 +24,9 @@ struct JsonWriter {
   bool after_key;
   // Where out is written, and emptied, each time it has grown past a
   // buffer's worth at the end of an object or array; null keeps the whole
-  // document in out. A document lists every record of every track, so it
-  // can be many times the size of the file it describes.
-  std::FILE* sink;
+  // document in out. Once a write into it failed, nothing more is
+  // appended (JsonStopped).
+  OutputSink* sink;
   // The key or string being written, made whole before it is appended
   // to out, so that an allocation that fails never leaves a part of one
   // in the document.
@@ -33,6 +34,13 @@ struct JsonWriter {
 };
 
 JsonWriter MakeJsonWriter(std::string* out);
+
+// Whether a write into the sink failed: every operation below then
+// appends nothing, and a view stops.
+bool JsonStopped(const JsonWriter& writer);
+
+// Writes what out holds into the sink.
+void JsonFlush(JsonWriter* writer);
 
 void JsonBeginObject(JsonWriter* writer);
 void JsonEndObject(JsonWriter* writer);

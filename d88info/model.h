@@ -1,11 +1,12 @@
 // What d88info knows of one D88 file, gathered once from the reader
 // (gather.cpp) and then rendered as text, as a track map or as JSON: the
-// file's own structure (header fields as stored, track records, where the
-// file ends), what d88cut makes of every image (its verdict, the outcome
-// of every cut) and why (explain.h). Plain data and free functions of
-// standard C++ only, so that any build of the project (the console tool, a
-// browser build) gathers and renders the same facts. The words every view
-// shows of its enumerations are in words.h.
+// file's own structure (header fields as stored, what each track's walk
+// meets, where the file ends), what d88cut makes of every image (its
+// verdict, the outcome of every cut) and why (explain.h). The records
+// themselves are read again where a view lists them (records.h). Plain
+// data and free functions of standard C++ only, so that any build of the
+// project (the console tool, a browser build) gathers and renders the same
+// facts. The words every view shows of its enumerations are in words.h.
 #ifndef D88CUT_D88INFO_MODEL_H_
 #define D88CUT_D88INFO_MODEL_H_
 
@@ -63,8 +64,7 @@ struct Fact {
   std::string text;
 };
 
-// One sector record of a track as stored, in the record's own widths: a
-// file's records can be most of what d88info keeps (10 bytes each, not 16).
+// One sector record of a track as stored, in the record's own widths.
 struct RecordInfo {
   std::uint8_t c;
   std::uint8_t h;
@@ -77,13 +77,16 @@ struct RecordInfo {
   std::uint16_t data_in_file;
 };
 
-// The records of one walk, from a position of the file until the record
-// count is reached, a record of count 0 stops it, or the file ends. What
+// What the reader's walk from one position of the file met: how many
+// records, why it stopped and where the record after them would stand,
+// and what holds of its records for every track that starts there. What
 // a walk finds depends on its starting position alone, so every track
-// whose walk starts at the same position shares one: a file of 1 MiB can
-// name one block of 65,535 records from every track of every image.
+// whose walk starts at the same position shares one. The records
+// themselves are not kept: a view that lists them reads them again
+// (records.h), so that a file of 1 MiB naming one block of 65,535
+// records from each of its tracks costs the model a few bytes a track.
 struct TrackWalk {
-  std::vector<RecordInfo> records;
+  std::int32_t record_count = 0;
   // Why the reader's walk stopped after them (WalkReport::stop):
   // kCountReached, kCountZero (the last record says sector count 0, and
   // the reader takes no record from it on), kFileEnds or kOffsetLimit;
@@ -91,17 +94,42 @@ struct TrackWalk {
   // of the file failed at the next record, failure saying where and why.
   WalkStop stop = WalkStop::kNotWalked;
   ReadFailure failure = kNoReadFailure;
-  // Where the record after the last one would stand (past the offset
-  // limit too), and how many of its 16 bytes the file holds there: fewer
-  // where the file ends inside or before it, 16 where it holds them all.
+  // Where its first record stands, and where the record after the last
+  // one would stand (past the offset limit too), and how many of its 16
+  // bytes the file holds there: fewer where the file ends inside or before
+  // it, 16 where it holds them all.
+  std::int64_t first_record = -1;
   std::int64_t next_position = -1;
   std::int32_t next_header_bytes = 0;
+  // Whether the file ends inside the data of its last record.
+  bool ends_in_data = false;
+  // Its first records, as many as a track of the set's layout holds at
+  // most: all that the state of a track starting here needs beyond what
+  // follows (explain.h).
+  std::vector<RecordInfo> first_records;
+  // Why its records are short of data, in words (the same for every track
+  // that starts here); empty where they are not.
+  std::string short_words;
+  // Whether the listing gives its records as one range, "R1-16 N1".
+  bool one_range = false;
+  // Whether another track's walk meets any of its records, or another
+  // track starts where it does: its records are then listed once, with
+  // the file's shared records, rather than with a track.
+  bool shared = false;
+  // Where each of its records stands, in stored order, for a shared walk:
+  // the file's shared records are the records of these positions.
+  std::vector<std::int32_t> positions;
+  // Its records summed up (RecordsHash), so that a view that reads them
+  // again knows them for the same.
+  std::uint64_t records_hash = 0;
 };
 
+// FNV-1a over every field of each record, in order: hash is the sum of
+// the records before (0 for none).
+std::uint64_t RecordsHash(std::uint64_t hash, const RecordInfo& record);
+
 // Whether the file ends inside the data of the walk's last record.
-inline bool FileEndsInData(const TrackWalk& walk) {
-  return !walk.records.empty() && walk.records.back().data_in_file < walk.records.back().data_size;
-}
+inline bool FileEndsInData(const TrackWalk& walk) { return walk.ends_in_data; }
 
 // Whether the walk wanted one more record header and the file ended at or
 // inside it (not inside a record's data; where the file holds the header
@@ -203,6 +231,9 @@ struct FileInfo {
   std::vector<ImageInfo> images;
   // Facts about the file as a whole, in the order of the file.
   std::vector<Fact> facts;
+  // The walks whose records are listed once for the file rather than with
+  // a track (TrackWalk::shared), by the position of their first record.
+  std::vector<std::shared_ptr<const TrackWalk>> shared_walks;
   // Why nothing in the file reads as a D88 image: no image at all, or no
   // image with a track the reader finds records on; empty when something
   // does.
@@ -210,9 +241,14 @@ struct FileInfo {
 };
 
 // Reads the file at path and fills in everything above; false (with
-// info->error set) when it cannot be opened or read. Writes no file. An
-// allocation that fails throws std::bad_alloc out of it with the file
-// closed and nothing kept of it but what info holds.
+// info->error set) when it cannot be opened or read. Writes no file. The
+// file stays open for the views to read its records again (records.h)
+// until CloseFileInfo or the next gathering. An allocation that fails
+// throws std::bad_alloc out of it with the file closed and nothing kept of
+// it but what info holds.
 bool GatherFileInfo(const char* path, FileInfo* info);
+
+// Closes the file gathered last, if it is open.
+void CloseFileInfo();
 
 #endif  // D88CUT_D88INFO_MODEL_H_

@@ -5,15 +5,20 @@
 //   the listing   one line per track not absent by an entry of 0 (--tracks)
 //   the map       cylinders across, heads down, the cut runs, the legend
 //                 (--map)
+// and after the facts of the file, with the listing, the records that its
+// tracks share, each once.
 #include "d88info/text_view.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "d88info/explain.h"
 #include "d88info/model.h"
+#include "d88info/output.h"
+#include "d88info/records.h"
 #include "d88info/words.h"
 #include "disk/d88_format.h"
 #include "diskset/identify.h"
@@ -24,22 +29,70 @@ namespace {
 // A standard 2D disk has 40 cylinders; the map never shows fewer.
 constexpr std::int32_t kMapMinCylinders = 40;
 
-void AppendTrackLines(const ImageInfo& image, RecordTexts* texts, std::string* out) {
+// The listing's line of each track, written as it is made: a track's
+// records can be thousands.
+void WriteTrackLines(const ImageInfo& image, TextOut* out) {
+  std::vector<RecordInfo> records;
   for (const TrackInfo& track : image.tracks) {
+    if (Stopped(*out)) return;
     if (track.location.stop == WalkStop::kEntryZero) continue;
-    *out += "  track " + Number(track.index) + " C" + Number(CylinderOf(track.index)) + " H" +
-            Number(HeadOf(track.index)) + ": entry " + Number(track.entry);
+    std::string line = "  track " + Number(track.index) + " C" + Number(CylinderOf(track.index)) +
+                       " H" + Number(HeadOf(track.index)) + ": entry " + Number(track.entry);
     if (track.state == TrackState::kAbsent) {
-      *out += ", " + track.note + "\n";
+      Put(out, line + ", " + track.note + "\n");
       continue;
     }
-    const std::int32_t count = static_cast<std::int32_t>(track.walk->records.size());
-    const std::string records = RecordsText(track, texts);
-    *out += ", " + Plural(count, "sector") + ":" + (records.empty() ? "" : " " + records) + "\n";
+    records.clear();
+    if (RecordsTextReadsRecords(track)) ReadTrackRecords(image, track, &records);
+    const std::string text = RecordsText(track, records);
+    line += ", " + Plural(track.walk->record_count, "sector") + ":" +
+            (text.empty() ? "" : " " + text) + "\n";
     if (track.state != TrackState::kRegular) {
-      *out += "    " + std::string(WordsOf(track.state).key) + ": " + track.note + "\n";
+      line += "    " + std::string(WordsOf(track.state).key) + ": " + track.note + "\n";
     }
+    Put(out, line);
   }
+}
+
+// The records the file's tracks share, each once, in the order of the
+// file: one line for each run of them back to back, a run starting anew
+// where a walk starts. Each record says its count: it is no one track's.
+void WriteSharedRecords(const FileInfo& file, TextOut* out) {
+  if (file.shared_walks.empty()) return;
+  Put(out, "shared records: " + Number(CountSharedRecords(file)) +
+               ", each listed once for every track whose walk meets it\n");
+  SharedPositions positions = StartSharedPositions(file);
+  std::int64_t position = 0;
+  bool starts = false;
+  // The records of the run so far: the last one and how many of it in a
+  // row, and where the one after it would stand.
+  RecordInfo last{};
+  std::int64_t same = 0;
+  std::int64_t run_end = -1;
+  const auto end_group = [&] {
+    if (same > 1) Put(out, " x" + Number(same));
+    same = 0;
+  };
+  while (!Stopped(*out) && NextSharedPosition(&positions, &position, &starts)) {
+    RecordInfo record{};
+    if (!ReadSharedRecord(&positions, position, &record)) break;
+    if (starts || position != run_end) {
+      end_group();
+      Put(out, std::string(run_end < 0 ? "" : "\n") + "  offset " + Number(position) + ":");
+    } else if (same > 0 && SameRecord(record, last)) {
+      same += 1;
+      run_end = position + kSectorHeaderSize + record.data_size;
+      continue;
+    } else {
+      end_group();
+    }
+    Put(out, " " + RecordText(record, -1));
+    last = record;
+    same = 1;
+    run_end = position + kSectorHeaderSize + record.data_size;
+  }
+  end_group();
+  if (run_end >= 0) Put(out, "\n");
 }
 
 // A summary line of the tracks that match, when any do.
@@ -107,7 +160,7 @@ void AppendCuts(const ImageInfo& image, std::string* out) {
   }
 }
 
-void AppendImageWith(const ImageInfo& image, const TextOptions& options, RecordTexts* texts,
+void AppendImageWith(const ImageInfo& image, const TextOptions& options, TextOut* listing,
                      std::string* out) {
   *out += "image " + Number(image.index) + ": ";
   if (!image.header_read) {
@@ -128,7 +181,11 @@ void AppendImageWith(const ImageInfo& image, const TextOptions& options, RecordT
   AppendVerdict(image.verdict, out);
   AppendTrackSummary(image, out);
   if (image.verdict.disk_of_set == 1) AppendCuts(image, out);
-  if (options.tracks) AppendTrackLines(image, texts, out);
+  if (options.tracks && listing != nullptr) {
+    Put(listing, *out);
+    out->clear();
+    WriteTrackLines(image, listing);
+  }
   if (options.map) AppendTrackMap(image, out);
 }
 
@@ -187,8 +244,7 @@ std::int32_t MapCylinders(const ImageInfo& image) {
 }
 
 void AppendImageText(const ImageInfo& image, const TextOptions& options, std::string* out) {
-  RecordTexts texts;
-  AppendImageWith(image, options, &texts, out);
+  AppendImageWith(image, options, nullptr, out);
 }
 
 void AppendTrackMap(const ImageInfo& image, std::string* out) {
@@ -218,10 +274,16 @@ void AppendTrackMap(const ImageInfo& image, std::string* out) {
   AppendLegend(!image.cuts.empty(), out);
 }
 
-void AppendFileText(const FileInfo& file, const TextOptions& options, std::string* out) {
-  *out += "file " + platform::PathText(file.path, platform::ShownTo::kPerson) + ": " +
-          Plural(file.size, "byte") + ", " + Plural(file.images_read, "image") + "\n";
-  RecordTexts texts;
-  for (const ImageInfo& image : file.images) AppendImageWith(image, options, &texts, out);
-  for (const Fact& fact : file.facts) *out += "  " + fact.text + "\n";
+void WriteFileText(const FileInfo& file, const TextOptions& options, TextOut* out) {
+  Put(out, "file " + platform::PathText(file.path, platform::ShownTo::kPerson) + ": " + Plural(file.size, "byte") + ", " +
+               Plural(file.images_read, "image") + "\n");
+  std::string lines;
+  for (const ImageInfo& image : file.images) {
+    if (Stopped(*out)) return;
+    lines.clear();
+    AppendImageWith(image, options, out, &lines);
+    Put(out, lines);
+  }
+  for (const Fact& fact : file.facts) Put(out, "  " + fact.text + "\n");
+  if (options.tracks) WriteSharedRecords(file, out);
 }

@@ -178,14 +178,7 @@ std::string CutMeaning(const CutRun& run) {
 
 // --- The records of a track ------------------------------------------
 
-namespace {
-
-// "R1-16 N1" is only for a track whose records all have one C, H and N,
-// consecutive R, the bytes their N gives and the count of the track, and
-// whose walk ended at the count.
-bool IsCompact(const TrackInfo& track) {
-  const TrackWalk& walk = *track.walk;
-  const std::vector<RecordInfo>& records = walk.records;
+bool RecordsAreOneRange(const std::vector<RecordInfo>& records, const TrackWalk& walk) {
   const std::int32_t count = static_cast<std::int32_t>(records.size());
   if (count == 0 || FileEndsInHeader(walk) || walk.stop == WalkStop::kCountZero ||
       HeaderBeyondOffsetLimit(walk)) {
@@ -202,11 +195,13 @@ bool IsCompact(const TrackInfo& track) {
   return true;
 }
 
+namespace {
+
 // "R1-16 N1", with C and H first where they are not those of the track
 // index.
 std::string CompactText(const TrackInfo& track) {
-  const RecordInfo& first = track.walk->records[0];
-  const std::int32_t count = static_cast<std::int32_t>(track.walk->records.size());
+  const RecordInfo& first = track.walk->first_records[0];
+  const std::int32_t count = track.walk->record_count;
   std::string text;
   if (first.c != CylinderOf(track.index) || first.h != HeadOf(track.index)) {
     text += "C" + Number(first.c) + " H" + Number(first.h) + " ";
@@ -216,36 +211,8 @@ std::string CompactText(const TrackInfo& track) {
   return text + " N" + Number(first.n);
 }
 
-// C/H/R/N, then what differs from a plain record: its data size where it
-// is not 128 << N, the bytes the file holds where it ends inside, and its
-// sector count where it is not the track's number of records.
-std::string RecordText(const RecordInfo& record, std::int32_t records) {
-  std::string text =
-      Number(record.c) + "/" + Number(record.h) + "/" + Number(record.r) + "/" + Number(record.n);
-  std::string extra;
-  if (record.data_size != SizeOfN(record.n)) extra += Plural(record.data_size, "byte");
-  if (record.data_in_file < record.data_size) {
-    if (!extra.empty()) extra += ", ";
-    extra += Number(record.data_in_file) + " of " + Number(record.data_size) + " in the file";
-  }
-  if (record.sector_count != records) {
-    if (!extra.empty()) extra += ", ";
-    extra += "count " + Number(record.sector_count);
-  }
-  if (!extra.empty()) text += " [" + extra + "]";
-  return text;
-}
-
-// Records equal in every field read the same: a run of them is written
-// once, with its length.
-bool SameRecord(const RecordInfo& a, const RecordInfo& b) {
-  return a.c == b.c && a.h == b.h && a.r == b.r && a.n == b.n && a.sector_count == b.sector_count &&
-         a.data_size == b.data_size && a.data_in_file == b.data_in_file;
-}
-
-std::string EachRecordText(const TrackInfo& track) {
+std::string EachRecordText(const std::vector<RecordInfo>& records) {
   std::string text_of_all;
-  const std::vector<RecordInfo>& records = track.walk->records;
   const std::int32_t count = static_cast<std::int32_t>(records.size());
   for (std::int32_t i = 0; i < count;) {
     const RecordInfo& record = records[static_cast<std::size_t>(i)];
@@ -263,11 +230,40 @@ std::string EachRecordText(const TrackInfo& track) {
 
 }  // namespace
 
-std::string RecordsText(const TrackInfo& track, RecordTexts* texts) {
-  if (IsCompact(track)) return CompactText(track);
-  std::string& text = texts->of_walk[track.walk.get()];
-  if (text.empty()) text = EachRecordText(track);
+std::string RecordText(const RecordInfo& record, std::int32_t records) {
+  std::string text =
+      Number(record.c) + "/" + Number(record.h) + "/" + Number(record.r) + "/" + Number(record.n);
+  std::string extra;
+  if (record.data_size != SizeOfN(record.n)) extra += Plural(record.data_size, "byte");
+  if (record.data_in_file < record.data_size) {
+    if (!extra.empty()) extra += ", ";
+    extra += Number(record.data_in_file) + " of " + Number(record.data_size) + " in the file";
+  }
+  if (record.sector_count != records) {
+    if (!extra.empty()) extra += ", ";
+    extra += "count " + Number(record.sector_count);
+  }
+  if (!extra.empty()) text += " [" + extra + "]";
   return text;
+}
+
+bool SameRecord(const RecordInfo& a, const RecordInfo& b) {
+  return a.c == b.c && a.h == b.h && a.r == b.r && a.n == b.n && a.sector_count == b.sector_count &&
+         a.data_size == b.data_size && a.data_in_file == b.data_in_file;
+}
+
+bool RecordsTextReadsRecords(const TrackInfo& track) {
+  return track.state != TrackState::kAbsent && !track.walk->shared && !track.walk->one_range;
+}
+
+std::string RecordsText(const TrackInfo& track, const std::vector<RecordInfo>& records) {
+  if (track.walk->shared) {
+    // A range says all there is of its records in a few bytes.
+    return (track.walk->one_range ? CompactText(track) + ", " : std::string()) +
+           "shared records from offset " + Number(track.walk->first_record);
+  }
+  if (track.walk->one_range) return CompactText(track);
+  return EachRecordText(records);
 }
 
 // --- Numbers ---------------------------------------------------------

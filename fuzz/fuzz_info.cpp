@@ -1,41 +1,51 @@
 // d88info's views of the input bytes taken as a D88 file, in process, each
-// checked, and held to d88cut's own walk on the same bytes:
+// checked, and held to d88cut's own walk and to the reader's on the same
+// bytes:
 //
 //   gather     the file gathered once, as d88info and the browser module
 //              gather it
-//   text       the text, --map, and --tracks with --map and titles decoded:
-//              no NUL and no control byte but the newline, valid UTF-8, and
-//              only ASCII where titles are escaped
+//   text       the text and --map: no NUL and no control byte but the
+//              newline, valid UTF-8, and only ASCII where titles are
+//              escaped, each image's present tracks counted
 //   d88cut     its walk on the same bytes, in a scratch directory: each
 //              image's message is that of d88info's verdict; for disk 1
 //              each cut d88info calls whole is announced and its file
 //              written with its length, each it calls read in part has its
 //              message, and no other file is written; every cut's
 //              bytes_read fits its outcome
-//   JSON       with every record (each track's the model's) and without them
-//              (as the module gives it: the document with every record, its
-//              records taken out, byte for byte), read back by a JSON parser
-//              of its own (nlohmann::json): as many files, images, present
-//              tracks and whole cuts as the text shows, each fact a key and a
-//              text, the verdicts and cuts the model's; one track's records
-//              alone (as the module asks for them) those of the model
+//   records    one track's records alone, as the module asks for them,
+//              those of a reader of the fuzz target's own walking the
+//              track, written here
+//   listing    --tracks with --map and titles decoded: the text's bytes,
+//              its tracks and its shared records counted
+//   JSON       the document with the records (--tracks), read back by a
+//              JSON parser of its own (nlohmann::json, event by event): as
+//              many files, images, present tracks and whole cuts as the
+//              text shows, each fact a key and a text, the verdicts and
+//              cuts the model's, the error last; each track's records, its
+//              own or followed through the shared records from where its
+//              walk starts, those of the reader's walk; the shared records
+//              each once, in the order of the file, and exactly those of
+//              the walks that meet a record another walk meets or start
+//              where another track does. The document without them (the
+//              module's) is that one with its records taken out, byte for
+//              byte.
 //   two files  d88info run on two files, the input cut to its first half
 //              and then the input: the input shown as alone, in the text
 //              and in one whole JSON document
 //
-// What costs by the image (the listing, the JSON, the run of two files: 164
-// tracks an image, whatever the file holds) is made for every file of up to
-// kImagesAlwaysViewed images and for one file of N images in N /
-// kImagesAlwaysViewed, chosen by a hash of its bytes: files of 64 images
-// would otherwise take most of a run. The run of two files and the
-// module's own call for the document are made for one of those in
-// kSampledEvery: made for each, they cost more than all the rest (one in
-// 8 still took a sixth of a run's time). Where the tracks list
-// more than kMaxListedRecords records in all, the views that list every
-// one of them (the listing, the JSON with the records, the run of two
-// files) are left out: a file of 64 KiB can name a block of thousands of
-// records from each of 10,496 tracks, and a document of gigabytes says no
-// more than one of a few.
+// What costs by the image or by the record is made for a share of the
+// inputs, chosen by a hash of their bytes (so that an input that fails
+// always fails): the listing and the JSON with its checks for one file in
+// kCheckedEvery, and of a file of N images in N / kImagesAlwaysViewed of
+// those; the module's document against it and the run of two files for
+// one in kSampledEvery of them. The rest is made for every input; so an
+// input costs a few milliseconds under the sanitizers, most of it the
+// gathering and d88cut's run, where the documents of 164 tracks an image
+// written and read back for each took 15 to 60. Where the tracks meet
+// more than kMaxListedRecords records in all, the record by record checks
+// are left out: a file of 64 KiB can name a block of thousands of records
+// from each of 10,496 tracks.
 #include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
@@ -46,6 +56,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,8 +66,11 @@
 #include "d88info/json_view.h"
 #include "d88info/json_writer.h"
 #include "d88info/model.h"
+#include "d88info/output.h"
+#include "d88info/records.h"
 #include "d88info/text_view.h"
 #include "d88info/words.h"
+#include "disk/d88_reader.h"
 #include "diskset/cut_list.h"
 #include "diskset/identify.h"
 #include "diskset/messages.h"
@@ -67,12 +81,16 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr std::int64_t kMaxListedRecords = 50000;
-constexpr std::uint32_t kSampledEvery = 32;
+constexpr std::uint32_t kCheckedEvery = 16;
+constexpr std::uint32_t kSampledEvery = 8;
 constexpr std::size_t kImagesAlwaysViewed = 4;
 
 std::string g_base;
 std::string g_input_path;
 std::string g_half_path;
+// The target's own reader, by which the records each view gives are held
+// to the reader's walks.
+D88Reader g_walker;
 
 void Check(bool holds, const char* what) {
   if (holds) return;
@@ -133,13 +151,16 @@ void CheckTextBytes(const std::string& text, bool ascii) {
 }
 
 // What the text says of its files: how many, the images each read and
-// shows, the present tracks of each image and, for disk 1, its whole cuts.
+// shows, the present tracks of each image and, for disk 1, its whole cuts;
+// and with the listing, the shared records it counts and lists.
 struct TextCounts {
   std::int64_t files = 0;
   std::vector<std::int64_t> images_read;
   std::vector<std::int64_t> images;
   std::vector<std::int64_t> present;
   std::vector<std::int64_t> whole_cuts;
+  std::int64_t shared_said = 0;
+  std::int64_t shared_listed = 0;
 };
 
 bool StartsWith(const std::string& line, const char* start) {
@@ -153,8 +174,28 @@ std::int64_t NumberAfter(const std::string& line, const char* mark) {
   return std::strtoll(line.c_str() + at + std::strlen(mark), nullptr, 10);
 }
 
+// The records a line of shared records lists: each a C/H/R/N, some of
+// them " xN" of one.
+std::int64_t RecordsOfLine(const std::string& line) {
+  std::int64_t count = 0;
+  std::size_t at = line.find(':');
+  while (at != std::string::npos && at < line.size()) {
+    const std::size_t next = line.find(' ', at + 1);
+    const std::string word =
+        line.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+    if (!word.empty() && word[0] == 'x') {
+      count += std::strtoll(word.c_str() + 1, nullptr, 10) - 1;
+    } else if (std::count(word.begin(), word.end(), '/') == 3) {
+      count += 1;
+    }
+    at = next;
+  }
+  return count;
+}
+
 TextCounts CountText(const std::string& text) {
   TextCounts counts;
+  bool in_shared = false;
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
@@ -163,6 +204,7 @@ TextCounts CountText(const std::string& text) {
     at = end + 1;
     if (StartsWith(line, "file ")) {
       counts.files += 1;
+      in_shared = false;
       // "file PATH: N bytes, K images", "1 byte" and "1 image" too.
       counts.images_read.push_back(NumberAfter(line, ", "));
       counts.images.push_back(0);
@@ -171,6 +213,11 @@ TextCounts CountText(const std::string& text) {
       counts.images.back() += 1;
       counts.present.push_back(-1);
       counts.whole_cuts.push_back(-1);
+    } else if (StartsWith(line, "shared records: ")) {
+      in_shared = true;
+      counts.shared_said += NumberAfter(line, "shared records: ");
+    } else if (in_shared && StartsWith(line, "  offset ")) {
+      counts.shared_listed += RecordsOfLine(line);
     } else if (StartsWith(line, "  tracks: ") && !counts.present.empty()) {
       counts.present.back() = NumberAfter(line, "  tracks: ");
     } else if (StartsWith(line, "  cuts: ") && !counts.whole_cuts.empty()) {
@@ -180,14 +227,28 @@ TextCounts CountText(const std::string& text) {
   return counts;
 }
 
+// A record as the document gives it: c, h, r, n, sector_count, data_size,
+// data_in_file; and, among the shared records, its position first.
+using RecordSeen = std::vector<std::int64_t>;
+
 // What the checks read of a document: its revision, and of each file its
-// images read, its error and its images, each with its header, repeats,
-// verdict, present tracks and cuts; and whether every fact is a key and a
-// text.
+// images read, its error (and whether it is the file's last key), its
+// shared records, and its images, each with its header, repeats, verdict,
+// tracks and cuts; and whether every fact is a key and a text.
 struct CutSeen {
   std::string name;
   std::string outcome;
   std::int64_t bytes_read = -1;
+};
+
+struct TrackSeen {
+  std::string state;
+  // -1 for null.
+  std::int64_t first_record = -1;
+  std::int64_t record_count = -1;
+  bool records_shared = false;
+  bool records_null = false;
+  std::vector<RecordSeen> records;
 };
 
 struct ImageSeen {
@@ -197,12 +258,16 @@ struct ImageSeen {
   std::int64_t identification_byte = -1;
   std::int64_t disk = -1;
   std::int64_t present = 0;
+  std::vector<TrackSeen> tracks;
   std::vector<CutSeen> cuts;
 };
 
 struct FileSeen {
   std::int64_t images_read = -1;
   bool error = false;
+  std::string last_key;
+  bool has_shared = false;
+  std::vector<RecordSeen> shared;
   std::vector<ImageSeen> images;
 };
 
@@ -219,10 +284,13 @@ struct DocumentSeen {
 enum class Part : std::uint8_t {
   kOther, kArray, kVersion, kRevision, kFiles, kImagesRead, kError, kImages, kHeaderRead,
   kRepeats, kVerdict, kIdentificationByte, kDisk, kTracks, kState, kCuts, kName, kOutcome,
-  kBytesRead, kFacts, kKey, kText,
+  kBytesRead, kFacts, kKey, kText, kRecords, kSharedRecords, kFirstRecord, kRecordCount,
+  kRecordsShared,
 };
 // clang-format on
 
+// Sizes compared first: most keys are none of these, and each compare of
+// their bytes is traced by the fuzzer's interception of memcmp.
 Part PartOf(const std::string& key) {
   struct Named {
     const char* key;
@@ -241,6 +309,9 @@ Part PartOf(const std::string& key) {
       {"name", 4, Part::kName},                 {"outcome", 7, Part::kOutcome},
       {"bytes_read", 10, Part::kBytesRead},     {"facts", 5, Part::kFacts},
       {"key", 3, Part::kKey},                   {"text", 4, Part::kText},
+      {"records", 7, Part::kRecords},           {"shared_records", 14, Part::kSharedRecords},
+      {"first_record", 12, Part::kFirstRecord}, {"record_count", 12, Part::kRecordCount},
+      {"records_shared", 14, Part::kRecordsShared},
   };
   // clang-format on
   for (const Named& named : kParts) {
@@ -249,19 +320,21 @@ Part PartOf(const std::string& key) {
   return Part::kOther;
 }
 
+using P = Part;
+
 // Reads a document event by event (nlohmann::json's SAX interface): it
-// parses all of it, but builds no value the checks do not read, as the
-// document of one image already has 164 tracks of ten members. path holds
-// the part of each key of an object open and kArray for each array.
+// parses all of it, but builds no value the checks do not read. path
+// holds the part of each key of an object open and kArray for each array.
 class DocumentReader : public nlohmann::json_sax<Json> {
  public:
   explicit DocumentReader(DocumentSeen* seen) : seen_(seen) {}
 
   bool null() override { return Value(nullptr, nullptr, true); }
   bool boolean(bool value) override {
-    if (At({Part::kFiles, Part::kArray, Part::kImages, Part::kArray, Part::kHeaderRead})) {
+    if (At({P::kFiles, P::kArray, P::kImages, P::kArray, P::kHeaderRead})) {
       Image().header_read = value;
     }
+    if (InTrack(P::kRecordsShared)) Image().tracks.back().records_shared = value;
     return Value(nullptr, nullptr, false);
   }
   bool number_integer(number_integer_t value) override {
@@ -276,20 +349,24 @@ class DocumentReader : public nlohmann::json_sax<Json> {
   bool string(string_t& value) override { return Value(nullptr, &value, false); }
   bool binary(binary_t&) override { return false; }
   bool start_object(std::size_t) override {
-    if (At({Part::kFiles, Part::kArray})) seen_->files.emplace_back();
-    if (At({Part::kFiles, Part::kArray, Part::kImages, Part::kArray})) {
-      File().images.emplace_back();
-    }
-    if (At({Part::kFiles, Part::kArray, Part::kImages, Part::kArray, Part::kCuts, Part::kArray})) {
+    if (At({P::kFiles, P::kArray})) seen_->files.emplace_back();
+    if (At({P::kFiles, P::kArray, P::kImages, P::kArray})) File().images.emplace_back();
+    if (At({P::kFiles, P::kArray, P::kImages, P::kArray, P::kCuts, P::kArray})) {
       Image().cuts.emplace_back();
     }
+    if (At({P::kFiles, P::kArray, P::kImages, P::kArray, P::kTracks, P::kArray})) {
+      Image().tracks.emplace_back();
+    }
+    if (InTrack(P::kRecords, true)) Image().tracks.back().records.emplace_back();
+    if (At({P::kFiles, P::kArray, P::kSharedRecords, P::kArray})) File().shared.emplace_back();
     if (InFacts()) fact_strings_ = 0;
-    path_.push_back(Part::kOther);
+    path_.push_back(P::kOther);
     return true;
   }
   bool key(string_t& key) override {
     path_.back() = PartOf(key);
-    if (InFacts(1) && path_.back() != Part::kKey && path_.back() != Part::kText) {
+    if (path_.size() == 3 && path_[0] == P::kFiles) File().last_key = key;
+    if (InFacts(1) && path_.back() != P::kKey && path_.back() != P::kText) {
       seen_->facts_hold = false;
     }
     return true;
@@ -300,7 +377,8 @@ class DocumentReader : public nlohmann::json_sax<Json> {
     return true;
   }
   bool start_array(std::size_t) override {
-    path_.push_back(Part::kArray);
+    if (At({P::kFiles, P::kArray, P::kSharedRecords})) File().has_shared = true;
+    path_.push_back(P::kArray);
     return true;
   }
   bool end_array() override {
@@ -318,17 +396,35 @@ class DocumentReader : public nlohmann::json_sax<Json> {
            std::equal(pattern.begin(), pattern.end(), path_.begin());
   }
 
+  // Whether the path is the key part of a track, or (in_array) an element
+  // of the array under it.
+  bool InTrack(Part part, bool in_array = false) const {
+    const std::size_t depth = in_array ? 8 : 7;
+    return path_.size() == depth && path_[0] == P::kFiles && path_[2] == P::kImages &&
+           path_[4] == P::kTracks && path_[5] == P::kArray && path_[6] == part &&
+           (!in_array || path_[7] == P::kArray);
+  }
+
   // Whether the path is in an array of facts, up (0) or one below it (1,
   // a member of a fact): a file's, or an image's.
   bool InFacts(std::size_t below = 0) const {
     if (path_.size() < 2 + below) return false;
     const std::size_t facts = path_.size() - 2 - below;
-    return path_[facts] == Part::kFacts && path_[facts + 1] == Part::kArray &&
-           (facts == 2 || (facts == 4 && path_[2] == Part::kImages));
+    return path_[facts] == P::kFacts && path_[facts + 1] == P::kArray &&
+           (facts == 2 || (facts == 4 && path_[2] == P::kImages));
   }
 
   FileSeen& File() { return seen_->files.back(); }
   ImageSeen& Image() { return File().images.back(); }
+
+  // A member of a record: of a track's, or of a shared one.
+  void RecordValue(std::int64_t number) {
+    if (path_.size() == 9 && path_[6] == P::kRecords && path_[7] == P::kArray) {
+      Image().tracks.back().records.back().push_back(number);
+    } else if (path_.size() == 5 && path_[2] == P::kSharedRecords && path_[3] == P::kArray) {
+      File().shared.back().push_back(number);
+    }
+  }
 
   // One value: a number, a string, a null, or another (a boolean).
   bool Value(const std::int64_t* number, const std::string* text, bool null) {
@@ -340,7 +436,7 @@ class DocumentReader : public nlohmann::json_sax<Json> {
         seen_->facts_hold = false;
       }
     }
-    using P = Part;
+    if (number != nullptr && path_.size() >= 5) RecordValue(*number);
     switch (path_.back()) {
       case P::kVersion:
         if (At({P::kVersion}) && number != nullptr) seen_->version = *number;
@@ -373,10 +469,23 @@ class DocumentReader : public nlohmann::json_sax<Json> {
         }
         break;
       case P::kState:
-        if (At({P::kFiles, P::kArray, P::kImages, P::kArray, P::kTracks, P::kArray, P::kState}) &&
-            text != nullptr && *text != "absent") {
-          Image().present += 1;
+        if (InTrack(P::kState) && text != nullptr) {
+          Image().tracks.back().state = *text;
+          if (*text != "absent") Image().present += 1;
         }
+        break;
+      case P::kFirstRecord:
+        if (InTrack(P::kFirstRecord)) {
+          Image().tracks.back().first_record = number != nullptr ? *number : -1;
+        }
+        break;
+      case P::kRecordCount:
+        if (InTrack(P::kRecordCount) && number != nullptr) {
+          Image().tracks.back().record_count = *number;
+        }
+        break;
+      case P::kRecords:
+        if (InTrack(P::kRecords) && null) Image().tracks.back().records_null = true;
         break;
       case P::kName:
       case P::kOutcome:
@@ -399,7 +508,8 @@ class DocumentReader : public nlohmann::json_sax<Json> {
   std::int32_t fact_strings_ = 0;
 };
 
-// The document read back whole, with its revision and its facts checked.
+// The document read back whole, with its revision and its facts checked,
+// and the error of each file its last key.
 DocumentSeen ReadDocument(const std::string& text, const char* what) {
   DocumentSeen seen;
   DocumentReader reader(&seen);
@@ -407,6 +517,9 @@ DocumentSeen ReadDocument(const std::string& text, const char* what) {
   Check(seen.version == kInfoJsonVersion, "another d88info_version");
   Check(seen.revision == kInfoJsonRevision, "another schema_revision");
   Check(seen.facts_hold, "a fact is not a key and a text");
+  for (const FileSeen& file : seen.files) {
+    Check(file.last_key == "error", "a file's error is not its last key");
+  }
   return seen;
 }
 
@@ -417,6 +530,7 @@ TextCounts CountJson(const DocumentSeen& doc) {
     counts.files += 1;
     counts.images_read.push_back(file.images_read);
     counts.images.push_back(static_cast<std::int64_t>(file.images.size()));
+    counts.shared_said += static_cast<std::int64_t>(file.shared.size());
     for (const ImageSeen& image : file.images) {
       // An image whose header could not be read again shows nothing more.
       if (!image.header_read) {
@@ -445,7 +559,8 @@ void CheckSameCounts(const TextCounts& text, const TextCounts& json) {
 
 std::string FileText(const FileInfo& file, const TextOptions& options) {
   std::string text;
-  AppendFileText(file, options, &text);
+  TextOut out{&text, nullptr};
+  WriteFileText(file, options, &out);
   return text;
 }
 
@@ -456,72 +571,164 @@ std::string FileJson(const FileInfo& file, const InfoJsonOptions& options) {
   return out;
 }
 
-// Records as the JSON lists them, written here from the model: an array
-// of objects of seven members each.
-std::string RecordsJson(const std::vector<RecordInfo>& records, std::int64_t first,
+// The records of one track as the target's own reader walks it, each as
+// the document gives it (RecordSeen), and where each stands.
+struct WalkSeen {
+  std::vector<RecordSeen> records;
+  std::vector<std::int64_t> positions;
+};
+
+WalkSeen WalkOf(const ImageInfo& image, std::int32_t track) {
+  WalkSeen walk;
+  if (g_walker.CurrentImage() != image.index) g_walker.SelectImage(image.index);
+  g_walker.WalkTrack(track);
+  const WalkReport& report = g_walker.LastWalk();
+  const std::int64_t size = g_walker.FileSize();
+  for (std::int32_t i = 0; i < report.records; ++i) {
+    const TrackEntry& entry = g_walker.WalkedRecord(i);
+    const std::int64_t left = size - (std::int64_t{entry.position} + 16);
+    const std::int64_t in_file = left < entry.data_size ? left : entry.data_size;
+    walk.records.push_back(
+        {entry.c, entry.h, entry.r, entry.n, entry.sector_count, entry.data_size, in_file});
+    walk.positions.push_back(entry.position);
+  }
+  return walk;
+}
+
+// Records as the JSON lists them, written here: an array of objects of
+// seven members each.
+std::string RecordsJson(const std::vector<RecordSeen>& records, std::int64_t first,
                         std::int64_t count) {
   std::string text = "[";
   const std::int64_t size = static_cast<std::int64_t>(records.size());
   for (std::int64_t i = first; i < size && i - first < count; ++i) {
-    const RecordInfo& record = records[static_cast<std::size_t>(i)];
-    char object[160];
+    const RecordSeen& r = records[static_cast<std::size_t>(i)];
+    char object[200];
     std::snprintf(object, sizeof object,
-                  "%s{\"c\":%d,\"h\":%d,\"r\":%d,\"n\":%d,\"sector_count\":%d,"
-                  "\"data_size\":%d,\"data_in_file\":%d}",
-                  i == first ? "" : ",", record.c, record.h, record.r, record.n,
-                  static_cast<int>(record.sector_count), static_cast<int>(record.data_size),
-                  static_cast<int>(record.data_in_file));
+                  "%s{\"c\":%lld,\"h\":%lld,\"r\":%lld,\"n\":%lld,\"sector_count\":%lld,"
+                  "\"data_size\":%lld,\"data_in_file\":%lld}",
+                  i == first ? "" : ",", static_cast<long long>(r[0]), static_cast<long long>(r[1]),
+                  static_cast<long long>(r[2]), static_cast<long long>(r[3]),
+                  static_cast<long long>(r[4]), static_cast<long long>(r[5]),
+                  static_cast<long long>(r[6]));
     text += object;
   }
   return text + "]";
 }
 
 // One track's records alone, as the module asks for them, against the
-// model's: the asked part of them, [] where there is none.
+// reader's walk of the track: the asked part of them, [] where there is
+// none.
 void CheckRecordsAlone(const FileInfo& file, std::int64_t position, std::int64_t track,
                        std::int64_t first, std::int64_t count) {
   std::string out;
   JsonWriter writer = MakeJsonWriter(&out);
   AppendTrackRecordsJson(&writer, file, position, track, first, count);
-  Check(Json::accept(out), "one track's records alone do not parse");
   std::string expected = "[]";
   if (position >= 0 && position < static_cast<std::int64_t>(file.images.size()) && track >= 0 &&
-      first >= 0 && count > 0) {
+      track < kTrackCount && first >= 0 && count > 0) {
     const ImageInfo& image = file.images[static_cast<std::size_t>(position)];
-    if (track < static_cast<std::int64_t>(image.tracks.size())) {
-      expected =
-          RecordsJson(image.tracks[static_cast<std::size_t>(track)].walk->records, first, count);
+    if (image.header_read) {
+      expected = RecordsJson(WalkOf(image, static_cast<std::int32_t>(track)).records, first, count);
     }
   }
-  Check(out == expected, "one track's records alone are not the model's");
+  Check(out == expected, "one track's records alone are not the reader's");
 }
 
-// The document with every record, each track's records checked against
-// the model's and taken out: what is left is the document without them, as
-// the module gives it. It is valid JSON where that one is, the arrays of
-// records being written here.
-std::string WithoutTheRecords(const FileInfo& file, const std::string& with) {
-  // A key is the only place where a quote stands unescaped before it:
-  // "records":[ is where a track's records begin, and they hold no array.
-  const std::string key = "\"records\":[";
-  std::string rest;
-  std::size_t at = 0;
+// The document's tracks against the reader's walks: each track's records
+// its own, or followed through the shared records from where its walk
+// starts, each the one after the last one's data; and the shared records
+// each once, in the order of the file, exactly those of the walks that
+// meet a record another walk meets or that two tracks start.
+void CheckRecords(const FileInfo& file, const FileSeen& seen) {
+  Check(seen.has_shared, "the document with its records has no shared records");
+  std::map<std::int64_t, const RecordSeen*> shared;
+  std::int64_t last = -1;
+  for (const RecordSeen& record : seen.shared) {
+    Check(record.size() == 8 && record[0] > last, "the shared records are not once each, in order");
+    last = record[0];
+    shared[record[0]] = &record;
+  }
+  // Every walk of the file by its first record: the tracks that start it
+  // and where its records stand; and how many walks meet each position.
+  std::map<std::int64_t, std::int32_t> starts;
+  std::map<std::int64_t, std::vector<std::int64_t>> walks;
   for (const ImageInfo& image : file.images) {
     for (const TrackInfo& track : image.tracks) {
-      const std::size_t start = with.find(key, at);
-      Check(start != std::string::npos, "a track of the document has no records");
-      const std::size_t end = with.find(']', start);
-      Check(end != std::string::npos && end + 1 < with.size() && with[end + 1] == ',',
-            "a track's records do not end");
-      const std::size_t array = start + key.size() - 1;
-      Check(with.compare(array, end + 1 - array,
-                         RecordsJson(track.walk->records, 0, kDirectoryCapacity)) == 0,
-            "a track's records are not the model's");
-      rest.append(with, at, start - at);
-      at = end + 2;
+      if (track.state == TrackState::kAbsent) continue;
+      const std::int64_t first = track.location.first_record;
+      if (starts[first]++ == 0) walks[first] = WalkOf(image, track.index).positions;
     }
   }
-  Check(with.find(key, at) == std::string::npos, "the document has records of no track");
+  std::map<std::int64_t, std::int32_t> meeting;
+  for (const auto& walk : walks) {
+    for (const std::int64_t at : walk.second) meeting[at] += 1;
+  }
+  std::set<std::int64_t> of_shared_walks;
+  for (std::size_t i = 0; i < file.images.size(); ++i) {
+    const ImageInfo& image = file.images[i];
+    for (const TrackInfo& track : image.tracks) {
+      const TrackSeen& shown = seen.images[i].tracks[static_cast<std::size_t>(track.index)];
+      if (track.state == TrackState::kAbsent) {
+        Check(shown.first_record == -1 && shown.records.empty() && !shown.records_shared,
+              "an absent track has records");
+        continue;
+      }
+      const std::int64_t first = track.location.first_record;
+      const std::vector<std::int64_t>& positions = walks[first];
+      bool shares = starts[first] > 1 && !positions.empty();
+      for (const std::int64_t at : positions) shares = shares || meeting[at] > 1;
+      Check(shown.records_shared == shares, "a track's records are shared otherwise");
+      Check(shown.first_record == first &&
+                shown.record_count == static_cast<std::int64_t>(positions.size()),
+            "a track's walk starts or counts otherwise");
+      const WalkSeen walk = WalkOf(image, track.index);
+      if (!shares) {
+        Check(!shown.records_null && shown.records == walk.records,
+              "a track's own records are not the reader's");
+        continue;
+      }
+      Check(shown.records_null, "a track with shared records lists them");
+      std::int64_t at = first;
+      for (const RecordSeen& record : walk.records) {
+        const auto found = shared.find(at);
+        Check(found != shared.end() &&
+                  std::equal(record.begin(), record.end(), found->second->begin() + 1),
+              "a track's records are not the shared records from its first one");
+        of_shared_walks.insert(at);
+        at += 16 + (*found->second)[6];
+      }
+    }
+  }
+  Check(of_shared_walks.size() == shared.size(), "a shared record no shared walk meets");
+  Check(static_cast<std::int64_t>(shared.size()) == CountSharedRecords(file),
+        "the document lists other shared records than the model counts");
+}
+
+// The document with its records, its records taken out: what is left is
+// the document without them, as the module gives it. A track's records
+// hold no array, nor do the shared records.
+std::string WithoutTheRecords(const std::string& with) {
+  std::string rest;
+  std::size_t at = 0;
+  // Each looked for again only once passed.
+  std::size_t track = with.find(",\"records\":");
+  std::size_t shared = with.find(",\"shared_records\":[");
+  for (;;) {
+    if (track != std::string::npos && track < at) track = with.find(",\"records\":", at);
+    if (shared != std::string::npos && shared < at) shared = with.find(",\"shared_records\":[", at);
+    const std::size_t start = std::min(track, shared);
+    if (start == std::string::npos) break;
+    rest.append(with, at, start - at);
+    const std::size_t value = with.find(':', start) + 1;
+    if (with.compare(value, 4, "null") == 0) {
+      at = value + 4;
+    } else {
+      const std::size_t end = with.find(']', value);
+      Check(end != std::string::npos, "records that do not end");
+      at = end + 1;
+    }
+  }
   rest.append(with, at, std::string::npos);
   return rest;
 }
@@ -597,6 +804,8 @@ void CheckVerdictsAndCuts(const FileInfo& file, const FileSeen& seen) {
               shown.disk == (image.verdict.disk_of_set > 0 ? image.verdict.disk_of_set : -1),
           "the document's verdict is not the model's");
     Check(shown.cuts.size() == image.cuts.size(), "the document has other cuts");
+    Check(shown.tracks.size() == (image.header_read ? image.tracks.size() : 0),
+          "the document has other tracks");
     for (std::size_t k = 0; k < image.cuts.size(); ++k) {
       const CutInfo& cut = image.cuts[k];
       Check(shown.cuts[k].name == cut.run.name &&
@@ -607,9 +816,9 @@ void CheckVerdictsAndCuts(const FileInfo& file, const FileSeen& seen) {
   }
 }
 
-// d88cut on the input, in the scratch directory, against what the
-// document says of it; where the document does not show every image, what
-// it shows must come first.
+// d88cut on the input, in the scratch directory, against what the model
+// says of it; where the model does not show every image, what it shows
+// must come first.
 void CheckAgainstD88cut(const FileInfo& file) {
   const fuzz_scratch::Outcome cut = fuzz_scratch::Run(g_base + "/cut", [] {
     const int status = fuzz_scratch::CallEntry(RunD88Cut, {"d88cut", g_input_path});
@@ -654,7 +863,7 @@ fuzz_scratch::Outcome RunTwoFiles(std::vector<std::string> options) {
 // text); its text ending with the input's text alone (text); its exit
 // status and errors those of the two files.
 void CheckTwoFiles(const FileInfo& file, const std::string& text, const std::string& with) {
-  const fuzz_scratch::Outcome json = RunTwoFiles({"--json"});
+  const fuzz_scratch::Outcome json = RunTwoFiles({"--json", "--tracks"});
   Check(json.files.empty(), "d88info wrote a file");
   const std::string doc = AsText(json.out);
   Check(Json::accept(doc), "the document of two files does not parse");
@@ -690,21 +899,23 @@ void CheckTwoFiles(const FileInfo& file, const std::string& text, const std::str
         "the text and the JSON of two files end otherwise");
 }
 
-// FNV-1a of the bytes: which inputs the run of two files takes.
+// FNV-1a of the bytes: which inputs the costlier checks take.
 std::uint32_t HashOf(const std::uint8_t* data, std::size_t size) {
   std::uint32_t hash = 2166136261u;
   for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
   return hash;
 }
 
-std::int64_t ListedRecords(const FileInfo& file) {
-  std::int64_t listed = 0;
+// The records the file's walks meet, each walk once.
+std::int64_t WalkedRecords(const FileInfo& file) {
+  std::set<const TrackWalk*> walks;
+  std::int64_t walked = 0;
   for (const ImageInfo& image : file.images) {
     for (const TrackInfo& track : image.tracks) {
-      listed += static_cast<std::int64_t>(track.walk->records.size());
+      if (walks.insert(track.walk.get()).second) walked += track.walk->record_count;
     }
   }
-  return listed;
+  return walked;
 }
 
 }  // namespace
@@ -721,11 +932,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz_scratch::WriteFile(g_input_path, data, size);
-  fuzz_scratch::WriteFile(g_half_path, data, size / 2);
 
   FileInfo file;
   const bool shown = GatherFileInfo(g_input_path.c_str(), &file);
   Check(file.opened && shown == file.error.empty(), "the file was not gathered");
+  Check(g_walker.Open(g_input_path.c_str()), "the target's reader cannot open the input");
 
   // The text and the map, and what they count.
   const std::string plain = FileText(file, TextOptions{false, false, false});
@@ -738,39 +949,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CheckAgainstD88cut(file);
 
-  // The views that cost by the image, for a share of the files of many.
-  const std::uint32_t hash = HashOf(data, size);
+  // One track's records alone, as the module asks for them.
   const std::size_t images = file.images.size();
-  if (images > kImagesAlwaysViewed && hash % (images / kImagesAlwaysViewed) != 0) return 0;
-  const bool listed = ListedRecords(file) <= kMaxListedRecords;
-  const bool sampled = hash % kSampledEvery == 0;
-
-  // The listing, with the map and titles decoded: its lines are ASCII
-  // whatever the titles are.
-  std::string all;
-  if (listed) {
-    all = FileText(file, TextOptions{true, true, true});
-    CheckTextBytes(all, false);
-    Check(CountText(all).present == counts.present, "the listing counts other tracks");
-  }
-
-  // The JSON with every record and without, as the module gives it; one
-  // track's records alone.
-  std::string with;
-  std::string without;
-  if (listed) {
-    with = FileJson(file, InfoJsonOptions{});
-    without = WithoutTheRecords(file, with);
-    if (sampled) {
-      Check(FileJson(file, InfoJsonOptions{false}) == without,
-            "the module's document is not the document without the records");
-    }
-  } else {
-    without = FileJson(file, InfoJsonOptions{false});
-  }
-  const DocumentSeen doc = ReadDocument(without, "the JSON does not parse");
-  CheckSameCounts(counts, CountJson(doc));
-  CheckVerdictsAndCuts(file, doc.files[0]);
   const std::int64_t seed = size > 0 ? data[size / 2] : 0;
   const std::int64_t last = static_cast<std::int64_t>(images) - 1;
   for (const std::int64_t position : {std::int64_t{0}, last, last + 1}) {
@@ -778,6 +958,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckRecordsAlone(file, position, seed % (kTrackCount + 2) - 1, seed % 3 - 1, seed - 100);
   }
 
-  if (listed && sampled) CheckTwoFiles(file, all, with);
+  // The views that cost by the image and by the record, for a share of
+  // the inputs.
+  const std::uint32_t hash = HashOf(data, size);
+  const bool checked =
+      hash % kCheckedEvery == 0 && (images <= kImagesAlwaysViewed ||
+                                    (hash / kCheckedEvery) % (images / kImagesAlwaysViewed) == 0);
+  if (!checked) {
+    g_walker.Close();
+    CloseFileInfo();
+    return 0;
+  }
+  const bool listed = WalkedRecords(file) <= kMaxListedRecords;
+  const bool sampled = (hash / kCheckedEvery / 64) % kSampledEvery == 0;
+
+  // The listing, with the map and titles decoded: its lines are ASCII
+  // whatever the titles are.
+  const std::string all = FileText(file, TextOptions{true, true, true});
+  CheckTextBytes(all, false);
+  const TextCounts listing = CountText(all);
+  Check(listing.present == counts.present, "the listing counts other tracks");
+  Check(listing.shared_said == CountSharedRecords(file) &&
+            listing.shared_listed == CountSharedRecords(file),
+        "the listing says or lists other shared records than the model counts");
+
+  // The JSON with every record, read back; without them, as the module
+  // gives it.
+  const std::string with = FileJson(file, InfoJsonOptions{true});
+  const DocumentSeen doc = ReadDocument(with, "the JSON does not parse");
+  CheckSameCounts(counts, CountJson(doc));
+  CheckVerdictsAndCuts(file, doc.files[0]);
+  if (listed) CheckRecords(file, doc.files[0]);
+  if (sampled) {
+    Check(FileJson(file, InfoJsonOptions{false}) == WithoutTheRecords(with),
+          "the module's document is not the document without the records");
+  }
+
+  if (listed && sampled) {
+    fuzz_scratch::WriteFile(g_half_path, data, size / 2);
+    CheckTwoFiles(file, all, with);
+  }
+  g_walker.Close();
+  CloseFileInfo();
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "builder/damaged_disk.h"
 #include "builder/hostile_images.h"
 #include "builder/sample_set.h"
+#include "builder/shared_walks.h"
 #include "d88cut_version.h"
 #include "disk/d88_format.h"
 #include "runner/process.h"
@@ -53,10 +54,11 @@ std::string Printed(const Bytes& stream) {
 
 // Whether Python's json module reads document whole and finds check
 // true: an expression over the parsed document d and the strings given as
-// paths.
+// paths, after the statements of definitions.
 ::testing::AssertionResult JsonHolds(const ScratchDirs& dirs, const Bytes& document,
                                      const std::string& check,
-                                     const std::vector<std::string>& paths) {
+                                     const std::vector<std::string>& paths,
+                                     const std::string& definitions = "") {
   const std::string path = dirs.inputs + "/out.json";
   if (!WriteBytes(path, document)) return ::testing::AssertionFailure() << "cannot write " << path;
   // clang-format off
@@ -64,7 +66,8 @@ std::string Printed(const Bytes& stream) {
       "-c",
       "import json, sys\n"
       "d = json.load(open(sys.argv[1], encoding='utf-8'))\n"
-      "paths = sys.argv[2:]\n"
+      "paths = sys.argv[2:]\n" +
+      definitions +
       "ok = " + check + "\n"
       "print('holds' if ok else 'does not hold')\n"
       "sys.exit(0 if ok else 3)\n",
@@ -105,6 +108,42 @@ Bytes Appended(Bytes bytes, std::size_t extra) {
 // Where record k (0 up) of track t of a sample disk starts.
 std::size_t SampleRecordAt(std::int32_t t, std::int32_t k) {
   return kHeader + static_cast<std::size_t>(t * 16 + k) * (kRecord + 256);
+}
+
+// A file whose tracks' walks meet records in common: track 0 walks 16
+// records of its own; tracks 1 and 2 one block of 100 records of no data
+// (C1 H0 R0-99 N0, each saying 100), which ends the file, and track 3 the
+// same block from its record 41 on, to the file's end; tracks 4 and 5 one
+// record of their own each (the second stands inside the first one's
+// data, and both end where the third begins) and then the same two, each
+// saying 3.
+constexpr std::uint32_t kSharedMerge = static_cast<std::uint32_t>(kHeader + 16 * (kRecord + 256));
+constexpr std::uint32_t kSharedBlock = kSharedMerge + 80;
+
+Bytes SharedWalksFile() {
+  BuiltImage image;
+  for (std::uint8_t r = 1; r <= 16; ++r) {
+    image.tracks[0].sectors.push_back(MakeSector(0, 0, r, 1, Bytes(256, r)));
+  }
+  Bytes file = BuildImage(image);
+  const auto record = [&file](std::size_t at, std::uint8_t c, std::uint8_t r,
+                              std::uint32_t count, std::uint32_t data_size) {
+    file[at] = c;
+    file[at + 2] = r;
+    PutLe16(&file, at + 4, count);
+    PutLe16(&file, at + 14, data_size);
+  };
+  file.resize(kSharedBlock + 100 * kRecord, 0);
+  record(kSharedMerge, 2, 1, 3, 32);
+  record(kSharedMerge + 16, 2, 2, 3, 16);
+  record(kSharedMerge + 48, 2, 3, 3, 0);
+  record(kSharedMerge + 64, 2, 4, 3, 0);
+  for (std::uint8_t r = 0; r < 100; ++r) record(kSharedBlock + r * kRecord, 1, r, 100, 0);
+  PutLe32(&file, 0x1C, static_cast<std::uint32_t>(file.size()));
+  const std::uint32_t entries[] = {kSharedBlock, kSharedBlock, kSharedBlock + 40 * kRecord,
+                                   kSharedMerge, kSharedMerge + 16};
+  for (std::uint32_t t = 1; t <= 5; ++t) PutLe32(&file, 0x20 + 4 * t, entries[t - 1]);
+  return file;
 }
 
 // --- One row per fact and per reason ----------------------------------
@@ -577,6 +616,48 @@ TEST(InfoTracks, CompactOnlyForOneCHAndNWithConsecutiveR) {
       << out;
 }
 
+// Records that more than one track's walk meets are listed once, after
+// the file's images, each saying its count; every track still says its
+// count, state and note, and where its walk starts among them.
+TEST(InfoTracks, SharedRecordsListedOnceWhereTheWalksStart) {
+  const ScratchDirs dirs;
+  const std::string path = dirs.PutImage(SharedWalksFile());
+  const RunResult result = RunProgram(kInfo, {"--tracks", path}, RunOptions{dirs.work});
+  EXPECT_EQ(result.status, 0);
+  const std::string out = Printed(result.out);
+  const std::string block_short =
+      "    short: record 1 (C1 H0 R0 N0) holds 0 data bytes, fewer than 128\n";
+  std::string block_from_0 = "  offset 5120:";
+  for (int r = 0; r < 40; ++r)
+    block_from_0 += " 1/0/" + std::to_string(r) + "/0 [0 bytes, count 100]";
+  std::string block_from_40 = "  offset 5760:";
+  for (int r = 40; r < 100; ++r) {
+    block_from_40 += " 1/0/" + std::to_string(r) + "/0 [0 bytes, count 100]";
+  }
+  const std::string expected =
+      "  track 0 C0 H0: entry 688, 16 sectors: R1-16 N1\n"
+      "  track 1 C0 H1: entry 5120, 100 sectors: shared records from offset 5120\n" +
+      block_short + "  track 2 C1 H0: entry 5120, 100 sectors: shared records from offset 5120\n" +
+      block_short +
+      "  track 3 C1 H1: entry 5760, 60 sectors: shared records from offset 5760\n"
+      "    short: record 1 (C1 H0 R40 N0) holds 0 data bytes, fewer than 128\n"
+      "  track 4 C2 H0: entry 5040, 3 sectors: shared records from offset 5040\n"
+      "    short: record 1 (C2 H0 R1 N0) holds 32 data bytes, fewer than 128\n"
+      "  track 5 C2 H1: entry 5056, 3 sectors: shared records from offset 5056\n"
+      "    short: record 1 (C2 H0 R2 N0) holds 16 data bytes, fewer than 128\n"
+      "shared records: 104, each listed once for every track whose walk meets it\n"
+      "  offset 5040: 2/0/1/0 [32 bytes, count 3]\n"
+      "  offset 5056: 2/0/2/0 [16 bytes, count 3] 2/0/3/0 [0 bytes, count 3] 2/0/4/0 [0 bytes, "
+      "count 3]\n" +
+      block_from_0 + "\n" + block_from_40 + "\n";
+  const std::size_t listing = out.find("  track 0 ");
+  ASSERT_NE(listing, std::string::npos) << out;
+  EXPECT_EQ(out.substr(listing), expected);
+  // Without the listing, no record at all.
+  const RunResult plain = RunProgram(kInfo, {"--map", path}, RunOptions{dirs.work});
+  EXPECT_EQ(Printed(plain.out).find("shared records"), std::string::npos);
+}
+
 // --- Files that name one block of records from many tracks -----------
 
 // count records of no data from at on, each N 1 and saying 65,535 sectors.
@@ -625,57 +706,45 @@ Bytes OneBlockFromEverywhere() {
   return file;
 }
 
-// The model keeps each walk once, however many tracks and images name it:
-// under an address-space limit far below what 32 images x 164 tracks x
-// 65,535 records would take, every mode but JSON (which lists them all)
-// shows the file.
+// Each walk is made once, however many tracks and images name it, and its
+// records listed once: under an address-space limit far below what 32
+// images x 164 tracks x 65,535 records would take, every mode shows the
+// file, in at most 128 bytes a byte of it.
 TEST_F(InfoMemory, OneWalkKeptOnceForEveryTrackThatNamesIt) {
-  const std::string path = dirs.PutImage(OneBlockFromEverywhere());
-  for (const char* mode : {"--map", "--tracks"}) {
-    const RunResult result = RunLimited({mode, path});
-    EXPECT_EQ(result.status, 0) << mode;
+  const Bytes bytes = OneBlockFromEverywhere();
+  const std::string path = dirs.PutImage(bytes);
+  const std::vector<std::vector<std::string>> modes = {
+      {"--map"}, {"--tracks"}, {"--json"}, {"--json", "--tracks"}};
+  for (const std::vector<std::string>& mode : modes) {
+    std::vector<std::string> args = mode;
+    args.push_back(path);
+    const RunResult result = RunLimited(args);
+    EXPECT_EQ(result.status, 0) << mode.back();
     const std::string out = Printed(result.out);
-    EXPECT_NE(out.find("file " + path + ": 1049936 bytes, 64 images\n"), std::string::npos)
-        << mode << "\n"
-        << out.substr(0, 400);
-    EXPECT_NE(out.find("  tracks: 164 present, 0-163\n"), std::string::npos) << mode;
-  }
-}
-
-// 32 images, at 0, 688, ..., whose 164 tracks each start at another
-// record of one block of 131,070 records of no data, each saying 65,535;
-// each image's disk_size reaches a header at the block's end that steps
-// back to the next image. 2 MiB, and 5,248 walks of 65,535 records.
-Bytes ManyStartsIntoOneBlock() {
-  constexpr std::uint32_t kRecords = 2 * 65535;
-  constexpr std::uint32_t kImages = 32;
-  const std::uint32_t block_start = kImages * kHeader;
-  const std::uint32_t file_size = block_start + kRecords * kRecord;
-  Bytes file(file_size, 0);
-  PutEmptyRecords(&file, block_start, kRecords);
-  for (std::uint32_t k = 0; k < kImages; ++k) {
-    const std::uint32_t image = k * kHeader;
-    const std::uint32_t back = file_size - kHeader * (kImages - k);
-    PutLe32(&file, image + 0x1C, back - image);
-    for (std::uint32_t t = 0; t < 164; ++t) {
-      PutLe32(&file, image + 0x20 + 4 * t, block_start - image + kRecord * (k * 164 + t));
+    EXPECT_LE(out.size(), 128 * bytes.size() + (1u << 20)) << mode.back();
+    if (mode[0] == "--json") {
+      EXPECT_NE(out.find("{\"path\":\"" + path + "\",\"size\":1049936,\"images_read\":64,"),
+                std::string::npos)
+          << mode.back() << "\n"
+          << out.substr(0, 400);
+      continue;
     }
-    std::fill(file.begin() + back, file.begin() + back + kHeader, 0);
-    const std::uint32_t next = k + 1 < kImages ? image + kHeader : 0;
-    PutLe32(&file, back + 0x1C, next - back);
+    EXPECT_NE(out.find("file " + path + ": 1049936 bytes, 64 images\n"), std::string::npos)
+        << mode.back() << "\n"
+        << out.substr(0, 400);
+    EXPECT_NE(out.find("  tracks: 164 present, 0-163\n"), std::string::npos) << mode.back();
   }
-  return file;
 }
 
 // Past the most records it keeps of a file, d88info says so and shows no
 // image it could show only in part, in little memory and time.
 TEST_F(InfoMemory, FileNamingMoreRecordsThanKeptIsSaidSo) {
-  const std::string path = dirs.PutImage(ManyStartsIntoOneBlock());
+  const std::string path = dirs.PutImage(BuildManyStartsIntoOneBlock());
   const RunResult result = RunLimited({path});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(Printed(result.out),
             "file " + path +
-                ": 2119136 bytes, 64 images\n"
+                ": 2141152 bytes, 64 images\n"
                 "  images 0 to 63 are not shown: the tracks name more than 4194304 records in all, "
                 "more than d88info keeps\n");
   EXPECT_EQ(Printed(result.err), "d88info: " + path + ": more records than d88info keeps\n");
@@ -694,14 +763,15 @@ TEST_F(InfoMemory, OneImageNamingMoreRecordsThanKeptIsSaidSo) {
                 "more than d88info keeps\n");
 }
 
-// Under 32 MiB the many-starts file needs more than there is (it keeps
-// some 4 million records, 64 MiB, before d88info gives up on it), while
-// a small file needs a few MiB. The costly file fails alone: its error
-// line, exit status 1, the file after it still shown, and the JSON a
-// whole document, the failed file's object naming its error.
+// Under 16 MiB the many-starts file needs more than there is (it keeps
+// the positions of some 4 million records, 16 MiB, before d88info gives
+// up on it), while a small file needs a few MiB. The costly file fails
+// alone: its error line, exit status 1, the file after it still shown,
+// and the JSON a whole document, the failed file's object naming its
+// error.
 TEST_F(InfoMemory, FileNeedingMoreThanThereIsFailsAloneAndTheNextIsShown) {
-  constexpr long kLimit = 32L << 20;
-  const std::string costly = dirs.PutImage(ManyStartsIntoOneBlock(), "costly.d88");
+  constexpr long kLimit = 16L << 20;
+  const std::string costly = dirs.PutImage(BuildManyStartsIntoOneBlock(), "costly.d88");
   const std::string small = dirs.PutImage(BuildImage(IdImage(1)), "small.d88");
   const std::string error = "d88info: " + costly + ": Cannot allocate memory\n";
 
@@ -722,12 +792,62 @@ TEST_F(InfoMemory, FileNeedingMoreThanThereIsFailsAloneAndTheNextIsShown) {
   EXPECT_TRUE(JsonHolds(dirs, json.out,
                         "[f['path'] for f in d['files']] == paths"
                         " and d['files'][0]['error'] == 'Cannot allocate memory'"
-                        " and d['files'][0]['size'] == 2119136"
+                        " and d['files'][0]['size'] == 2141152"
                         " and d['files'][0]['images'] == []"
                         " and d['files'][1]['error'] is None"
                         " and d['files'][1]['images'][0]['verdict']['disk'] == 2",
                         {costly, small}));
 }
+
+// Every view of each of the costliest files for d88info in at most 64 MiB
+// of address space and 128 bytes a byte of the file and 1 MiB: each record
+// its tracks meet listed once. The file of 64 overlapping images has 10,496
+// tracks in 940 bytes, each stated (state, note, counts) in at most 512
+// bytes, which 128 bytes a byte cannot pay for.
+struct CostlyRow {
+  const char* name;
+  Bytes (*build)();
+  int status;
+  std::size_t tracks_beyond_the_bound;
+};
+
+void PrintTo(const CostlyRow& row, std::ostream* os) { *os << row.name; }
+
+class InfoCostlyTest : public InfoMemory, public ::testing::WithParamInterface<CostlyRow> {};
+
+TEST_P(InfoCostlyTest, EveryViewInBoundedMemoryAndOutput) {
+  const CostlyRow& row = GetParam();
+  const Bytes bytes = row.build();
+  const std::string path = dirs.PutImage(bytes);
+  const std::vector<std::vector<std::string>> views = {
+      {}, {"--map"}, {"--tracks"}, {"--tracks", "--map"}, {"--json"}, {"--json", "--tracks"}};
+  for (const std::vector<std::string>& view : views) {
+    std::vector<std::string> args = view;
+    args.push_back(path);
+    const RunResult result = RunLimited(args, 64L << 20);
+    std::string shown = "view:";
+    for (const std::string& option : view) shown += " " + option;
+    EXPECT_EQ(result.status, row.status) << shown << "\n" << Printed(result.err);
+    EXPECT_LE(result.out.size(),
+              128 * bytes.size() + (1u << 20) + 512 * row.tracks_beyond_the_bound)
+        << shown;
+    EXPECT_GT(result.out.size(), 0u) << shown;
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Rows, InfoCostlyTest,
+    ::testing::Values(
+        CostlyRow{"one_block_from_every_track", [] { return BuildOneBlockFromEveryTrack(1); }, 0, 0},
+        CostlyRow{"one_block_from_every_image", [] { return BuildOneBlockFromEveryTrack(64); }, 0, 0},
+        CostlyRow{"staggered_starts", [] { return BuildStaggeredStarts(64); }, 0, 0},
+        CostlyRow{"many_starts_into_one_block", BuildManyStartsIntoOneBlock, 1, 0},
+        CostlyRow{"costly_disk1_fronts", BuildCostlyDisk1Fronts, 0, 0},
+        CostlyRow{"a_record_at_every_byte", BuildRecordAtEveryByte, 0, 0},
+        CostlyRow{"overlapping_images", BuildOverlappingImages, 0, 64 * 164}),
+    [](const ::testing::TestParamInfo<CostlyRow>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --- The command line -------------------------------------------------
 
@@ -809,6 +929,30 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 // clang-format on
+
+// The first write that fails ends d88info at once, in every view: what
+// the files after it would show is not made, nor the error of the missing
+// file at the end, only the line of the full disk.
+TEST(InfoCommand, EndsAtTheFirstWriteThatFails) {
+  if (!RunsOnPosix() || !std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const ScratchDirs dirs;
+  const std::string path = dirs.PutImage(BuildSampleSet(), "sample.d88");
+  const std::vector<std::vector<std::string>> views = {
+      {}, {"--map"}, {"--tracks"}, {"--tracks", "--map"}, {"--json"}, {"--json", "--tracks"}};
+  for (const std::vector<std::string>& view : views) {
+    std::vector<std::string> args = view;
+    // More than standard output's buffer holds, then a file that is not.
+    for (int i = 0; i < 10; ++i) args.push_back(path);
+    args.push_back("/nonexistent/disk.d88");
+    RunOptions options{dirs.work};
+    options.stdout_path = "/dev/full";
+    const RunResult result = RunProgram(kInfo, args, options);
+    std::string shown = "view:";
+    for (const std::string& option : view) shown += " " + option;
+    EXPECT_EQ(result.status, 1) << shown;
+    EXPECT_EQ(Printed(result.err), kFullDiskLine) << shown;
+  }
+}
 
 TEST(InfoCommand, SeveralFilesEachIntroducedByItsPath) {
   const ScratchDirs dirs;
@@ -934,12 +1078,14 @@ INSTANTIATE_TEST_SUITE_P(
 struct InfoJsonRow {
   const char* name;
   std::vector<Bytes> files;
-  // Added after the files, e.g. a path that does not exist.
+  // Added after the files: an option, or a path that does not exist.
   std::vector<std::string> extra_args;
   int status;
   // A Python expression over the parsed document d and the paths given,
-  // true when the document says what it must.
+  // true when the document says what it must, after the statements of
+  // definitions.
   std::string check;
+  std::string definitions = {};
 };
 
 void PrintTo(const InfoJsonRow& row, std::ostream* os) { *os << row.name; }
@@ -957,8 +1103,23 @@ TEST_P(InfoJsonTest, ParsesAndHolds) {
   for (const std::string& arg : row.extra_args) args.push_back(arg);
   const RunResult result = RunProgram(kInfo, args, RunOptions{dirs.work});
   EXPECT_EQ(result.status, row.status);
-  EXPECT_TRUE(JsonHolds(dirs, result.out, row.check, {args.begin() + 1, args.end()}));
+  EXPECT_TRUE(
+      JsonHolds(dirs, result.out, row.check, {args.begin() + 1, args.end()}, row.definitions));
 }
+
+// Of the file's one image: its tracks t, its shared records by position
+// sh, and walk(i), the C H R of the records of track i followed through
+// them from its first record, each the one after the last one's data.
+const char kSharedDefinitions[] =
+    "f = d['files'][0]\n"
+    "t = f['images'][0]['tracks']\n"
+    "sh = {r['position']: r for r in f.get('shared_records', [])}\n"
+    "def walk(i):\n"
+    "  at, met = t[i]['first_record'], []\n"
+    "  for _ in range(t[i]['record_count']):\n"
+    "    met.append((sh[at]['c'], sh[at]['h'], sh[at]['r']))\n"
+    "    at += 16 + sh[at]['data_size']\n"
+    "  return met\n";
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
@@ -968,7 +1129,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {BuildImage(IdImage(1)), BuildImage(SampleDisk(3))},
                     {},
                     0,
-                    "d['d88info_version'] == 2 and [f['path'] for f in d['files']] == paths"
+                    "d['d88info_version'] == 3 and [f['path'] for f in d['files']] == paths"
                     " and [f['images'][0]['verdict']['disk'] for f in d['files']] == [2, 3]"
                     " and all(f['error'] is None for f in d['files'])"},
         InfoJsonRow{"a_file_that_cannot_be_opened",
@@ -981,7 +1142,7 @@ INSTANTIATE_TEST_SUITE_P(
                     " and d['files'][0]['size'] == 960"},
         InfoJsonRow{"damaged_disk_1_cuts_and_tracks",
                     {BuildImage(DamagedDisk1())},
-                    {},
+                    {"--tracks"},
                     0,
                     "[(c['name'], c['outcome'], c['bytes_read']) for c in d['files'][0]['images']"
                     "[0]['cuts'] if c['outcome'] != 'whole'] == [('PROG', 'unreadable', 0),"
@@ -1082,7 +1243,7 @@ INSTANTIATE_TEST_SUITE_P(
                      Appended(BuildImage(IdImage(1)), 100)},
                     {},
                     0,
-                    "d['d88info_version'] == 2 and d['schema_revision'] == 3"
+                    "d['d88info_version'] == 3 and d['schema_revision'] == 4"
                     " and all('fact_keys' not in f and all('fact_keys' not in i"
                     " for i in f['images']) for f in d['files'])"
                     " and d['files'][0]['images'][0]['facts'] == [{'key': 'image_repeated',"
@@ -1098,7 +1259,7 @@ INSTANTIATE_TEST_SUITE_P(
         // and the file after it is shown in the same whole document.
         InfoJsonRow{"file_ending_inside_a_present_tracks_first_record_header",
                     {Truncated(BuildImage(IdImage(0)), kHeader + 8), BuildImage(IdImage(1))},
-                    {},
+                    {"--tracks"},
                     0,
                     "d['files'][0]['images'][0]['tracks'][0]['state'] == 'short'"
                     " and d['files'][0]['images'][0]['tracks'][0]['record_count'] == 0"
@@ -1107,7 +1268,46 @@ INSTANTIATE_TEST_SUITE_P(
                     " and d['files'][0]['images'][0]['tracks'][0]['note'] == 'the file ends"
                     " inside the header of record 1 of the track (8 of 16 bytes)'"
                     " and d['files'][1]['images'][0]['verdict']['disk'] == 2"
-                    " and d['files'][1]['error'] is None"}),
+                    " and d['files'][1]['error'] is None"},
+        // The fourth: records listed only with --tracks, each once: a
+        // track says where its walk starts, how many records it meets and
+        // why it stops, and the file lists the records its tracks share.
+        InfoJsonRow{"revision_4_records_only_with_the_listing",
+                    {SharedWalksFile(), BuildImage(IdImage(1))},
+                    {},
+                    0,
+                    "all('shared_records' not in f and list(f)[-1] == 'error'"
+                    " and all('records' not in x for i in f['images'] for x in i['tracks'])"
+                    " for f in d['files'])"
+                    " and [(x['first_record'], x['record_count'], x['walk_stop'],"
+                    " x['records_shared'], x['records_text']) for x in t[:7]] =="
+                    " [(688, 16, 'count reached', False, 'R1-16 N1'),"
+                    " (5120, 100, 'count reached', True, 'shared records from offset 5120'),"
+                    " (5120, 100, 'count reached', True, 'shared records from offset 5120'),"
+                    " (5760, 60, 'file ends', True, 'shared records from offset 5760'),"
+                    " (5040, 3, 'count reached', True, 'shared records from offset 5040'),"
+                    " (5056, 3, 'count reached', True, 'shared records from offset 5056'),"
+                    " (None, 0, None, False, None)]"
+                    " and [x['state'] for x in t[:7]] =="
+                    " ['regular', 'short', 'short', 'short', 'short', 'short', 'absent']"
+                    " and t[3]['note'] == 'record 1 (C1 H0 R40 N0) holds 0 data bytes, fewer than 128'",
+                    kSharedDefinitions},
+        InfoJsonRow{"revision_4_shared_records_each_once",
+                    {SharedWalksFile()},
+                    {"--tracks"},
+                    0,
+                    "[r['position'] for r in f['shared_records']] =="
+                    " [5040, 5056, 5088, 5104] + list(range(5120, 6720, 16))"
+                    " and walk(1) == walk(2) == [(1, 0, r) for r in range(100)]"
+                    " and walk(3) == [(1, 0, r) for r in range(40, 100)]"
+                    " and walk(4) == [(2, 0, 1), (2, 0, 3), (2, 0, 4)]"
+                    " and walk(5) == [(2, 0, 2), (2, 0, 3), (2, 0, 4)]"
+                    " and all(t[i]['records'] is None for i in range(1, 6))"
+                    " and [(r['c'], r['h'], r['r']) for r in t[0]['records']] =="
+                    " [(0, 0, r) for r in range(1, 17)]"
+                    " and all(x['records'] == [] for x in t[6:])"
+                    " and list(f)[-2:] == ['shared_records', 'error'] and f['error'] is None",
+                    kSharedDefinitions}),
     [](const ::testing::TestParamInfo<InfoJsonRow>& info) { return std::string(info.param.name); });
 // clang-format on
 

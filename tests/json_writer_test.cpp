@@ -1,11 +1,16 @@
 // The JSON writer ending a document cut short: every container open below
-// a depth closed, a key's missing value given, and nothing allocated.
+// a depth closed, a key's missing value given, and nothing allocated; and
+// the writer and the text stopped at the first write that fails.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
+#include "builder/d88_builder.h"
 #include "d88info/json_writer.h"
+#include "d88info/output.h"
+#include "runner/process.h"
 
 namespace {
 
@@ -101,5 +106,60 @@ INSTANTIATE_TEST_SUITE_P(
                      1, "[{\"a\":[]}", "[{\"a\":[]},7]"}),
     [](const ::testing::TestParamInfo<CloseDownRow>& info) { return std::string(info.param.name); });
 // clang-format on
+
+}  // namespace
+
+namespace {
+
+// A sink that takes nothing: a stream opened for reading only, on which
+// every write fails.
+TEST(JsonSink, NothingMoreIsWrittenAfterAWriteFails) {
+  const std::string path = MakeTempDir() + "/read-only";
+  ASSERT_TRUE(WriteBytes(path, Bytes{}));
+  std::FILE* stream = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(stream, nullptr);
+  OutputSink sink{stream, false, 0};
+  std::string out;
+  JsonWriter writer = MakeJsonWriter(&out);
+  writer.sink = &sink;
+  JsonBeginArray(&writer);
+  // A buffer's worth, then the end of a container: the write is tried.
+  while (out.size() < kOutputBuffer) JsonString(&writer, std::string(100, 'x'));
+  EXPECT_FALSE(JsonStopped(writer));
+  JsonBeginObject(&writer);
+  JsonEndObject(&writer);
+  EXPECT_TRUE(sink.failed);
+  EXPECT_TRUE(JsonStopped(writer));
+  EXPECT_EQ(out, "");
+  JsonString(&writer, "more");
+  JsonInt(&writer, 7);
+  JsonEndArray(&writer);
+  JsonFlush(&writer);
+  EXPECT_EQ(out, "") << "written after the failure";
+  std::fclose(stream);
+  RemoveTree(path.substr(0, path.rfind('/')));
+}
+
+// The text's pieces, likewise.
+TEST(TextSink, NothingMoreIsWrittenAfterAWriteFails) {
+  const std::string path = MakeTempDir() + "/read-only";
+  ASSERT_TRUE(WriteBytes(path, Bytes{}));
+  std::FILE* stream = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(stream, nullptr);
+  OutputSink sink{stream, false, 0};
+  std::string text;
+  TextOut out{&text, &sink};
+  Put(&out, "a line\n");
+  EXPECT_FALSE(Stopped(out));
+  EXPECT_EQ(text, "a line\n") << "a piece waits for a buffer's worth";
+  Put(&out, std::string(kOutputBuffer, 'x'));
+  EXPECT_TRUE(Stopped(out));
+  EXPECT_EQ(text, "");
+  Put(&out, "more\n");
+  FlushOut(&out);
+  EXPECT_EQ(text, "");
+  std::fclose(stream);
+  RemoveTree(path.substr(0, path.rfind('/')));
+}
 
 }  // namespace

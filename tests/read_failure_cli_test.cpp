@@ -184,13 +184,14 @@ std::vector<Scenario> InfoRows() {
           .Args({"--json", kImageArg})
           .ReadsFailOver({{0, kHeader}})
           .Status(1)
-          .Out(Text("{\"d88info_version\":2,\"schema_revision\":3,\"files\":[{\"path\":\"@IMAGE\","
-                    "\"size\":1395392,\"error\":\"a read of the file failed at offset 0: " +
-                    eio +
-                    "\",\"images_read\":0,\"facts\":[{\"key\":\"scan_read_failed\",\"text\":"
-                    "\"the scan stops at the image header at offset 0: a read of the file "
+          .Out(Text("{\"d88info_version\":3,\"schema_revision\":4,\"files\":[{\"path\":\"@IMAGE\","
+                    "\"size\":1395392,\"images_read\":0,\"facts\":[{\"key\":\"scan_read_failed\","
+                    "\"text\":\"the scan stops at the image header at offset 0: a read of the file "
                     "failed at offset 0: " +
-                    eio + "\"}],\"images\":[],\"not_d88_reason\":null}]," + kVocabulary + "}\n"))
+                    eio +
+                    "\"}],\"images\":[],\"not_d88_reason\":null,\"error\":\"a read of the "
+                    "file failed at offset 0: " +
+                    eio + "\"}]," + kVocabulary + "}\n"))
           .Err(InfoError("a read of the file failed at offset 0: " + eio)),
       // PROG's sectors: its two tracks and its cut say that a read failed,
       // not that they are irregular or hold no record with this ID.

@@ -144,14 +144,29 @@ export function nativeFileFacts(text) {
   return facts;
 }
 
-// The native d88info's JSON document on image.
-// (The costly image's document, every record listed, is over 1 MiB, the
-// default limit of a child's output.)
+// The native d88info's JSON document on image, with options (--tracks
+// for the records). (The costly image's document with its records is over
+// 1 MiB, the default limit of a child's output.)
 // The document is written whatever the exit status.
-export function nativeInfoJson(image) {
-  const run = spawnSync(nativeTool('d88info'), ['--json', image], { maxBuffer: 1 << 28 });
+export function nativeInfoJson(image, options = []) {
+  const run = spawnSync(nativeTool('d88info'), ['--json', ...options, image], { maxBuffer: 1 << 28 });
   if (run.error) throw run.error;
   return JSON.parse(run.stdout.toString('utf8'));
+}
+
+// The records of a track of a document with its records: its own, or the
+// file's shared records from where its walk starts, each the one after
+// the last one's data.
+export function trackRecords(file, track) {
+  if (!track.records_shared) return track.records;
+  const shared = new Map(file.shared_records.map((record) => [record.position, record]));
+  const records = [];
+  for (let at = track.first_record; records.length < track.record_count;) {
+    const record = shared.get(at);
+    records.push(record);
+    at += 16 + record.data_size;
+  }
+  return records;
 }
 
 // The single-file page web/build writes beside the site.

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { nativeInfoJson, openImage, resultsDir, startPage } from './helpers.mjs';
+import { nativeInfoJson, openImage, resultsDir, startPage, trackRecords } from './helpers.mjs';
 
 let session;
 
@@ -64,7 +64,7 @@ function assertMapsMatch(drawn, doc) {
 
 describe('the track map', () => {
   test('the sample set: its 80 tracks drawn, the 84 past cylinder 39 named, the 36 whole runs of disk 1, records on focus', async () => {
-    const doc = nativeInfoJson(session.image('sample.d88'));
+    const doc = nativeInfoJson(session.image('sample.d88'), ['--tracks']);
     await openImage(session, 'sample.d88');
     const drawn = await drawnMaps();
     assertMapsMatch(drawn, doc);
@@ -122,16 +122,17 @@ describe('the track map', () => {
   });
 
   test('the costly image: 65,535 records of a track as d88info groups them, a page at a time, any record reached by its number', async () => {
-    const doc = nativeInfoJson(session.image('costly.d88'));
+    const doc = nativeInfoJson(session.image('costly.d88'), ['--tracks']);
     await openImage(session, 'costly.d88');
     assertMapsMatch(await drawnMaps(), doc);
     const { page } = session;
     await page.locator('button[data-track="1"]').focus();
     const track = doc.files[0].images[0].tracks[1];
-    assert.equal(track.records.length, 65535);
+    const records = trackRecords(doc.files[0], track);
+    assert.equal(records.length, 65535);
     assert.equal(await page.textContent('.track-records code'), track.records_text);
     const rows = () => page.$$eval('.record-table tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((c) => Number(c.textContent.replace(/,/g, '')))));
-    const expected = (from, to) => track.records.slice(from - 1, to).map((r, i) => [from + i, r.c, r.h, r.r, r.n, r.sector_count, r.data_size, r.data_in_file]);
+    const expected = (from, to) => records.slice(from - 1, to).map((r, i) => [from + i, r.c, r.h, r.r, r.n, r.sector_count, r.data_size, r.data_in_file]);
     const shownText = () => page.textContent('.track-detail .records-shown');
     await page.click('.track-detail button.list-records');
     await page.waitForFunction(() => document.querySelector('.records-shown')?.textContent.startsWith('Records 1 to'));

@@ -3,8 +3,8 @@
 // size, as the native tools read a file), and gives what d88info gathers
 // of the file as its JSON document, every track's records left out: a
 // file whose tracks name millions of records is summed up in a few
-// kilobytes. The gathered file stays in the instance, so that one track's
-// records are given when the page asks for them. The page makes one
+// kilobytes. The gathered file stays in the instance, open, so that one
+// track's records are read again when the page asks for them. The page makes one
 // instance per file: each instance cuts once, as a process would, and
 // holds one file's gathering.
 // What d88cut writes on standard output and standard error reaches the
@@ -106,7 +106,8 @@ const char* D88WebWords() {
 
 // Gathers the file at path as d88info does and gives its JSON document,
 // each track with its count of records and their text but without the
-// records themselves; the gathering is kept for D88WebTrackRecords.
+// records themselves; the gathering, and the file, are kept for
+// D88WebTrackRecords.
 const char* D88WebInspect(const char* path) {
   GatherFileInfo(path, &g_file);
   std::string out;
@@ -117,7 +118,9 @@ const char* D88WebInspect(const char* path) {
 
 // The records first to first + count - 1 of one track of the gathered
 // file's image at position (its place in "images"), as "records" of the
-// document lists them; [] where there is no such image, track or record.
+// document lists them, read again from the file: one walk of the track,
+// at most 65,535 records, whatever the file; [] where there is no such
+// image, track or record.
 const char* D88WebTrackRecords(int position, int track_index, int first, int count) {
   std::string out;
   JsonWriter writer = MakeJsonWriter(&out);

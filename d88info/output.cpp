@@ -1,0 +1,32 @@
+#include "d88info/output.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <string>
+
+#include "platform/platform.h"
+
+bool SinkWrite(OutputSink* sink, const char* text, std::size_t size) {
+  if (sink->failed) return false;
+  if (size == 0) return true;
+  errno = 0;
+  if (!platform::WriteText(sink->stream, text, size, platform::Encoding::kUtf8)) {
+    sink->failed = true;
+    sink->error = errno;
+  }
+  return !sink->failed;
+}
+
+void Put(TextOut* out, const std::string& piece) {
+  if (Stopped(*out)) return;
+  *out->text += piece;
+  if (out->sink != nullptr && out->text->size() >= kOutputBuffer) FlushOut(out);
+}
+
+void FlushOut(TextOut* out) {
+  if (out->sink == nullptr) return;
+  SinkWrite(out->sink, out->text->data(), out->text->size());
+  out->text->clear();
+}
+
+bool Stopped(const TextOut& out) { return out.sink != nullptr && out.sink->failed; }
