@@ -30,10 +30,10 @@
 #include <string>
 #include <vector>
 
-#include "builder/d88_builder.h"
-#include "builder/hostile_images.h"
-#include "builder/sample_set.h"
-#include "runner/process.h"
+#include "tests/builder/d88_builder.h"
+#include "tests/builder/hostile_images.h"
+#include "tests/builder/sample_set.h"
+#include "tests/runner/process.h"
 
 extern char** environ;
 

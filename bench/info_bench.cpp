@@ -21,11 +21,11 @@
 #include <thread>
 #include <vector>
 
-#include "builder/d88_builder.h"
-#include "builder/hostile_images.h"
-#include "builder/sample_set.h"
-#include "builder/shared_walks.h"
-#include "runner/process.h"
+#include "tests/builder/d88_builder.h"
+#include "tests/builder/hostile_images.h"
+#include "tests/builder/sample_set.h"
+#include "tests/builder/shared_walks.h"
+#include "tests/runner/process.h"
 
 namespace {
 

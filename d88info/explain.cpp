@@ -142,8 +142,7 @@ void ClassifyTrack(const ImageInfo& image, TrackInfo* track) {
   // What the records after the failure would make of it is not known.
   if (IsReadFailure(track->walk->stop)) {
     track->state = TrackState::kReadFailed;
-    track->note = RecordReadFailedWords(track->walk->record_count + 1,
-                                        track->walk->failure);
+    track->note = RecordReadFailedWords(track->walk->record_count + 1, track->walk->failure);
     return;
   }
   track->note = track->walk->short_words;

@@ -275,8 +275,8 @@ void AppendTrackMap(const ImageInfo& image, std::string* out) {
 }
 
 void WriteFileText(const FileInfo& file, const TextOptions& options, TextOut* out) {
-  Put(out, "file " + platform::PathText(file.path, platform::ShownTo::kPerson) + ": " + Plural(file.size, "byte") + ", " +
-               Plural(file.images_read, "image") + "\n");
+  Put(out, "file " + platform::PathText(file.path, platform::ShownTo::kPerson) + ": " +
+               Plural(file.size, "byte") + ", " + Plural(file.images_read, "image") + "\n");
   std::string lines;
   for (const ImageInfo& image : file.images) {
     if (Stopped(*out)) return;

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/d88_builder.h"
+#include "tests/builder/d88_builder.h"
 
 namespace fuzz_scratch {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "builder/d88_builder.h"
 #include "d88cut_version.h"
-#include "runner/process.h"
+#include "tests/builder/d88_builder.h"
 #include "tests/expected_text.h"
+#include "tests/runner/process.h"
 #include "tests/scenario.h"
 
 namespace {

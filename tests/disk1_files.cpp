@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "builder/sample_set.h"
-#include "runner/process.h"
+#include "tests/builder/sample_set.h"
 #include "tests/expected_text.h"
+#include "tests/runner/process.h"
 
 const std::vector<std::pair<std::string, int>>& CutLengths() {
   static const std::vector<std::pair<std::string, int>> lengths = {

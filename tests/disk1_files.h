@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "builder/d88_builder.h"
+#include "tests/builder/d88_builder.h"
 #include "tests/expected_text.h"
 
 using Files = std::map<std::string, Bytes>;

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "builder/d88_builder.h"
-#include "builder/sample_set.h"
-#include "runner/process.h"
+#include "tests/builder/d88_builder.h"
+#include "tests/builder/sample_set.h"
+#include "tests/runner/process.h"
 
 class Disk1InWorkTest : public ::testing::Test {
  protected:

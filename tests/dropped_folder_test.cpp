@@ -13,10 +13,10 @@
 #include <system_error>
 #include <vector>
 
-#include "builder/d88_builder.h"
 #include "platform/platform.h"
-#include "runner/process.h"
+#include "tests/builder/d88_builder.h"
 #include "tests/expected_text.h"
+#include "tests/runner/process.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "builder/d88_builder.h"
+#include "tests/builder/d88_builder.h"
 
 // Bytes from space-separated hex pairs, e.g. "82 f0 2e 0a".
 inline Bytes Hex(const std::string& pairs) {

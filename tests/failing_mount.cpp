@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/process.h"
+#include "tests/runner/process.h"
 
 std::string RangesText(const std::vector<ByteRange>& ranges) {
   std::string text;

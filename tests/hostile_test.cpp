@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "builder/hostile_images.h"
-#include "builder/sample_set.h"
-#include "runner/process.h"
+#include "tests/builder/hostile_images.h"
+#include "tests/builder/sample_set.h"
 #include "tests/disk1_files.h"
 #include "tests/expected_text.h"
+#include "tests/runner/process.h"
 #include "tests/scenario.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "builder/d88_builder.h"
-#include "builder/sample_set.h"
 #include "d88cut/d88cut.h"
-#include "runner/process.h"
+#include "tests/builder/d88_builder.h"
+#include "tests/builder/sample_set.h"
 #include "tests/expected_text.h"
+#include "tests/runner/process.h"
 #include "tests/scenario.h"
 
 namespace {

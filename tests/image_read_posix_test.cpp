@@ -21,13 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "builder/d88_builder.h"
-#include "builder/sample_set.h"
 #include "platform/platform.h"
-#include "runner/process.h"
+#include "tests/builder/d88_builder.h"
+#include "tests/builder/sample_set.h"
 #include "tests/disk1_files.h"
 #include "tests/expected_text.h"
 #include "tests/failing_mount.h"
+#include "tests/runner/process.h"
 
 namespace {
 

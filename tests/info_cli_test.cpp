@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "builder/d88_builder.h"
-#include "builder/damaged_disk.h"
-#include "builder/hostile_images.h"
-#include "builder/sample_set.h"
-#include "builder/shared_walks.h"
 #include "d88cut_version.h"
 #include "disk/d88_format.h"
-#include "runner/process.h"
+#include "tests/builder/d88_builder.h"
+#include "tests/builder/damaged_disk.h"
+#include "tests/builder/hostile_images.h"
+#include "tests/builder/sample_set.h"
+#include "tests/builder/shared_walks.h"
 #include "tests/disk1_files.h"
 #include "tests/expected_text.h"
+#include "tests/runner/process.h"
 
 namespace {
 

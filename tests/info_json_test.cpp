@@ -7,14 +7,14 @@
 #include <cstdio>
 #include <string>
 
-#include "builder/d88_builder.h"
-#include "builder/sample_set.h"
-#include "builder/shared_walks.h"
 #include "d88info/json_view.h"
 #include "d88info/json_writer.h"
 #include "d88info/model.h"
 #include "d88info/records.h"
-#include "runner/process.h"
+#include "tests/builder/d88_builder.h"
+#include "tests/builder/sample_set.h"
+#include "tests/builder/shared_walks.h"
+#include "tests/runner/process.h"
 
 namespace {
 

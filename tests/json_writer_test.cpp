@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include "builder/d88_builder.h"
 #include "d88info/json_writer.h"
 #include "d88info/output.h"
-#include "runner/process.h"
+#include "tests/builder/d88_builder.h"
+#include "tests/runner/process.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "builder/d88_builder.h"
-#include "builder/sample_set.h"
 #include "d88info/words.h"
 #include "disk/d88_format.h"
 #include "disk/d88_reader.h"
-#include "runner/process.h"
+#include "tests/builder/d88_builder.h"
+#include "tests/builder/sample_set.h"
+#include "tests/runner/process.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "builder/d88_builder.h"
-#include "builder/damaged_disk.h"
-#include "builder/sample_set.h"
-#include "runner/process.h"
+#include "tests/builder/d88_builder.h"
+#include "tests/builder/damaged_disk.h"
+#include "tests/builder/sample_set.h"
 #include "tests/disk1_files.h"
 #include "tests/disk1_fixture.h"
 #include "tests/expected_text.h"
+#include "tests/runner/process.h"
 #include "tests/scenario.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "runner/process.h"
 #include "tests/expected_text.h"
 #include "tests/failing_mount.h"
+#include "tests/runner/process.h"
 
 const char kImageArg[] = "@IMAGE";
 const char kToolArg[] = "@TOOL";

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/d88_builder.h"
+#include "tests/builder/d88_builder.h"
 #include "tests/disk1_files.h"
 #include "tests/failing_mount.h"
 

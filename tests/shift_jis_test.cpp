@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <string>
 
-#include "builder/sample_set.h"
 #include "platform/path_text.h"
 #include "platform/platform.h"
 #include "platform/utf8.h"
-#include "runner/process.h"
+#include "tests/builder/sample_set.h"
+#include "tests/runner/process.h"
 #include "tests/shift_jis_reference.h"
 
 namespace {

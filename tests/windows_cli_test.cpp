@@ -17,13 +17,13 @@
 #include <thread>
 #include <vector>
 
-#include "builder/d88_builder.h"
-#include "builder/sample_set.h"
 #include "d88cut_version.h"
-#include "runner/process.h"
-#include "runner/wide_path.h"
+#include "tests/builder/d88_builder.h"
+#include "tests/builder/sample_set.h"
 #include "tests/disk1_files.h"
 #include "tests/expected_text.h"
+#include "tests/runner/process.h"
+#include "tests/runner/wide_path.h"
 
 namespace {
 

@@ -24,11 +24,11 @@
 #include <thread>
 #include <vector>
 
-#include "builder/d88_builder.h"
 #include "platform/platform.h"
-#include "runner/process.h"
-#include "runner/wide_path.h"
+#include "tests/builder/d88_builder.h"
 #include "tests/expected_text.h"
+#include "tests/runner/process.h"
+#include "tests/runner/wide_path.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "builder/d88_builder.h"
-#include "builder/hostile_images.h"
-#include "builder/sample_set.h"
+#include "tests/builder/d88_builder.h"
+#include "tests/builder/hostile_images.h"
+#include "tests/builder/sample_set.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "builder/sample_set.h"
+#include "tests/builder/sample_set.h"
 
 #include <string>
 #include <vector>

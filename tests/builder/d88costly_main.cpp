@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "builder/hostile_images.h"
-#include "builder/shared_walks.h"
+#include "tests/builder/hostile_images.h"
+#include "tests/builder/shared_walks.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "builder/shared_walks.h"
+#include "tests/builder/shared_walks.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "builder/d88_builder.h"
-#include "builder/hostile_images.h"
+#include "tests/builder/d88_builder.h"
+#include "tests/builder/hostile_images.h"
 
 namespace {
 

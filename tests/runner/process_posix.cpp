@@ -1,4 +1,4 @@
-#include "runner/process.h"
+#include "tests/runner/process.h"
 
 #include <dirent.h>
 #include <fcntl.h>

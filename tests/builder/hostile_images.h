@@ -1,13 +1,13 @@
 // Malformed and costly D88 files shared by the tests, the fuzz seeds and
 // the benchmark.
-#ifndef D88CUT_BUILDER_HOSTILE_IMAGES_H_
-#define D88CUT_BUILDER_HOSTILE_IMAGES_H_
+#ifndef D88CUT_TESTS_BUILDER_HOSTILE_IMAGES_H_
+#define D88CUT_TESTS_BUILDER_HOSTILE_IMAGES_H_
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "builder/d88_builder.h"
+#include "tests/builder/d88_builder.h"
 
 struct NamedImage {
   std::string name;
@@ -41,4 +41,4 @@ Bytes BuildBeyondRecordCapDisk1();
 // A small corpus of malformed files that must be handled without harm.
 std::vector<NamedImage> HostileImages();
 
-#endif  // D88CUT_BUILDER_HOSTILE_IMAGES_H_
+#endif  // D88CUT_TESTS_BUILDER_HOSTILE_IMAGES_H_

@@ -5,13 +5,13 @@
 // disk_size reaches a header past the block (a "bounce") that steps back
 // with a negative disk_size to the next front, so that every front's
 // entries name the block and the scan counts 64 headers.
-#ifndef D88CUT_BUILDER_SHARED_WALKS_H_
-#define D88CUT_BUILDER_SHARED_WALKS_H_
+#ifndef D88CUT_TESTS_BUILDER_SHARED_WALKS_H_
+#define D88CUT_TESTS_BUILDER_SHARED_WALKS_H_
 
 #include <cstdint>
 #include <functional>
 
-#include "builder/d88_builder.h"
+#include "tests/builder/d88_builder.h"
 
 // What track t of front k names: an offset in the block, or -1 for an
 // entry of 0.
@@ -54,4 +54,4 @@ Bytes BuildOverlappingImages();
 // block, each shared.
 Bytes BuildRecordAtEveryByte();
 
-#endif  // D88CUT_BUILDER_SHARED_WALKS_H_
+#endif  // D88CUT_TESTS_BUILDER_SHARED_WALKS_H_

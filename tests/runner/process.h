@@ -1,12 +1,12 @@
 // Runs a built program as a child process in a directory of the test's
 // choosing and collects its exit status and both output streams.
-#ifndef D88CUT_RUNNER_PROCESS_H_
-#define D88CUT_RUNNER_PROCESS_H_
+#ifndef D88CUT_TESTS_RUNNER_PROCESS_H_
+#define D88CUT_TESTS_RUNNER_PROCESS_H_
 
 #include <string>
 #include <vector>
 
-#include "builder/d88_builder.h"
+#include "tests/builder/d88_builder.h"
 
 struct RunOptions {
   std::string cwd;
@@ -100,4 +100,4 @@ std::vector<std::string> ProgramCommand(const std::string& program,
                                         const std::vector<std::string>& args,
                                         std::vector<std::string>* settings);
 
-#endif  // D88CUT_RUNNER_PROCESS_H_
+#endif  // D88CUT_TESTS_RUNNER_PROCESS_H_

@@ -1,12 +1,12 @@
 // The synthetic four-disk sample set: disks 1 to 4, each a 2D image of
 // cylinders 0 to 39, heads 0 and 1, sectors R 1 to 16 of 256 bytes, with
 // deterministic contents that differ from sector to sector.
-#ifndef D88CUT_BUILDER_SAMPLE_SET_H_
-#define D88CUT_BUILDER_SAMPLE_SET_H_
+#ifndef D88CUT_TESTS_BUILDER_SAMPLE_SET_H_
+#define D88CUT_TESTS_BUILDER_SAMPLE_SET_H_
 
 #include <cstdint>
 
-#include "builder/d88_builder.h"
+#include "tests/builder/d88_builder.h"
 
 constexpr std::int32_t kSampleCylinders = 40;
 constexpr std::int32_t kSampleSectors = 16;
@@ -41,4 +41,4 @@ Bytes BuildSampleSet();
 // that leads no character, and a lead byte at the title's end.
 Bytes BuildShiftJisTitledSet();
 
-#endif  // D88CUT_BUILDER_SAMPLE_SET_H_
+#endif  // D88CUT_TESTS_BUILDER_SAMPLE_SET_H_

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "builder/d88_builder.h"
-#include "builder/damaged_disk.h"
-#include "builder/sample_set.h"
+#include "tests/builder/d88_builder.h"
+#include "tests/builder/damaged_disk.h"
+#include "tests/builder/sample_set.h"
 
 int main(int argc, char** argv) {
   const bool damaged = argc == 3 && std::strcmp(argv[1], "--damaged") == 0;

@@ -1,6 +1,6 @@
-#include "builder/hostile_images.h"
+#include "tests/builder/hostile_images.h"
 
-#include "builder/sample_set.h"
+#include "tests/builder/sample_set.h"
 
 namespace {
 

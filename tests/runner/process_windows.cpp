@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/process.h"
-#include "runner/wide_path.h"
+#include "tests/runner/process.h"
+#include "tests/runner/wide_path.h"
 
 std::wstring Widen(const std::string& utf8) {
   if (utf8.empty()) return std::wstring();

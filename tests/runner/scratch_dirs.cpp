@@ -2,8 +2,8 @@
 // system-specific MakeTempDir and RemoveTree.
 #include <string>
 
-#include "builder/d88_builder.h"
-#include "runner/process.h"
+#include "tests/builder/d88_builder.h"
+#include "tests/runner/process.h"
 
 Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 

@@ -1,7 +1,7 @@
 // Builds D88 files field by field for tests and the demo, consistent or
 // not: every count, size, ID, order and offset can be set by hand.
-#ifndef D88CUT_BUILDER_D88_BUILDER_H_
-#define D88CUT_BUILDER_D88_BUILDER_H_
+#ifndef D88CUT_TESTS_BUILDER_D88_BUILDER_H_
+#define D88CUT_TESTS_BUILDER_D88_BUILDER_H_
 
 #include <cstdint>
 #include <map>
@@ -77,4 +77,4 @@ Bytes ReadBytes(const std::string& path);
 bool WriteSparseD88(const std::string& path, std::int64_t size, std::int64_t image_at,
                     const Bytes& image);
 
-#endif  // D88CUT_BUILDER_D88_BUILDER_H_
+#endif  // D88CUT_TESTS_BUILDER_D88_BUILDER_H_

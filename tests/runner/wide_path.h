@@ -1,11 +1,11 @@
 // Paths on Windows: the tests keep them as UTF-8 and hand them to the
 // system's wide functions converted to UTF-16.
-#ifndef D88CUT_RUNNER_WIDE_PATH_H_
-#define D88CUT_RUNNER_WIDE_PATH_H_
+#ifndef D88CUT_TESTS_RUNNER_WIDE_PATH_H_
+#define D88CUT_TESTS_RUNNER_WIDE_PATH_H_
 
 #include <string>
 
-#include "runner/process.h"
+#include "tests/runner/process.h"
 
 std::wstring Widen(const std::string& utf8);
 
@@ -16,4 +16,4 @@ std::wstring Widen(const std::string& utf8);
 RunResult RunProgramWithArguments(const std::string& program, const std::wstring& arguments,
                                   const RunOptions& options);
 
-#endif  // D88CUT_RUNNER_WIDE_PATH_H_
+#endif  // D88CUT_TESTS_RUNNER_WIDE_PATH_H_

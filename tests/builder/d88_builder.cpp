@@ -1,4 +1,4 @@
-#include "builder/d88_builder.h"
+#include "tests/builder/d88_builder.h"
 
 #include <algorithm>
 #include <cstdio>

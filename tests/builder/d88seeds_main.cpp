@@ -4,8 +4,8 @@
 #include <iterator>
 #include <string>
 
-#include "builder/hostile_images.h"
-#include "builder/sample_set.h"
+#include "tests/builder/hostile_images.h"
+#include "tests/builder/sample_set.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,6 +1,6 @@
-#include "builder/damaged_disk.h"
+#include "tests/builder/damaged_disk.h"
 
-#include "builder/sample_set.h"
+#include "tests/builder/sample_set.h"
 
 BuiltImage DamagedDisk1() {
   BuiltImage image = SampleDisk(1);
