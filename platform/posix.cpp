@@ -27,11 +27,13 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "platform/language.h"
 #include "platform/platform.h"
 #include "platform/temp_name.h"
 
@@ -529,6 +531,10 @@ bool WriteText(std::FILE* stream, const char* text, std::size_t count, Encoding 
 bool FlushText(std::FILE* stream) { return std::fflush(stream) == 0; }
 
 std::string ErrorWords(int error) { return std::strerror(error); }
+
+Language UserLanguage() {
+  return LanguageOfSettings(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+}
 
 // A name may hold any byte but the slash.
 bool BackslashOnlySeparates() { return false; }

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/language.h"
 #include "platform/platform.h"
 #include "platform/temp_name.h"
 
@@ -742,6 +743,11 @@ bool WriteText(std::FILE* stream, const char* text, std::size_t count, Encoding 
 std::string ErrorWords(int error) {
   if (error == EBUSY) return "in use by another program";
   return std::strerror(error);
+}
+
+Language UserLanguage() {
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? Language::kJapanese
+                                                                    : Language::kEnglish;
 }
 
 // No Windows name holds a backslash; every path comes from the wide
