@@ -72,6 +72,8 @@ function pageDriver(page, { choose, close }) {
     goto: (url) => page.goto(url),
     reload: () => page.reload(),
     evaluate: (fn, arg) => page.evaluate(callText(fn, arg)),
+    // A click as the user's input gives it, not one made inside the page.
+    click: (selector) => page.click(selector),
     choose,
     screenshot: (file) => page.screenshot({ path: file, fullPage: true }),
     close,
@@ -152,6 +154,9 @@ async function webkitDriver() {
     goto: (address) => driver.get(address),
     reload: () => driver.navigate().refresh(),
     evaluate,
+    async click(selector) {
+      await (await driver.findElement(By.css(selector))).click();
+    },
     async choose(selector, paths) {
       await (await driver.findElement(By.css(selector))).sendKeys(paths.join('\n'));
     },
