@@ -2,7 +2,7 @@
 // works offline after its first visit. Its list of files and the name of
 // its cache are written by web/build; a new build is a new cache.
 const CACHE = '@D88WEB_CACHE@';
-const FILES = @D88WEB_FILES@;
+const FILES = ['@D88WEB_FILES@'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
