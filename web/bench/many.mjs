@@ -60,10 +60,20 @@ function choice(dir, kinds, count) {
 function watch() {
   const seen = { choice: null, end: null, state: null, click: null, worst: 0, over: 0 };
   window.d88Bench = seen;
-  document.querySelector('#d88-file').addEventListener('change', () => { seen.choice ??= performance.now(); }, { capture: true });
-  window.addEventListener('click', (event) => {
-    if (event.target.closest?.('#cancel')) seen.click ??= event.timeStamp;
-  }, { capture: true });
+  document.querySelector('#d88-file').addEventListener(
+    'change',
+    () => {
+      seen.choice ??= performance.now();
+    },
+    { capture: true },
+  );
+  window.addEventListener(
+    'click',
+    (event) => {
+      if (event.target.closest?.('#cancel')) seen.click ??= event.timeStamp;
+    },
+    { capture: true },
+  );
   new MutationObserver(() => {
     const { state } = document.body.dataset;
     if (seen.choice !== null && seen.end === null && ['done', 'cancelled', 'error'].includes(state)) {
@@ -138,11 +148,16 @@ function statusField(pid, field) {
 // process that ends before the last reading.
 function memoryWatch() {
   for (const pid of browserProcesses()) {
-    try { fs.writeFileSync(`/proc/${pid}/clear_refs`, '5'); } catch { /* gone, or not ours to reset */ }
+    try {
+      fs.writeFileSync(`/proc/${pid}/clear_refs`, '5');
+    } catch {
+      /* gone, or not ours to reset */
+    }
   }
   let largest = 0;
   const read = () => {
-    for (const pid of browserProcesses()) largest = Math.max(largest, statusField(pid, 'VmRSS'), statusField(pid, 'VmHWM'));
+    for (const pid of browserProcesses())
+      largest = Math.max(largest, statusField(pid, 'VmRSS'), statusField(pid, 'VmHWM'));
   };
   const timer = setInterval(read, 100);
   return () => {
@@ -160,13 +175,25 @@ async function run(engine, origin, files, { cancelAt = null } = {}) {
     const peak = memoryWatch();
     await browser.choose('#d88-file', files);
     if (cancelAt !== null) {
-      await waitInPage(browser, (share) => {
-        const progress = document.querySelector('#progress');
-        return progress.max > 0 && progress.value / progress.max >= share;
-      }, cancelAt, TIMEOUT, 'a third of the files read');
+      await waitInPage(
+        browser,
+        (share) => {
+          const progress = document.querySelector('#progress');
+          return progress.max > 0 && progress.value / progress.max >= share;
+        },
+        cancelAt,
+        TIMEOUT,
+        'a third of the files read',
+      );
       await browser.click('#cancel');
     }
-    const seen = await waitInPage(browser, () => (window.d88Bench.end !== null ? window.d88Bench : null), null, TIMEOUT, `${files.length} files`);
+    const seen = await waitInPage(
+      browser,
+      () => (window.d88Bench.end !== null ? window.d88Bench : null),
+      null,
+      TIMEOUT,
+      `${files.length} files`,
+    );
     return {
       state: seen.state,
       seconds: (seen.end - seen.choice) / 1000,
@@ -199,10 +226,26 @@ try {
     const ratio = many.seconds / few.seconds;
     const worst = Math.max(few.worst, many.worst);
     const checks = [
-      ['60 files / 15', ratio <= GOALS.ratio, `${few.seconds.toFixed(2)} s, ${many.seconds.toFixed(2)} s: ${ratio.toFixed(2)}x (at most ${GOALS.ratio}x)`],
-      ['longest gap', worst <= GOALS.gap, `${worst.toFixed(0)} ms (15: ${few.worst.toFixed(0)} ms, 60: ${many.worst.toFixed(0)} ms, ${many.over} over 200 ms; at most ${GOALS.gap} ms)`],
-      ['Cancel', cancelled.state === 'cancelled' && cancelled.cancel <= GOALS.cancel, `${cancelled.cancel === null ? 'no click seen' : `${cancelled.cancel.toFixed(0)} ms`} to "${cancelled.state}" (at most ${GOALS.cancel} ms)`],
-      ['largest process', many.largest < GOALS.largest, `${(many.largest / MB).toFixed(0)} MB at 60 files, ${(few.largest / MB).toFixed(0)} MB at 15 (under ${GOALS.largest / MB} MB)`],
+      [
+        '60 files / 15',
+        ratio <= GOALS.ratio,
+        `${few.seconds.toFixed(2)} s, ${many.seconds.toFixed(2)} s: ${ratio.toFixed(2)}x (at most ${GOALS.ratio}x)`,
+      ],
+      [
+        'longest gap',
+        worst <= GOALS.gap,
+        `${worst.toFixed(0)} ms (15: ${few.worst.toFixed(0)} ms, 60: ${many.worst.toFixed(0)} ms, ${many.over} over 200 ms; at most ${GOALS.gap} ms)`,
+      ],
+      [
+        'Cancel',
+        cancelled.state === 'cancelled' && cancelled.cancel <= GOALS.cancel,
+        `${cancelled.cancel === null ? 'no click seen' : `${cancelled.cancel.toFixed(0)} ms`} to "${cancelled.state}" (at most ${GOALS.cancel} ms)`,
+      ],
+      [
+        'largest process',
+        many.largest < GOALS.largest,
+        `${(many.largest / MB).toFixed(0)} MB at 60 files, ${(few.largest / MB).toFixed(0)} MB at 15 (under ${GOALS.largest / MB} MB)`,
+      ],
     ];
     for (const [what, ok, figures] of checks) {
       met &&= ok && few.state === 'done' && many.state === 'done';
@@ -213,5 +256,7 @@ try {
   await server.close();
   fs.rmSync(dir, { recursive: true, force: true });
 }
-console.log('one run each, a fresh browser for each; times in the page from the choice\'s event to its last word; largest process: peak resident memory');
+console.log(
+  "one run each, a fresh browser for each; times in the page from the choice's event to its last word; largest process: peak resident memory",
+);
 process.exit(met ? 0 : 1);

@@ -55,7 +55,8 @@ function newOverview(total) {
   section.append(element('h2', { id: 'overview-heading' }, `The ${count(total, 'file', 'files')} at a glance`));
   const table = element('table', { class: 'overview' });
   const head = element('tr');
-  for (const name of ['File', 'Verdicts', 'Files of disk 1 ready', 'State']) head.append(element('th', { scope: 'col' }, name));
+  for (const name of ['File', 'Verdicts', 'Files of disk 1 ready', 'State'])
+    head.append(element('th', { scope: 'col' }, name));
   table.append(element('thead'), element('tbody'));
   table.tHead.append(head);
   section.append(table);
@@ -106,7 +107,12 @@ function fillOverview(entry, summary) {
 }
 
 function newEntry(file, position, body) {
-  const article = element('article', { class: 'file-result', 'data-name': file.name, 'data-stage': 'waiting', 'aria-labelledby': `file-${position}-heading` });
+  const article = element('article', {
+    class: 'file-result',
+    'data-name': file.name,
+    'data-stage': 'waiting',
+    'aria-labelledby': `file-${position}-heading`,
+  });
   const heading = element('h2', { id: `file-${position}-heading`, tabindex: -1 });
   heading.append(named(file.name), ' ', element('span', { class: 'file-size' }, bytes(file.size)));
   const stage = element('p', { class: 'file-stage' }, 'Waiting');
@@ -118,7 +124,19 @@ function newEntry(file, position, body) {
   article.append(heading, stage, skip, summary, files, images, output);
   results.append(article);
   return {
-    file, position, article, stage, skip, summary, files, images, output, cut: null, doc: null, key: 0, row: body ? overviewRow(body, { file, position }) : null,
+    file,
+    position,
+    article,
+    stage,
+    skip,
+    summary,
+    files,
+    images,
+    output,
+    cut: null,
+    doc: null,
+    key: 0,
+    row: body ? overviewRow(body, { file, position }) : null,
   };
 }
 
@@ -133,7 +151,10 @@ function setStage(entry, stage, text) {
 
 // The ZIP's entries in the order of the table: the cut list's.
 function zipOf(summary) {
-  return zipSync(Object.fromEntries(summary.files.rows.filter((row) => row.bytes).map((row) => [row.name, row.bytes])), { level: 6 });
+  return zipSync(
+    Object.fromEntries(summary.files.rows.filter((row) => row.bytes).map((row) => [row.name, row.bytes])),
+    { level: 6 },
+  );
 }
 
 function render(entry, words, { cancelled = false } = {}) {
@@ -144,7 +165,12 @@ function render(entry, words, { cancelled = false } = {}) {
   fillOverview(entry, summary);
   if (entry.doc) {
     const mapId = `file-${entry.position}-map`;
-    renderImages(entry.images, summary, (image, track, first, n) => engine.records(entry.key, entry.file, image, track, first, n), mapId);
+    renderImages(
+      entry.images,
+      summary,
+      (image, track, first, n) => engine.records(entry.key, entry.file, image, track, first, n),
+      mapId,
+    );
     entry.skip.hidden = !entry.images.querySelector(`#${mapId}`);
   }
 }
@@ -185,7 +211,11 @@ async function readOne(entry, total, mine, chosenMark) {
   entry.words = words;
   const { file } = entry;
   if (entry.folder) {
-    setStage(entry, 'refused', `Not read: ${file.name} is a folder. Drop or choose the D88 files in it, not the folder.`);
+    setStage(
+      entry,
+      'refused',
+      `Not read: ${file.name} is a folder. Drop or choose the D88 files in it, not the folder.`,
+    );
     return;
   }
   keys += 1;
@@ -218,7 +248,8 @@ async function readOne(entry, total, mine, chosenMark) {
 function finalText(entries) {
   const failed = entries.filter((entry) => entry.article.dataset.stage !== 'done').length;
   const total = entries.length;
-  if (total === 1) return failed ? `Done, but ${entries[0].file.name} could not be read.` : `Done: ${entries[0].file.name} read.`;
+  if (total === 1)
+    return failed ? `Done, but ${entries[0].file.name} could not be read.` : `Done: ${entries[0].file.name} read.`;
   if (!failed) return `Done: all ${count(total, 'file', 'files')} read.`;
   return `Done: ${total - failed} of ${count(total, 'file', 'files')} read; ${failed} could not be.`;
 }
@@ -274,9 +305,12 @@ async function readAll(items, chosenMark) {
   }
   if (stopped?.kind === 'cancel') {
     const read = entries.filter((entry) => entry.article.dataset.stage === 'done').length;
-    setState('cancelled', entries.length === 1
-      ? `Cancelled before ${entries[0].file.name} was read to the end.`
-      : `Cancelled: ${read} of ${count(entries.length, 'file', 'files')} read.`);
+    setState(
+      'cancelled',
+      entries.length === 1
+        ? `Cancelled before ${entries[0].file.name} was read to the end.`
+        : `Cancelled: ${read} of ${count(entries.length, 'file', 'files')} read.`,
+    );
   } else if (stopped?.kind === 'load') {
     setState('error', loadText(stopped));
     retryButton.hidden = false;

@@ -50,24 +50,30 @@ export function createEngine() {
     });
     state.ready.catch(() => {});
     current = state;
-    compile().then((module) => {
-      if (current !== state) return;
-      try {
-        state.worker = newWorker();
-      } catch (error) {
-        fail(state, new EngineError('load', `the page's worker could not be started: ${reasonOf(error)}`));
-        return;
-      }
-      state.worker.addEventListener('error', (event) => {
-        event.preventDefault();
-        const detail = event.message || 'its script did not load';
-        fail(state, state.started
-          ? new EngineError('worker', `the page's worker failed (${detail})`)
-          : new EngineError('load', `the page's worker could not be loaded: ${detail}`));
-      });
-      state.worker.addEventListener('message', (event) => receive(state, event.data));
-      state.worker.postMessage({ type: 'module', module });
-    }, (error) => fail(state, error));
+    compile().then(
+      (module) => {
+        if (current !== state) return;
+        try {
+          state.worker = newWorker();
+        } catch (error) {
+          fail(state, new EngineError('load', `the page's worker could not be started: ${reasonOf(error)}`));
+          return;
+        }
+        state.worker.addEventListener('error', (event) => {
+          event.preventDefault();
+          const detail = event.message || 'its script did not load';
+          fail(
+            state,
+            state.started
+              ? new EngineError('worker', `the page's worker failed (${detail})`)
+              : new EngineError('load', `the page's worker could not be loaded: ${detail}`),
+          );
+        });
+        state.worker.addEventListener('message', (event) => receive(state, event.data));
+        state.worker.postMessage({ type: 'module', module });
+      },
+      (error) => fail(state, error),
+    );
     return state;
   }
 
@@ -86,7 +92,10 @@ export function createEngine() {
     if (message.type === 'started') {
       state.started = true;
       if (message.build !== BUILD) {
-        fail(state, new EngineError('update', 'a newer version of this page has been installed, and this copy of it is older'));
+        fail(
+          state,
+          new EngineError('update', 'a newer version of this page has been installed, and this copy of it is older'),
+        );
       }
       return;
     }
@@ -127,42 +136,48 @@ export function createEngine() {
     // the cut has run; yields d88info's document as text.
     open(key, file, { onStage, onCut }) {
       const state = session();
-      return state.ready.then(() => new Promise((resolve, reject) => {
-        state.files.set(key, file);
-        state.pending.set(key, {
-          reject,
-          receive(message) {
-            if (message.type === 'stage') onStage(message.stage);
-            else if (message.type === 'cut') onCut(message);
-            else if (message.type === 'info') {
-              state.pending.delete(key);
-              resolve(message.doc);
-            } else if (message.type === 'failed') {
-              state.pending.delete(key);
-              reject(runError(message));
-            }
-          },
-        });
-        state.worker.postMessage({ type: 'open', key, file });
-      }));
+      return state.ready.then(
+        () =>
+          new Promise((resolve, reject) => {
+            state.files.set(key, file);
+            state.pending.set(key, {
+              reject,
+              receive(message) {
+                if (message.type === 'stage') onStage(message.stage);
+                else if (message.type === 'cut') onCut(message);
+                else if (message.type === 'info') {
+                  state.pending.delete(key);
+                  resolve(message.doc);
+                } else if (message.type === 'failed') {
+                  state.pending.delete(key);
+                  reject(runError(message));
+                }
+              },
+            });
+            state.worker.postMessage({ type: 'open', key, file });
+          }),
+      );
     },
 
     // count records of a track of the file read under key, from first.
     records(key, file, image, track, first, count) {
       const state = session();
       const id = `records:${key}:${image}:${track}:${first}`;
-      return state.ready.then(() => new Promise((resolve, reject) => {
-        state.files.set(key, file);
-        state.pending.set(id, {
-          reject,
-          receive(message) {
-            state.pending.delete(id);
-            if (message.type === 'records') resolve(message.records);
-            else reject(runError(message));
-          },
-        });
-        state.worker.postMessage({ type: 'records', key: id, fileKey: key, file, image, track, first, count });
-      }));
+      return state.ready.then(
+        () =>
+          new Promise((resolve, reject) => {
+            state.files.set(key, file);
+            state.pending.set(id, {
+              reject,
+              receive(message) {
+                state.pending.delete(id);
+                if (message.type === 'records') resolve(message.records);
+                else reject(runError(message));
+              },
+            });
+            state.worker.postMessage({ type: 'records', key: id, fileKey: key, file, image, track, first, count });
+          }),
+      );
     },
 
     busy() {

@@ -51,12 +51,19 @@ export function renderSummary(section, summary, { fileName, isFirst, onDownloadA
     section.append(element('p', { class: 'what not-d88' }, `Not a D88 file: ${summary.notD88}.`));
   } else {
     const images = summary.groups.length;
-    section.append(element('p', { class: 'what' }, images ? `A D88 file of ${count(images, 'image', 'images')}` : 'No image'));
+    section.append(
+      element('p', { class: 'what' }, images ? `A D88 file of ${count(images, 'image', 'images')}` : 'No image'),
+    );
   }
   if (summary.groups.length && !summary.notD88) section.append(verdictList(summary));
   if (beyondRecordCap(summary)) {
-    section.append(element('p', { class: 'cap' },
-      'd88info keeps a bounded number of records of a file, and this file\'s tracks name more: its images are not inspected, so they have no facts or map here. d88cut\'s verdicts and files above are complete.'));
+    section.append(
+      element(
+        'p',
+        { class: 'cap' },
+        "d88info keeps a bounded number of records of a file, and this file's tracks name more: its images are not inspected, so they have no facts or map here. d88cut's verdicts and files above are complete.",
+      ),
+    );
   }
   if (summary.facts.length) {
     const list = element('ul', { class: 'file-facts' });
@@ -69,7 +76,11 @@ export function renderSummary(section, summary, { fileName, isFirst, onDownloadA
     section.append(line);
     if (!files.written) return;
     const zipName = `${fileName}-files.zip`;
-    const button = element('button', { type: 'button', class: 'download-all' }, `Download ${files.written === files.total ? 'all' : `the ${files.written}`} as `);
+    const button = element(
+      'button',
+      { type: 'button', class: 'download-all' },
+      `Download ${files.written === files.total ? 'all' : `the ${files.written}`} as `,
+    );
     button.append(named(zipName));
     if (isFirst) button.id = 'download-all';
     button.addEventListener('click', () => onDownloadAll(zipName));
@@ -89,7 +100,9 @@ function reasonCell(row, summary, cancelled) {
     return cell;
   }
   const { sectors_read: read, sectors_wanted: wanted } = row.cut;
-  cell.append(element('span', { class: 'plain' }, `d88cut could read ${read} of its ${count(wanted, 'sector', 'sectors')}. `));
+  cell.append(
+    element('span', { class: 'plain' }, `d88cut could read ${read} of its ${count(wanted, 'sector', 'sectors')}. `),
+  );
   cell.append(element('span', { class: 'tool-reason' }, `d88info: ${row.cut.reason_text}`));
   return cell;
 }
@@ -105,7 +118,13 @@ export function renderFiles(section, summary, urlOf, { cancelled = false } = {})
   const table = element('table', { class: 'file-list' });
   // The files of the cut list in cut order: the program, then the music.
   const names = files.rows.slice(0, files.total).map((row) => row.name);
-  table.append(element('caption', {}, `${names[0]} is the program, ${names[1]} to ${names[names.length - 1]} the music; each name is a download.`));
+  table.append(
+    element(
+      'caption',
+      {},
+      `${names[0]} is the program, ${names[1]} to ${names[names.length - 1]} the music; each name is a download.`,
+    ),
+  );
   const head = element('tr');
   const missing = files.rows.some((row) => !row.bytes);
   const columns = ['File', 'What it is', 'Size', ...(missing ? ['Why it was not written'] : [])];
@@ -116,14 +135,18 @@ export function renderFiles(section, summary, urlOf, { cancelled = false } = {})
     const tr = element('tr');
     const name = element('td');
     if (row.bytes) {
-      name.append(element('a', { href: urlOf(row.name, row.bytes), download: row.name, 'data-file': row.name }, row.name));
+      name.append(
+        element('a', { href: urlOf(row.name, row.bytes), download: row.name, 'data-file': row.name }, row.name),
+      );
     } else {
       name.textContent = row.name;
       tr.dataset.missing = row.name;
       tr.className = 'missing';
     }
     tr.append(name, element('td', {}, row.meaning || ''));
-    tr.append(element('td', { class: row.bytes ? 'size' : 'size none' }, row.bytes ? bytes(row.bytes.length) : 'not written'));
+    tr.append(
+      element('td', { class: row.bytes ? 'size' : 'size none' }, row.bytes ? bytes(row.bytes.length) : 'not written'),
+    );
     if (missing) tr.append(row.bytes ? element('td') : reasonCell(row, summary, cancelled));
     table.tBodies[0].append(tr);
   }
@@ -165,7 +188,9 @@ export function renderImages(section, summary, fetchRecords, mapId) {
   if (!summary.inspected || !summary.images.length) return;
   const holder = summary.notD88 ? element('details', { class: 'not-d88-images' }) : section;
   if (summary.notD88) {
-    holder.append(element('summary', {}, `What d88info reads into it as D88: ${count(summary.images.length, 'image', 'images')}`));
+    holder.append(
+      element('summary', {}, `What d88info reads into it as D88: ${count(summary.images.length, 'image', 'images')}`),
+    );
     section.append(holder);
   }
   let mapped = false;
@@ -182,8 +207,9 @@ export function renderImages(section, summary, fetchRecords, mapId) {
       const figure = element('figure', { class: 'map', tabindex: -1 });
       if (!mapped) figure.id = mapId;
       mapped = true;
-      drawMap(figure, mapModel(image, summary.vocabulary), `Track map of image ${image.index}`,
-        (track, first, n) => fetchRecords(image.position, track, first, n));
+      drawMap(figure, mapModel(image, summary.vocabulary), `Track map of image ${image.index}`, (track, first, n) =>
+        fetchRecords(image.position, track, first, n),
+      );
       article.append(figure);
     }
     holder.append(article);

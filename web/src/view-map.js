@@ -22,7 +22,9 @@ function cellLabel(cell) {
     said.unread ||= !run.read;
     runs.set(run.name, said);
   }
-  const words = [...runs].map(([name, { legend, unread }]) => `${name}, ${legend}${unread ? ', not all delivered by the reader' : ''}`);
+  const words = [...runs].map(
+    ([name, { legend, unread }]) => `${name}, ${legend}${unread ? ', not all delivered by the reader' : ''}`,
+  );
   return `${trackName(cell)}: ${cell.legend}${words.length ? `; ${words.join('; ')}` : ''}`;
 }
 
@@ -55,7 +57,10 @@ function legendList(model) {
   for (const line of model.stateLegend) {
     if (!line.count) continue;
     const item = element('li');
-    item.append(element('span', { class: `swatch state-${line.key}`, 'aria-hidden': 'true' }, line.mark), ` ${line.legend}: ${number(line.count)}`);
+    item.append(
+      element('span', { class: `swatch state-${line.key}`, 'aria-hidden': 'true' }, line.mark),
+      ` ${line.legend}: ${number(line.count)}`,
+    );
     list.append(item);
   }
   for (const line of model.outcomeLegend) {
@@ -78,8 +83,11 @@ function legendList(model) {
 function pastNote(model) {
   const { past } = model;
   if (!past) return null;
-  return element('p', { class: 'map-past' },
-    `Tracks ${past.firstTrack} to ${past.lastTrack} (cylinders ${past.firstCylinder} to ${past.lastCylinder}) lie past the last cylinder this disk uses and are not drawn: ${past.reasons.join(', ')}.`);
+  return element(
+    'p',
+    { class: 'map-past' },
+    `Tracks ${past.firstTrack} to ${past.lastTrack} (cylinders ${past.firstCylinder} to ${past.lastCylinder}) lie past the last cylinder this disk uses and are not drawn: ${past.reasons.join(', ')}.`,
+  );
 }
 
 function runLine(run) {
@@ -97,12 +105,22 @@ function recordTable(cell, records, from) {
   const table = element('table', { class: 'record-table' });
   table.append(element('caption', {}, `Records of track ${cell.index}, in stored order`));
   const head = element('tr');
-  for (const name of ['#', 'C', 'H', 'R', 'N', 'Sector count', 'Data size', 'In the file']) head.append(element('th', { scope: 'col' }, name));
+  for (const name of ['#', 'C', 'H', 'R', 'N', 'Sector count', 'Data size', 'In the file'])
+    head.append(element('th', { scope: 'col' }, name));
   table.append(element('thead'), element('tbody'));
   table.tHead.append(head);
   records.forEach((record, i) => {
     const row = element('tr');
-    for (const value of [from + i + 1, record.c, record.h, record.r, record.n, record.sector_count, record.data_size, record.data_in_file]) {
+    for (const value of [
+      from + i + 1,
+      record.c,
+      record.h,
+      record.r,
+      record.n,
+      record.sector_count,
+      record.data_size,
+      record.data_in_file,
+    ]) {
       row.append(element('td', {}, number(value)));
     }
     table.tBodies[0].append(row);
@@ -114,7 +132,11 @@ function recordsPart(cell, fetchRecords) {
   const part = element('div', { class: 'records' });
   const total = cell.record_count;
   if (!total) return part;
-  const list = element('button', { type: 'button', class: 'list-records' }, `List the ${count(total, 'record', 'records')}`);
+  const list = element(
+    'button',
+    { type: 'button', class: 'list-records' },
+    `List the ${count(total, 'record', 'records')}`,
+  );
   const shown = element('p', { class: 'records-shown', 'aria-live': 'polite' });
   const holder = element('div', { class: 'record-page' });
   const nav = element('div', { class: 'record-nav', hidden: '' });
@@ -166,7 +188,10 @@ function recordsPart(cell, fetchRecords) {
 function showDetail(detail, cell, fetchRecords) {
   detail.replaceChildren(element('p', { class: 'track-title' }, trackName(cell)));
   const state = element('p', { class: 'track-state' });
-  state.append(element('span', { class: `swatch state-${cell.state}`, 'aria-hidden': 'true' }, cell.mark), ` ${cell.legend}`);
+  state.append(
+    element('span', { class: `swatch state-${cell.state}`, 'aria-hidden': 'true' }, cell.mark),
+    ` ${cell.legend}`,
+  );
   detail.append(state);
   if (cell.note) detail.append(element('p', { class: 'track-note' }, cell.note));
   if (cell.records_text !== null && cell.records_text !== undefined) {
@@ -177,7 +202,7 @@ function showDetail(detail, cell, fetchRecords) {
   if (cell.runs.length) {
     const list = element('ul', { class: 'track-runs' });
     for (const run of cell.runs) list.append(element('li', { 'data-cut': run.name }, runLine(run)));
-    detail.append(element('p', {}, 'Runs of disk 1\'s files on this track:'), list);
+    detail.append(element('p', {}, "Runs of disk 1's files on this track:"), list);
   }
   detail.append(recordsPart(cell, fetchRecords));
 }
@@ -191,7 +216,13 @@ export function drawMap(figure, model, label, fetchRecords) {
   for (let first = 0; first < model.cylinders; first += CYLINDERS_PER_BLOCK) {
     const last = Math.min(model.cylinders, first + CYLINDERS_PER_BLOCK) - 1;
     const block = element('div', { class: 'map-block' });
-    block.append(element('div', { class: 'block-label', 'aria-hidden': 'true' }, first === last ? `C${first}` : `C${first}–${last}`));
+    block.append(
+      element(
+        'div',
+        { class: 'block-label', 'aria-hidden': 'true' },
+        first === last ? `C${first}` : `C${first}–${last}`,
+      ),
+    );
     for (const head of model.heads) {
       const row = element('div', { class: 'map-row' });
       row.append(element('span', { class: 'head-label', 'aria-hidden': 'true' }, `H${head}`));
@@ -230,9 +261,12 @@ export function drawMap(figure, model, label, fetchRecords) {
     next.tabIndex = 0;
     next.focus();
   });
-  const runs = model.outcomeLegend.length ? ' A strip along its foot shows the runs of disk 1\'s files.' : '';
-  const caption = element('figcaption', {},
-    `Track map: cylinders 0 to ${model.cylinders - 1}, ten to a block, head 0 above head 1. Each track shows its state by colour and mark.${runs} Choose a track (click or tap it, or Tab to the map and move with the arrow keys) to see its records.`);
+  const runs = model.outcomeLegend.length ? " A strip along its foot shows the runs of disk 1's files." : '';
+  const caption = element(
+    'figcaption',
+    {},
+    `Track map: cylinders 0 to ${model.cylinders - 1}, ten to a block, head 0 above head 1. Each track shows its state by colour and mark.${runs} Choose a track (click or tap it, or Tab to the map and move with the arrow keys) to see its records.`,
+  );
   figure.append(caption, grid, legendList(model));
   const past = pastNote(model);
   if (past) figure.append(past);

@@ -78,7 +78,8 @@ function fileSource(fileKey, file) {
     } catch (error) {
       throw unreadable(error);
     }
-    if (bytes.length !== bounds(index)[1] - bounds(index)[0]) throw unreadable('the file is shorter than it was when chosen');
+    if (bytes.length !== bounds(index)[1] - bounds(index)[0])
+      throw unreadable('the file is shorter than it was when chosen');
     keep(index, bytes);
     return bytes;
   };
@@ -101,7 +102,10 @@ function fileSource(fileKey, file) {
       parts.forEach((bytes, i) => {
         const start = (first + i) * BLOCK;
         const from = Math.max(position, start);
-        joined.set(bytes.subarray(from - start, Math.min(position + length, start + bytes.length) - start), from - position);
+        joined.set(
+          bytes.subarray(from - start, Math.min(position + length, start + bytes.length) - start),
+          from - position,
+        );
       });
       return joined;
     },
@@ -174,7 +178,11 @@ function writeArgv(module, args) {
 function placeFile(module, fileKey, file) {
   module.FS.mkdir(IMAGE_DIR);
   module.FS.mkdir(WORK_DIR);
-  module.FS.mount(module.D88ImageFS, { name: IMAGE_NAME, size: file.size, source: fileSource(fileKey, file) }, IMAGE_DIR);
+  module.FS.mount(
+    module.D88ImageFS,
+    { name: IMAGE_NAME, size: file.size, source: fileSource(fileKey, file) },
+    IMAGE_DIR,
+  );
 }
 
 // The regular files d88cut left in its working directory, by name.
@@ -190,11 +198,21 @@ function writtenFiles(FS) {
 // The module's calls that read the file may sleep while its bytes are
 // fetched: each yields a promise of what the call returns.
 function call(module, name, args) {
-  return module.ccall(name, 'number', args.map(() => 'number'), args, { async: true });
+  return module.ccall(
+    name,
+    'number',
+    args.map(() => 'number'),
+    args,
+    { async: true },
+  );
 }
 
 async function cut(module) {
-  const status = await call(module, 'D88WebCut', [writeString(module, WORK_DIR), 2, writeArgv(module, ['d88cut', IMAGE_PATH])]);
+  const status = await call(module, 'D88WebCut', [
+    writeString(module, WORK_DIR),
+    2,
+    writeArgv(module, ['d88cut', IMAGE_PATH]),
+  ]);
   const chunks = module.chunks.map(({ stream, bytes }) => ({ stream, bytes: Uint8Array.from(bytes) }));
   return { status, chunks, files: writtenFiles(module.FS) };
 }
@@ -211,7 +229,10 @@ async function open({ key, file }) {
   const module = await instantiate();
   placeFile(module, key, file);
   const result = await cut(module);
-  postMessage({ type: 'cut', key, ...result }, result.files.map(([, bytes]) => bytes.buffer));
+  postMessage(
+    { type: 'cut', key, ...result },
+    result.files.map(([, bytes]) => bytes.buffer),
+  );
   postMessage({ type: 'stage', key, stage: 'inspect' });
   const doc = await inspect(module);
   current = { key, module };
@@ -253,12 +274,18 @@ self.onmessage = (event) => {
   }
   const task = TASKS[message.type];
   if (!task) return;
-  queue = queue.then(() => task(message)).catch((error) => {
-    current = null;
-    postMessage({
-      type: 'failed', key: message.key, request: message.type, unreadable: Boolean(error?.unreadable), error: String(error?.message || error),
+  queue = queue
+    .then(() => task(message))
+    .catch((error) => {
+      current = null;
+      postMessage({
+        type: 'failed',
+        key: message.key,
+        request: message.type,
+        unreadable: Boolean(error?.unreadable),
+        error: String(error?.message || error),
+      });
     });
-  });
 };
 
 postMessage({ type: 'started', build: BUILD, readsFiles });

@@ -27,15 +27,33 @@ after(async () => {
 // axe-core's serious and critical findings on the page as it is, with
 // every folded part unfolded so that it is checked too.
 async function seriousFindings() {
-  await page.evaluate(() => document.querySelectorAll('details').forEach((d) => { d.open = true; }));
+  await page.evaluate(() =>
+    document.querySelectorAll('details').forEach((d) => {
+      d.open = true;
+    }),
+  );
   await page.evaluate(axeSource);
   const results = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
-  await page.evaluate(() => document.querySelectorAll('details').forEach((d) => { d.open = false; }));
-  return results.violations.filter((v) => ['serious', 'critical'].includes(v.impact))
-    .map((v) => `${v.id}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join('; ')}`);
+  await page.evaluate(() =>
+    document.querySelectorAll('details').forEach((d) => {
+      d.open = false;
+    }),
+  );
+  return results.violations
+    .filter((v) => ['serious', 'critical'].includes(v.impact))
+    .map(
+      (v) =>
+        `${v.id}: ${v.nodes
+          .slice(0, 3)
+          .map((n) => n.target.join(' '))
+          .join('; ')}`,
+    );
 }
 
-const SIZES = [['desktop', 1280, 800], ['phone', 390, 844]];
+const SIZES = [
+  ['desktop', 1280, 800],
+  ['phone', 390, 844],
+];
 
 describe('access', () => {
   for (const [size, width, height] of SIZES) {
@@ -47,7 +65,10 @@ describe('access', () => {
       for (const names of [['sample.d88'], ['damaged.d88', 'notes.txt']]) {
         await openImage(session, names);
         assert.deepEqual(await seriousFindings(), [], names.join(', '));
-        const [scroll, client] = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
+        const [scroll, client] = await page.evaluate(() => [
+          document.documentElement.scrollWidth,
+          document.documentElement.clientWidth,
+        ]);
         assert.ok(scroll <= client, `${names}: content ${scroll} px wide in a ${client} px window`);
       }
       await page.screenshot({ path: path.join(resultsDir, `results-${size}.png`), fullPage: true });
@@ -76,19 +97,21 @@ describe('access', () => {
     await page.setViewportSize({ width: 1280, height: 800 });
   });
 
-  test('keyboard only: Tab reaches the ZIP, the files and the map; the arrows move along it; Enter lists a track\'s records', async () => {
+  test("keyboard only: Tab reaches the ZIP, the files and the map; the arrows move along it; Enter lists a track's records", async () => {
     await openImage(session, 'damaged.d88');
     await page.focus('#d88-file');
     const reached = [];
     for (let i = 0; i < 60 && !reached.includes('track'); i += 1) {
       await page.keyboard.press('Tab');
-      reached.push(await page.evaluate(() => {
-        const at = document.activeElement;
-        if (at.id === 'download-all') return 'zip';
-        if (at.dataset.file) return 'file';
-        if (at.classList.contains('track')) return 'track';
-        return at.tagName.toLowerCase();
-      }));
+      reached.push(
+        await page.evaluate(() => {
+          const at = document.activeElement;
+          if (at.id === 'download-all') return 'zip';
+          if (at.dataset.file) return 'file';
+          if (at.classList.contains('track')) return 'track';
+          return at.tagName.toLowerCase();
+        }),
+      );
     }
     assert.ok(reached.includes('zip') && reached.includes('file') && reached.includes('track'), reached.join(' '));
     // The map is one stop: the arrows move within it.
@@ -99,7 +122,10 @@ describe('access', () => {
     assert.ok(await page.evaluate(() => document.activeElement.classList.contains('list-records')));
     await page.keyboard.press('Enter');
     await page.waitForSelector('.record-table');
-    assert.equal(await page.locator('.track-detail .record-table tbody tr').first().locator('td').nth(3).textContent(), '1');
+    assert.equal(
+      await page.locator('.track-detail .record-table tbody tr').first().locator('td').nth(3).textContent(),
+      '1',
+    );
   });
 
   test('the skip link leads past the summary and the files to the map, and Escape cancels a read', async () => {

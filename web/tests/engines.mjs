@@ -12,9 +12,7 @@ import path from 'node:path';
 
 import { chromium } from 'playwright-core';
 
-import {
-  chromiumArgs, chromiumPath, firefoxPath, onPath,
-} from './helpers.mjs';
+import { chromiumArgs, chromiumPath, firefoxPath, onPath } from './helpers.mjs';
 
 export const ENGINES = ['chromium', 'firefox', 'webkit'];
 
@@ -41,7 +39,7 @@ export function engineMissing(engine) {
     }
   }
   if (!onPath(['WebKitWebDriver'])) return 'WebKitWebDriver is not installed (Debian: webkit2gtk-driver)';
-  if (!miniBrowser()) return 'WebKitGTK\'s MiniBrowser is not installed (Debian: libwebkit2gtk-4.1-0)';
+  if (!miniBrowser()) return "WebKitGTK's MiniBrowser is not installed (Debian: libwebkit2gtk-4.1-0)";
   if (!onPath(['xvfb-run'])) return 'xvfb-run is not installed (Debian: xvfb)';
   return null;
 }
@@ -127,15 +125,21 @@ async function webkitDriver() {
   const port = await freePort();
   // The driver and the browser it starts get a display of their own, and
   // a process group of their own, ended whole at the close.
-  const service = spawn('xvfb-run', ['-a', 'WebKitWebDriver', `--port=${port}`, '--host=127.0.0.1'], { stdio: 'ignore', detached: true });
+  const service = spawn('xvfb-run', ['-a', 'WebKitWebDriver', `--port=${port}`, '--host=127.0.0.1'], {
+    stdio: 'ignore',
+    detached: true,
+  });
   const url = `http://127.0.0.1:${port}`;
   let driver = null;
   for (let tries = 0; !driver && tries < 100; tries += 1) {
     try {
-      driver = await new Builder().usingServer(url).withCapabilities({
-        browserName: 'MiniBrowser',
-        'webkitgtk:browserOptions': { binary: miniBrowser(), args: ['--automation'] },
-      }).build();
+      driver = await new Builder()
+        .usingServer(url)
+        .withCapabilities({
+          browserName: 'MiniBrowser',
+          'webkitgtk:browserOptions': { binary: miniBrowser(), args: ['--automation'] },
+        })
+        .build();
     } catch (error) {
       if (tries === 99) throw error;
       await new Promise((resolve) => setTimeout(resolve, 200));
@@ -167,7 +171,11 @@ async function webkitDriver() {
       try {
         await driver.quit();
       } finally {
-        try { process.kill(-service.pid, 'SIGTERM'); } catch { /* ended already */ }
+        try {
+          process.kill(-service.pid, 'SIGTERM');
+        } catch {
+          /* ended already */
+        }
       }
     },
   };
