@@ -26,6 +26,12 @@ if ! cmp -s web/package-lock.json web/node_modules/.d88web-installed-lock; then
   (cd web && npm ci --no-audit --no-fund && cp package-lock.json node_modules/.d88web-installed-lock)
 fi
 
+# The page's layout, as .clang-format is the C++'s: prettier at the
+# lockfile's version (web/.prettierrc.json); `npx prettier --write .` in web/
+# mends it.
+(cd web && npx --no-install prettier --check .)
+ci_summary "web layout: prettier finds every file formatted"
+
 cmake -S web -B "$D88WEB_OUT/native" -DD88CUT_WERROR=ON
 cmake --build "$D88WEB_OUT/native" -j"$D88CUT_JOBS"
 web/build --werror
