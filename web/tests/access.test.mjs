@@ -8,7 +8,8 @@ import path from 'node:path';
 import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
 
-import { openImage, resultsDir, startPage } from './helpers.mjs';
+import { chooseFiles, openImage, resultsDir, startPage } from './helpers.mjs';
+import { reveal } from './inpage.mjs';
 
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -64,6 +65,7 @@ describe('access', () => {
       await page.screenshot({ path: path.join(resultsDir, `idle-${size}.png`) });
       for (const names of [['sample.d88'], ['damaged.d88', 'notes.txt']]) {
         await openImage(session, names);
+        assert.ok(await page.evaluate(reveal, 'body'));
         assert.deepEqual(await seriousFindings(), [], names.join(', '));
         const [scroll, client] = await page.evaluate(() => [
           document.documentElement.scrollWidth,
@@ -79,6 +81,7 @@ describe('access', () => {
   test('at 390 px an 80-track map fits the width, its labels and marks 11 px or more', async () => {
     await page.setViewportSize({ width: 390, height: 844 });
     await openImage(session, 'sample.d88');
+    assert.ok(await page.evaluate(reveal, 'body'));
     const map = page.locator('figure.map').first();
     const fit = await map.evaluate((figure) => {
       const right = figure.getBoundingClientRect().right;
@@ -130,13 +133,14 @@ describe('access', () => {
 
   test('the skip link leads past the summary and the files to the map, and Escape cancels a read', async () => {
     await openImage(session, 'damaged.d88');
+    assert.ok(await page.evaluate(reveal, 'body'));
     await page.focus('.skip-link');
     await page.keyboard.press('Enter');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'file-0-map');
     await page.keyboard.press('Tab');
     assert.ok(await page.evaluate(() => document.activeElement.classList.contains('track')));
     // Escape, from wherever the focus is, cancels the read under way.
-    await page.setInputFiles('#d88-file', session.image('records64.d88'));
+    await chooseFiles(page, session.image('records64.d88'));
     await page.waitForSelector('article.file-result[data-stage="inspect"]');
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => document.body.dataset.state === 'cancelled');

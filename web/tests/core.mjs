@@ -13,6 +13,9 @@ import { after, before, describe, test } from 'node:test';
 import { unzipSync } from 'fflate';
 
 import { engineMissing, openBrowser, waitInPage } from './engines.mjs';
+import { reveal } from './inpage.mjs';
+import { SHIFT_JIS_NAME, makeZip } from './zips.mjs';
+import { say } from '../src/words.js';
 import {
   assertSameFiles,
   nativeCut,
@@ -77,11 +80,13 @@ function shown() {
     verdicts: [...document.querySelectorAll('article.file-result')].map((a) =>
       [...a.querySelectorAll('.summary .verdict-line')].map((line) => [
         line.querySelector('.message').textContent,
-        Number(/×(\d+)$/.exec(line.textContent)?.[1] || 1),
+        Number(/\d+/.exec(line.querySelector('.times')?.textContent.replace(/,/g, '') || '1')[0]),
       ]),
     ),
     focus: document.activeElement?.id || document.activeElement?.tagName.toLowerCase(),
     buttons: Object.fromEntries(['cancel', 'retry', 'reload'].map((id) => [id, !document.getElementById(id).hidden])),
+    // What the chooser shows it holds.
+    chosen: document.querySelector('#d88-file').files.length,
   };
 }
 
@@ -94,11 +99,117 @@ function fileMap(entries) {
   return files;
 }
 
-// d88cut's verdict for each image d88info shows, with the count of images
-// read that it stands for.
+// d88cut's verdicts on the images d88info shows, each once with the count
+// of images read that it was given to, in the order first given.
 function nativeVerdicts(doc) {
-  return doc.files[0].images.map((image) => [image.verdict.message, Math.max(1, image.repeats || 1)]);
+  const counts = new Map();
+  for (const image of doc.files[0].images) {
+    counts.set(image.verdict.message, (counts.get(image.verdict.message) || 0) + Math.max(1, image.repeats || 1));
+  }
+  return [...counts];
 }
+
+// Why the browser could not read a file, in the page's words.
+const UNREADABLE = ['NotFoundError', 'NotReadableError', 'SecurityError', 'shorter', 'other'].map((kind) =>
+  say(`unreadable-${kind}`),
+);
+
+// The archives people have, and those made to break a reader: each with
+// its entries (read(name) gives a test image's bytes), the D88 files the
+// page reads from it (their entries' names), and the fate of each entry.
+const ARCHIVES = [
+  {
+    name: 'set.zip',
+    what: 'stored and deflated entries, a folder, a text file, a name in Shift_JIS, and a D88 file without an extension',
+    said: 'each D88 file read as a file of its own, the rest skipped with why',
+    entries: (read) => [
+      { name: 'Game (Disk 1).d88', from: 'sample.d88', data: read('sample.d88'), method: 0 },
+      { name: 'disks/' },
+      { name: 'disks/Damaged.88d', from: 'damaged.d88', data: read('damaged.d88') },
+      { name: 'readme.txt', data: read('notes.txt') },
+      { nameBytes: SHIFT_JIS_NAME.bytes, text: SHIFT_JIS_NAME.text, from: 'title.d88', data: read('title.d88') },
+      { name: 'image', from: 'unrecognised.d88', data: read('unrecognised.d88') },
+    ],
+    read: ['Game (Disk 1).d88', 'disks/Damaged.88d', SHIFT_JIS_NAME.text, 'image'],
+    fates: [
+      ['Game (Disk 1).d88', 'read'],
+      ['disks/', 'skipped'],
+      ['disks/Damaged.88d', 'read'],
+      ['readme.txt', 'skipped'],
+      [SHIFT_JIS_NAME.text, 'read'],
+      ['image', 'read'],
+    ],
+    why: { 'disks/': /skipped: a folder$/, 'readme.txt': /skipped: not a D88 file \(.+\)$/ },
+  },
+  {
+    name: 'zip64.zip',
+    what: 'in ZIP64 form',
+    said: 'its D88 file read',
+    options: { zip64: true },
+    entries: (read) => [{ name: 'sample', from: 'sample.d88', data: read('sample.d88') }],
+    read: ['sample'],
+    fates: [['sample', 'read']],
+  },
+  {
+    name: 'locked.zip',
+    what: 'an encrypted entry and one packed by another method',
+    said: 'each said so, not read',
+    entries: (read) => [
+      { name: 'Game.d88', data: read('sample.d88'), encrypted: true },
+      { name: 'Other.d88', data: read('damaged.d88'), method: 12 },
+    ],
+    fates: [
+      ['Game.d88', 'skipped'],
+      ['Other.d88', 'skipped'],
+    ],
+    why: { 'Game.d88': /encrypted/, 'Other.d88': /method 12/ },
+  },
+  {
+    name: 'bomb.zip',
+    what: 'an entry that unpacks to 50,000,000 bytes where it declares 1,000,000',
+    said: 'stopped at the size it declares, not followed',
+    entries: () => [{ name: 'bomb.d88', data: Buffer.alloc(50e6), size: 1e6 }],
+    fates: [['bomb.d88', 'failed']],
+    why: { 'bomb.d88': /more than the 1,000,000 bytes it declares/ },
+    state: 'error',
+  },
+  {
+    name: 'huge.zip',
+    what: 'an entry that declares 3 GiB',
+    said: 'not read, as more than the page reads',
+    options: { zip64: true },
+    entries: (read) => [{ name: 'huge.d88', data: read('sample.d88'), size: 3 * 2 ** 30 }],
+    fates: [['huge.d88', 'skipped']],
+    why: { 'huge.d88': /more than the page reads/ },
+  },
+  {
+    name: 'crc.zip',
+    what: "an entry whose checksum is not its data's",
+    said: 'said to be damaged, not read',
+    entries: (read) => [{ name: 'bad.d88', data: read('sample.d88'), crc: 1 }],
+    fates: [['bad.d88', 'failed']],
+    why: { 'bad.d88': /checksum/ },
+    state: 'error',
+  },
+  {
+    name: 'overlap.zip',
+    what: 'whose entries share their data',
+    said: 'refused whole',
+    options: { overlap: true },
+    entries: (read) => ['a', 'b', 'c'].map((name) => ({ name: `${name}.d88`, data: read('sample.d88') })),
+    broken: /cannot be read: its entries overlap/,
+    state: 'error',
+  },
+  {
+    name: 'cut.zip',
+    what: 'cut short',
+    said: 'said to be broken',
+    options: { cut: 0.6 },
+    entries: (read) => [{ name: 'a.d88', data: read('sample.d88'), method: 0 }],
+    broken: /cannot be read: it has no directory/,
+    state: 'error',
+  },
+];
 
 // d88info's lines on each image, as its text output gives them: the
 // image's own line, then those indented under it.
@@ -122,6 +233,7 @@ export function coreSuite(engine) {
       let server;
       let browser;
       const image = (name) => path.join(images, name);
+      const read = (name) => fs.readFileSync(image(name));
       const shot = (name) => browser.screenshot(path.join(resultsDir, `${engine}-${name}.png`));
 
       async function settle(names, state = 'done') {
@@ -137,9 +249,18 @@ export function coreSuite(engine) {
         );
       }
 
-      async function choose(names, state = 'done') {
+      // Every link to a file of disk 1 in scope, by name: each part brought
+      // onto the screen first, as a reader scrolling through would.
+      async function filesIn(scope) {
+        assert.ok(await browser.evaluate(reveal, scope), `every part of ${scope} drawn`);
+        return fileMap(await browser.evaluate(pageFiles, scope));
+      }
+
+      // Chooses the files named and waits for the page's answer: the
+      // files shown (those named, or the D88 files in an archive named).
+      async function choose(names, state = 'done', shownNames = names) {
         await browser.choose('#d88-file', names.map(image));
-        await settle(names, state);
+        await settle(shownNames, state);
         return browser.evaluate(shown);
       }
 
@@ -167,7 +288,7 @@ export function coreSuite(engine) {
         const page = await choose(['sample.d88']);
         assert.deepEqual(page.verdicts, [nativeVerdicts(doc)]);
         assert.equal(page.status, 'Done: sample.d88 read.');
-        assertSameFiles(fileMap(await browser.evaluate(pageFiles, 'body')), native.files);
+        assertSameFiles(await filesIn('body'), native.files);
         await browser.evaluate(() => {
           document.querySelector('#download-all').click();
           return true;
@@ -263,7 +384,7 @@ export function coreSuite(engine) {
         );
         assert.deepEqual(during, { names: ['sample.d88'], links: 0 });
         await settle(['sample.d88']);
-        assertSameFiles(fileMap(await browser.evaluate(pageFiles, 'body')), nativeCut(image('sample.d88')).files);
+        assertSameFiles(await filesIn('body'), nativeCut(image('sample.d88')).files);
       });
 
       test('Escape cancels: each file says so, its rows too; no button offers 0 files; the focus goes back to the chooser', async () => {
@@ -290,6 +411,7 @@ export function coreSuite(engine) {
         assert.equal(page.status, 'Cancelled: 0 of 2 files read.');
         assert.equal(page.buttons.cancel, false);
         assert.equal(page.focus, 'd88-file');
+        assert.ok(await browser.evaluate(reveal, 'body'));
         const rows = await browser.evaluate(() =>
           [...document.querySelectorAll('.files tr[data-missing] .not-written')].map((cell) => cell.textContent),
         );
@@ -297,7 +419,7 @@ export function coreSuite(engine) {
         for (const row of rows) assert.match(row, /cancelled/);
         // The cut's files stay offered.
         assertSameFiles(
-          fileMap(await browser.evaluate(pageFiles, 'article.file-result[data-name="damaged.d88"]')),
+          await filesIn('article.file-result[data-name="damaged.d88"]'),
           nativeCut(image('damaged.d88')).files,
         );
         // A file none of whose files could be cut has no download button.
@@ -355,18 +477,31 @@ export function coreSuite(engine) {
             return true;
           });
           await settle(['sample.d88']);
-          assertSameFiles(fileMap(await browser.evaluate(pageFiles, 'body')), nativeCut(image('sample.d88')).files);
+          assertSameFiles(await filesIn('body'), nativeCut(image('sample.d88')).files);
           // What the browser itself reports of the failed load is not the page's.
           browser.problems.splice(problems);
         });
       }
 
-      test('a worker of a newer build: the page says so and offers to reload, and reloaded it reads', async () => {
-        const worker = fs.readFileSync(path.join(siteDir, 'worker.js'), 'utf8');
-        const build = /BUILD = "([0-9a-f]{16})"/.exec(worker)?.[1];
+      // The build's name as the site's scripts spell it, and the site's
+      // scripts as a newer build of them would be.
+      function builtAs(next) {
+        const read = (name) => fs.readFileSync(path.join(siteDir, name), 'utf8');
+        const build = /BUILD = "([0-9a-f]{16})"/.exec(read('worker.js'))?.[1];
         assert.ok(build, 'the worker names its build');
-        server.replaced.set('/worker.js', worker.replaceAll(build, 'f'.repeat(16)));
+        return {
+          build,
+          '/app.js': read('app.js').replaceAll(build, next),
+          '/worker.js': read('worker.js').replaceAll(build, next),
+          '/sw.js': read('sw.js').replace(/d88cut-[^']+/, (cache) => `${cache}-${next}`),
+        };
+      }
+
+      test('a worker of a newer build: the page keeps the file chosen and reloads itself; still the older page then, it says so, and reloaded it reads the file kept', async () => {
+        const next = builtAs('f'.repeat(16));
+        server.replaced.set('/worker.js', next['/worker.js']);
         await browser.reload();
+        // The page's own reload brings the same older page: it says so.
         const page = await choose(['sample.d88'], 'error');
         assert.match(page.status, /updated since it was opened: reload it/);
         assert.deepEqual(page.buttons, { cancel: false, retry: false, reload: true });
@@ -375,11 +510,74 @@ export function coreSuite(engine) {
           document.querySelector('#reload').click();
           return true;
         });
-        await waitInPage(
-          browser,
-          () => document.body.dataset.state === 'idle' && !document.querySelector('article.file-result'),
+        // Reloaded, the page reads the file it kept, not chosen again.
+        await settle(['sample.d88']);
+        assertSameFiles(await filesIn('body'), nativeCut(image('sample.d88')).files);
+        assert.equal((await browser.evaluate(shown)).chosen, 1);
+      });
+
+      test('an update while the page is open: the file chosen is read by the new version, the page reloaded once by itself', async () => {
+        const next = builtAs('e'.repeat(16));
+        await browser.goto(`${server.origin}/`);
+        server.replaced.set('/app.js', next['/app.js']);
+        server.replaced.set('/worker.js', next['/worker.js']);
+        try {
+          const page = await choose(['sample.d88']);
+          assert.equal(await browser.evaluate(() => document.documentElement.dataset.build), 'e'.repeat(16));
+          assert.equal(page.status, 'Done: sample.d88 read.');
+          assertSameFiles(await filesIn('body'), nativeCut(image('sample.d88')).files);
+        } finally {
+          server.replaced.clear();
+        }
+      });
+
+      test('a reload while files are read asks first; none asks once they are read', async () => {
+        await browser.goto(`${server.origin}/`);
+        await browser.choose('#d88-file', [image('records64.d88')]);
+        const asks = () => {
+          const event = new Event('beforeunload', { cancelable: true });
+          window.dispatchEvent(event);
+          return { state: document.body.dataset.state, asked: event.defaultPrevented };
+        };
+        await waitInPage(browser, () => document.body.dataset.state === 'working');
+        assert.deepEqual(await browser.evaluate(asks), { state: 'working', asked: true });
+        await settle(['records64.d88']);
+        assert.deepEqual(await browser.evaluate(asks), { state: 'done', asked: false });
+      });
+
+      test('a file that is no D88 file: the status line says what it is, not that it was read', async () => {
+        const page = await choose(['notes.txt']);
+        assert.equal(page.status, 'Done: notes.txt is not a D88 file.');
+        assert.equal(page.texts[0], 'Read: not a D88 file.');
+        assert.equal(page.chosen, 1);
+      });
+
+      test('a title with escapes (\\x5C): each escape and backslash drawn as the tools print it, outside the Japanese text', async () => {
+        const doc = nativeInfoJson(image('title.d88'));
+        await choose(['title.d88']);
+        assert.ok(await browser.evaluate(reveal, 'body'));
+        const titles = await browser.evaluate(() =>
+          [...document.querySelectorAll('.summary .what, article.image h3, article.image .facts li')]
+            .filter((node) => node.querySelector('[lang="ja"]'))
+            .map((node) => {
+              const title = node.querySelector('[lang="ja"]');
+              const inJapanese = [...title.childNodes]
+                .filter((child) => child.nodeType === Node.TEXT_NODE && /[\\~]/.test(child.data))
+                .map((child) => child.data);
+              const apart = [...title.querySelectorAll('.escape')].map((escape) => [escape.textContent, escape.lang]);
+              return { text: title.textContent, inJapanese, apart };
+            }),
         );
-        await choose(['sample.d88']);
+        assert.equal(titles.length, 3);
+        for (const title of titles) {
+          assert.equal(title.text, doc.files[0].images[0].title);
+          assert.deepEqual(title.inJapanese, []);
+          assert.ok(
+            title.apart.some(([text, lang]) => text === '\\x5C' && lang === 'en'),
+            JSON.stringify(title.apart),
+          );
+        }
+        await shot('titled');
       });
 
       test('files of 2,000,000,000 and 3,000,000,000 bytes (the sample set, then zeros): read where they lie, as d88cut reads them', async () => {
@@ -397,6 +595,7 @@ export function coreSuite(engine) {
             assert.equal(doc.files[0].size, sizes[i]);
             assert.deepEqual(page.verdicts[i], nativeVerdicts(doc), name);
             // Each image's facts too, the zeros' image repeated 60 times among them.
+            assert.ok(await browser.evaluate(reveal, `article.file-result[data-name="${name}"]`));
             const facts = await browser.evaluate(
               (scope) =>
                 [...document.querySelectorAll(`${scope} article.image`)].map((article) =>
@@ -405,15 +604,74 @@ export function coreSuite(engine) {
               `article.file-result[data-name="${name}"]`,
             );
             assert.deepEqual(facts, nativeImageLines(nativeInfo(image(name))), name);
-            assertSameFiles(
-              fileMap(await browser.evaluate(pageFiles, `article.file-result[data-name="${name}"]`)),
-              nativeCut(image(name)).files,
-            );
+            assertSameFiles(await filesIn(`article.file-result[data-name="${name}"]`), nativeCut(image(name)).files);
           }
           assert.equal(page.status, 'Done: all 2 files read.');
           await shot('past-2GiB');
         } finally {
           for (const name of names) fs.rmSync(image(name), { force: true });
+        }
+      });
+
+      for (const row of ARCHIVES) {
+        test(`a ZIP archive, ${row.what}: ${row.said}`, async () => {
+          fs.writeFileSync(image(row.name), makeZip(row.entries(read), row.options));
+          const shownNames = (row.read || []).map((entry) => `${row.name} › ${entry}`);
+          const page = await choose([row.name], row.state || 'done', shownNames);
+          // The archive's part lists every entry, in the archive's order,
+          // with what became of it.
+          const listed = await browser.evaluate(
+            (name) =>
+              [...document.querySelectorAll(`.archive-result[data-name="${name}"] .archive-entries li`)].map((item) => [
+                item.dataset.entry,
+                item.dataset.fate,
+                item.textContent,
+              ]),
+            row.name,
+          );
+          const what = await browser.evaluate(
+            (name) => document.querySelector(`.archive-result[data-name="${name}"] .what`).textContent,
+            row.name,
+          );
+          if (row.broken) {
+            assert.match(what, row.broken);
+            assert.deepEqual(listed, []);
+          } else {
+            assert.deepEqual(
+              listed.map(([entry, fate]) => [entry, fate]),
+              row.fates,
+            );
+            for (const [entry, pattern] of Object.entries(row.why || {})) {
+              const line = listed.find(([name]) => name === entry);
+              assert.match(line[2], pattern, entry);
+            }
+          }
+          // Each D88 file in it: its verdicts and files as d88cut's on it.
+          for (const [i, entry] of (row.read || []).entries()) {
+            const from = row.entries(read).find((one) => one.name === entry || one.text === entry).from;
+            const native = nativeCut(image(from));
+            assert.deepEqual(page.verdicts[i], nativeVerdicts(nativeInfoJson(image(from))), entry);
+            assertSameFiles(await filesIn(`article.file-result[data-name="${shownNames[i]}"]`), native.files);
+          }
+          await shot(`zip-${row.name}`);
+        });
+      }
+
+      test('an update of the site with its service worker: one reload shows the new version, which reads', async () => {
+        server.failing.clear();
+        await browser.goto(`${server.origin}/`);
+        await waitInPage(browser, () => navigator.serviceWorker.ready.then(() => true));
+        await browser.reload();
+        await waitInPage(browser, () => Boolean(navigator.serviceWorker.controller), null, 30000, 'a service worker');
+        const next = builtAs('d'.repeat(16));
+        for (const name of ['/app.js', '/worker.js', '/sw.js']) server.replaced.set(name, next[name]);
+        try {
+          await browser.reload();
+          assert.equal(await browser.evaluate(() => document.documentElement.dataset.build), 'd'.repeat(16));
+          await choose(['sample.d88']);
+          assertSameFiles(await filesIn('body'), nativeCut(image('sample.d88')).files);
+        } finally {
+          server.replaced.clear();
         }
       });
 
@@ -432,7 +690,7 @@ export function coreSuite(engine) {
         await server.close();
         await browser.reload();
         await choose(['damaged.d88']);
-        assertSameFiles(fileMap(await browser.evaluate(pageFiles, 'body')), nativeCut(image('damaged.d88')).files);
+        assertSameFiles(await filesIn('body'), nativeCut(image('damaged.d88')).files);
         await shot('offline');
       });
 
@@ -440,13 +698,15 @@ export function coreSuite(engine) {
         const problems = browser.problems.length;
         await browser.goto(pathToFileURL(singlePage).href);
         await browser.evaluate(catchDownloads);
-        const page = await choose(['sample.d88', 'damaged.d88']);
+        fs.writeFileSync(image('disks.zip'), makeZip([{ name: 'Game (Disk 1).d88', data: read('damaged.d88') }]));
+        const page = await choose(['sample.d88', 'disks.zip'], 'done', ['sample.d88', 'disks.zip › Game (Disk 1).d88']);
         assert.deepEqual(page.stages, ['done', 'done']);
-        for (const name of ['sample.d88', 'damaged.d88']) {
-          assertSameFiles(
-            fileMap(await browser.evaluate(pageFiles, `article.file-result[data-name="${name}"]`)),
-            nativeCut(image(name)).files,
-          );
+        assertSameFiles(
+          await filesIn('article.file-result[data-name="disks.zip › Game (Disk 1).d88"]'),
+          nativeCut(image('damaged.d88')).files,
+        );
+        for (const name of ['sample.d88']) {
+          assertSameFiles(await filesIn(`article.file-result[data-name="${name}"]`), nativeCut(image(name)).files);
         }
         await browser.evaluate(() => {
           document.querySelector('#download-all').click();
@@ -483,6 +743,9 @@ export function coreSuite(engine) {
           /^Not read: the browser could not read gone\.d88 \(.+\)\. It may have been moved, renamed or deleted since it was chosen\. Choose it again\.$/,
         );
         assert.deepEqual(page.verdicts[1], []);
+        // Why, in the page's words, not the browser's.
+        const why = /\((.+)\)\. It may/.exec(page.texts[1])[1];
+        assert.ok(UNREADABLE.includes(why), why);
       });
     },
   );

@@ -60,6 +60,15 @@ function callText(fn, arg) {
   return `(${fn.toString()})(${JSON.stringify(arg === undefined ? null : arg)})`;
 }
 
+// A user's click on the chooser clears it before the files are chosen
+// (the page does so itself), so that the same file chosen again is a
+// change; the drivers set the files without a click.
+function clearChooser(page, selector) {
+  return page.evaluate((chooser) => {
+    document.querySelector(chooser).value = '';
+  }, selector);
+}
+
 // A Playwright or Puppeteer page, whose calls are alike, as the tests
 // drive it; choose and close are each library's own.
 function pageDriver(page, { choose, close }) {
@@ -83,7 +92,10 @@ async function chromiumDriver() {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
   return pageDriver(page, {
-    choose: (selector, paths) => page.setInputFiles(selector, paths),
+    choose: async (selector, paths) => {
+      await clearChooser(page, selector);
+      await page.setInputFiles(selector, paths);
+    },
     close: () => browser.close(),
   });
 }
@@ -111,6 +123,7 @@ async function firefoxDriver() {
   await page.setViewport({ width: 1280, height: 800 });
   return pageDriver(page, {
     async choose(selector, paths) {
+      await clearChooser(page, selector);
       await (await page.$(selector)).uploadFile(...paths);
     },
     async close() {
@@ -162,6 +175,7 @@ async function webkitDriver() {
       await (await driver.findElement(By.css(selector))).click();
     },
     async choose(selector, paths) {
+      await driver.executeScript(`document.querySelector(${JSON.stringify(selector)}).value = '';`);
       await (await driver.findElement(By.css(selector))).sendKeys(paths.join('\n'));
     },
     async screenshot(file) {

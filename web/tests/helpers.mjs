@@ -224,12 +224,21 @@ export async function settled(session, names, state = 'done', timeout = 120000) 
   );
 }
 
+// Chooses files as a user does: the click on the chooser clears it
+// first (the page does so itself), then the files are set.
+export async function chooseFiles(page, paths) {
+  await page.evaluate(() => {
+    document.querySelector('#d88-file').value = '';
+  });
+  await page.setInputFiles('#d88-file', paths);
+}
+
 // Opens the images (one name or several) through the file chooser and
 // waits for the page's answer.
 export async function openImage(session, names, state = 'done') {
   const list = [].concat(names);
-  await session.page.setInputFiles(
-    '#d88-file',
+  await chooseFiles(
+    session.page,
     list.map((name) => session.image(name)),
   );
   await settled(session, list, state);

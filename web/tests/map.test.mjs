@@ -5,9 +5,17 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { nativeInfoJson, openImage, resultsDir, startPage } from './helpers.mjs';
+import { nativeInfoJson, openImage as openSession, resultsDir, startPage } from './helpers.mjs';
+import { reveal } from './inpage.mjs';
+import { say } from '../src/words.js';
 
 let session;
+
+// The image opened and every map of it brought onto the screen in turn.
+async function openImage(opened, name) {
+  await openSession(opened, name);
+  assert.ok(await opened.page.evaluate(reveal, 'body'), 'every part drawn');
+}
 
 before(async () => {
   session = await startPage();
@@ -32,6 +40,8 @@ async function drawnMaps() {
         ]),
         runs: buttons.map((track) => [...track.querySelectorAll('.run')].map((run) => run.className)),
         past: map.querySelector('.map-past')?.textContent || null,
+        // Why they are not drawn, in d88info's words, in the technical part.
+        pastWhy: map.querySelector('.map-past-why')?.textContent || null,
       };
     }),
   );
@@ -51,7 +61,7 @@ function assertMapsMatch(drawn, doc) {
     const past = images[i].tracks.filter((track) => track.cylinder >= images[i].map_cylinders);
     if (past.length) {
       assert.ok(map.past.includes(`Tracks ${past[0].index} to ${past[past.length - 1].index}`), map.past);
-      for (const track of past) assert.ok(map.past.includes(track.absent_reason), map.past);
+      for (const track of past) assert.ok(map.pastWhy.includes(track.absent_reason), map.pastWhy);
     } else {
       assert.equal(map.past, null);
     }
@@ -104,7 +114,7 @@ describe('the track map', () => {
     assert.equal(onTrack2[0].name, 'PROG');
     assert.equal(
       await first.locator('button[data-track="2"]').getAttribute('aria-label'),
-      `Track 2, cylinder 1, head 0: ${doc.vocabulary.track_states[0].legend}; ${onTrack2.map((cut) => `${cut.name}, ${outcomes.get(cut.outcome)}`).join('; ')}`,
+      `Track 2, cylinder 1, head 0: ${say(`track-state-${doc.vocabulary.track_states[0].key}`)}; ${onTrack2.map((cut) => `${cut.name}, ${outcomes.get(cut.outcome)}`).join('; ')}`,
     );
     // The legend names only the states drawn.
     assert.deepEqual(

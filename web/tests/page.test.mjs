@@ -9,6 +9,7 @@ import { after, before, describe, test } from 'node:test';
 import { unzipSync } from 'fflate';
 import {
   assertSameFiles,
+  chooseFiles,
   dropFiles,
   linkedFiles,
   nativeCut,
@@ -20,6 +21,7 @@ import {
   settled,
   startPage,
 } from './helpers.mjs';
+import { reveal } from './inpage.mjs';
 
 const sjis = new TextDecoder('shift_jis');
 // d88cut's line for an image: the tests know its wording; the page does not.
@@ -39,7 +41,12 @@ after(async () => {
   await session?.close();
 });
 
-const openImage = (names) => openSession(session, names);
+// The images opened, and every part of them brought onto the screen in
+// turn, as a reader scrolling through would: then all of it is drawn.
+async function openImage(names) {
+  await openSession(session, names);
+  assert.ok(await page.evaluate(reveal, 'body'), 'every part drawn');
+}
 
 // d88cut's lines for each image, as the native tool prints them.
 function nativeLinesByImage(output) {
@@ -68,6 +75,17 @@ async function summaryVerdicts(scope = 'article.file-result') {
       meaning: item.querySelector('.meaning').textContent,
     })),
   );
+}
+
+// d88info's verdicts on a file's images, each kind once with the number
+// of images it was given to, as the overview says them: "Disk 1 ×16".
+function countedVerdicts(doc) {
+  const counts = new Map();
+  for (const image of doc.files[0].images) {
+    const label = image.verdict.disk ? `Disk ${image.verdict.disk}` : 'No disk of the set';
+    counts.set(label, (counts.get(label) || 0) + Math.max(1, image.repeats || 1));
+  }
+  return [...counts].map(([label, times]) => (times > 1 ? `${label} ×${times}` : label));
 }
 
 // Each cut d88info calls not whole, with its outcome and reason as the
@@ -196,6 +214,7 @@ describe('the page', () => {
     const url = page.url();
     await dropFiles(session, 'damaged.d88', 'header');
     await settled(session, ['damaged.d88']);
+    assert.ok(await page.evaluate(reveal, 'body'));
     assert.equal(page.url(), url);
     assert.equal(await page.evaluate(() => document.body.classList.contains('dragging')), false);
 
@@ -278,9 +297,9 @@ describe('the page', () => {
     await openImage('title.d88');
     assert.equal(await page.textContent('article.image h3'), `Image 0: ${title}`);
     assert.ok((await page.textContent('article.image .facts')).includes(`title ${title}`));
-    assert.ok((await page.textContent('.summary .image-name')).includes(title));
+    assert.ok((await page.textContent('.summary .what')).includes(title));
     // Japanese text is marked as such wherever it stands, in English words.
-    for (const scope of ['article.image h3', 'article.image .facts', '.summary .image-name']) {
+    for (const scope of ['article.image h3', 'article.image .facts', '.summary .what']) {
       assert.equal(await page.$eval(`${scope} [lang="ja"]`, (span) => span.textContent), title, scope);
     }
   });
@@ -296,7 +315,7 @@ describe('the page', () => {
       );
       assert.equal(await page.$eval('#overview tbody tr a [lang="ja"]', (span) => span.textContent), 'ディスク 1.d88');
       assert.equal(
-        await page.$eval('#download-all [lang="ja"]', (span) => span.textContent),
+        await page.$eval('article.file-result .download-all [lang="ja"]', (span) => span.textContent),
         'ディスク 1.d88-files.zip',
       );
       assert.equal(
@@ -327,8 +346,8 @@ describe('the page', () => {
         return [
           link.textContent,
           document.querySelector(link.getAttribute('href')).closest('article').dataset.name,
-          [...row.querySelectorAll('.overview-verdicts li [lang="ja"]')].map((m) => m.textContent),
-          row.cells[2].textContent,
+          [...row.querySelectorAll('.overview-verdicts li')].map((m) => m.textContent),
+          row.cells[2].querySelector('.ready-count')?.textContent ?? row.cells[2].textContent,
           row.cells[3].textContent,
         ];
       }),
@@ -345,13 +364,10 @@ describe('the page', () => {
         ['—', 'Read.'],
       ],
     );
+    // Each file's verdicts counted, in short words, by the disk d88info
+    // gives for each image.
     for (const [name, , verdicts] of overview) {
-      const native = nativeLinesByImage(nativeCut(image(name)).output).map(([line]) => line);
-      assert.deepEqual(
-        verdicts,
-        native.filter((line, i) => line !== native[i - 1]),
-        name,
-      );
+      assert.deepEqual(verdicts, countedVerdicts(nativeInfoJson(image(name))), name);
     }
     assert.ok(
       await page.$eval(
@@ -366,7 +382,9 @@ describe('the page', () => {
     }
     // One #download-all, the first file's.
     assert.equal(await page.locator('#download-all').count(), 1);
-    assert.equal(await page.$eval('#download-all', (b) => b.closest('article').dataset.name), 'damaged.d88');
+    assert.equal(await page.$eval('#download-all', (b) => b.closest('[data-name]').dataset.name), 'damaged.d88');
+    // It is on the first screen.
+    assert.ok(await page.$eval('#download-all', (b) => b.getBoundingClientRect().bottom <= window.innerHeight));
 
     const keyBefore = await page.$eval('article.file-result', (a) => Number(a.dataset.key));
     await openImage('sample.d88');
@@ -378,7 +396,7 @@ describe('the page', () => {
 
   test('the costly image finishes in the worker while the page keeps answering', async () => {
     const native = nativeCut(image('costly.d88'));
-    await page.setInputFiles('#d88-file', image('costly.d88'));
+    await chooseFiles(page, image('costly.d88'));
     // Two animation frames on the page's thread while the worker is busy:
     // the page renders and takes events during the work.
     const during = await page.evaluate(async () => {
@@ -388,6 +406,7 @@ describe('the page', () => {
     assert.equal(during.state, 'working');
     assert.match(during.status, /^Reading /);
     await settled(session, ['costly.d88']);
+    assert.ok(await page.evaluate(reveal, 'body'));
     assert.deepEqual(await pageLinesByImage(), nativeLinesByImage(native.output));
     assertSameFiles(await linkedFiles(page), native.files);
   });
@@ -403,10 +422,11 @@ describe('the page', () => {
       assert.ok((await page.textContent('.file-facts')).includes(fact), fact);
     }
     assert.equal(await page.locator('article.image').count(), 0);
-    // Its verdict is numbered as d88cut read it.
-    assert.deepEqual(await page.$$eval('.summary .image-name', (names) => names.map((name) => name.textContent)), [
-      'Image 0: ',
-    ]);
+    // Its verdict, d88cut's one line, stands in the summary all the same.
+    assert.deepEqual(
+      await page.$$eval('.summary .verdict-line .message', (lines) => lines.map((line) => line.textContent)),
+      nativeLinesByImage(native.output).map(([line]) => line),
+    );
     const text = await page.textContent('body');
     assert.ok(!text.includes('/image/') && !text.includes('disk.d88'), 'an internal path on the page');
   });
@@ -423,8 +443,10 @@ describe('the page', () => {
           { childList: true, characterData: true, subtree: true },
         );
       });
-      await openImage(names);
+      await openSession(session, names);
       assert.equal(await page.textContent('#status'), 'Done: all 60 files read.');
+      // The chooser says what was chosen.
+      assert.equal(await page.$eval('#d88-file', (chooser) => chooser.files.length), 60);
       const said = await page.evaluate(() => window.d88Said);
       assert.ok(
         said.some((text) => /^Reading file 60 of 60: /.test(text)),
@@ -451,7 +473,7 @@ describe('the page', () => {
     const gone = image('gone.d88');
     fs.copyFileSync(image('sample.d88'), gone);
     // The file goes while the one before it is read.
-    await page.setInputFiles('#d88-file', [image('records64.d88'), gone]);
+    await chooseFiles(page, [image('records64.d88'), gone]);
     fs.rmSync(gone);
     await settled(session, ['records64.d88', 'gone.d88'], 'error');
     assert.match(
