@@ -1,6 +1,7 @@
 // The page with many files, in each engine: 15 and then 60 files chosen at
-// once (the sample, damaged and titled sets and a file of 64 images, 22 MB,
-// in turn), each choice in a fresh browser. For each: the time from the
+// once (a file of 64 images, 22 MB, and the sample, damaged and titled
+// sets, in turn: 15 of each in the 60, and 4, 4, 4 and 3 in the 15, whose
+// bytes are 3.8 times fewer), each choice in a fresh browser. For each: the
 // choice's event to the page's last word on it, the longest the page's
 // thread went without running a task while the files were read (a timer
 // that asks to run at once, measured in the page), and the peak resident
@@ -12,7 +13,8 @@
 //
 //   node bench/many.mjs [chromium] [firefox] [webkit]   (all three unless
 //                       named; after web/build and the native build, with
-//                       D88WEB_OUT and D88WEB_NATIVE as for the tests)
+//                       D88WEB_OUT and D88WEB_NATIVE as for the tests;
+//                       D88WEB_BENCH_RUNS=3 for the median of 3 runs)
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -24,6 +26,8 @@ import { nativeDir, serveSite } from '../tests/helpers.mjs';
 const engines = process.argv.slice(2).length ? process.argv.slice(2) : ENGINES;
 const MB = 1e6;
 const GOALS = { ratio: 4.5, gap: 200, cancel: 200, largest: 500 * MB };
+// Runs of each choice; the median is told.
+const RUNS = Number(process.env.D88WEB_BENCH_RUNS || 1);
 // The longest a choice may take before the benchmark gives up on it.
 const TIMEOUT = 900000;
 
@@ -42,7 +46,9 @@ function writeKinds(dir) {
   // of 64 images.
   const bytes = fs.readFileSync(sample);
   fs.writeFileSync(path.join(dir, 'sets16.d88'), Buffer.concat(Array(16).fill(bytes)));
-  return ['sample', 'damaged', 'titled', 'sets16'];
+  // The 64 images first, so that the 15 files chosen hold 4 of them, as
+  // near a quarter of the 60's work as 15 files of 4 kinds come.
+  return ['sets16', 'sample', 'damaged', 'titled'];
 }
 
 function choice(dir, kinds, count) {
@@ -167,6 +173,25 @@ function memoryWatch() {
   };
 }
 
+function bytesOf(files) {
+  return files.reduce((sum, file) => sum + fs.statSync(file).size, 0);
+}
+
+// The median run of RUNS, by each figure on its own.
+async function median(once) {
+  const runs = [];
+  for (let i = 0; i < RUNS; i += 1) runs.push(await once());
+  const middle = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  const figures = {};
+  for (const key of ['seconds', 'worst', 'over', 'largest']) figures[key] = middle(runs.map((r) => r[key]));
+  const cancels = runs.map((r) => r.cancel).filter((value) => value !== null);
+  return {
+    ...figures,
+    cancel: cancels.length ? middle(cancels) : null,
+    state: runs.every((r) => r.state === runs[0].state) ? runs[0].state : runs.map((r) => r.state).join('/'),
+  };
+}
+
 async function run(engine, origin, files, { cancelAt = null } = {}) {
   const browser = await openBrowser(engine);
   try {
@@ -220,16 +245,19 @@ try {
       met = false;
       continue;
     }
-    const few = await run(engine, server.origin, choice(dir, kinds, 15));
-    const many = await run(engine, server.origin, choice(dir, kinds, 60));
-    const cancelled = await run(engine, server.origin, choice(dir, kinds, 60), { cancelAt: 1 / 3 });
+    const fewFiles = choice(dir, kinds, 15);
+    const manyFiles = choice(dir, kinds, 60);
+    const few = await median(() => run(engine, server.origin, fewFiles));
+    const many = await median(() => run(engine, server.origin, manyFiles));
+    const cancelled = await median(() => run(engine, server.origin, manyFiles, { cancelAt: 1 / 3 }));
     const ratio = many.seconds / few.seconds;
+    const work = bytesOf(manyFiles) / bytesOf(fewFiles);
     const worst = Math.max(few.worst, many.worst);
     const checks = [
       [
         '60 files / 15',
         ratio <= GOALS.ratio,
-        `${few.seconds.toFixed(2)} s, ${many.seconds.toFixed(2)} s: ${ratio.toFixed(2)}x (at most ${GOALS.ratio}x)`,
+        `${few.seconds.toFixed(2)} s, ${many.seconds.toFixed(2)} s: ${ratio.toFixed(2)}x, their bytes ${work.toFixed(2)}x (at most ${GOALS.ratio}x)`,
       ],
       [
         'longest gap',
@@ -257,6 +285,6 @@ try {
   fs.rmSync(dir, { recursive: true, force: true });
 }
 console.log(
-  "one run each, a fresh browser for each; times in the page from the choice's event to its last word; largest process: peak resident memory",
+  `${RUNS === 1 ? 'one run' : `the median of ${RUNS} runs`} each, a fresh browser for each; times in the page from the choice's event to its last word; largest process: peak resident memory`,
 );
 process.exit(met ? 0 : 1);

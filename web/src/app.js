@@ -26,7 +26,7 @@ import { fileSummary } from './summary.js';
 import { archiveSection, archiveWhat, entryLine } from './view-archive.js';
 import { hasMap, renderParts, renderSummary } from './view-file.js';
 import { fillArchiveRow, fillRow, newOverview, overviewGroup, overviewRow } from './view-overview.js';
-import { bytes, say, sayText } from './words.js';
+import { hasWords, say, sayText } from './words.js';
 import { ZipProblem, entrySkip, readDirectory, startsAsZip } from './zip.js';
 
 const $ = (selector) => document.querySelector(selector);
@@ -103,7 +103,7 @@ function drawPage() {
     progress.max = Math.max(1, filesToRead(choice).length);
     progress.value = choice.ended;
     if (choice.overview) {
-      fill(choice.overview.heading, say('overview-heading', { n: shownFiles(choice).length + choice.archives.length }));
+      fill(choice.overview.heading, say('overview-heading', { n: shownFiles(choice).length }));
     }
   }
   cancelButton.hidden = !working;
@@ -123,14 +123,7 @@ function failureWords(error, name) {
     if (error.kind === 'update') return say('stage-update', { why: say('status-update') });
     if (error.kind === 'unreadable') {
       const key = `unreadable-${error.reason}`;
-      return say('stage-unreadable', {
-        name,
-        why: say(
-          ['NotFoundError', 'NotReadableError', 'SecurityError', 'shorter'].includes(error.reason)
-            ? key
-            : 'unreadable-other',
-        ),
-      });
+      return say('stage-unreadable', { name, why: say(hasWords(key) ? key : 'unreadable-other') });
     }
     if (error.kind === 'worker') return say('stage-worker');
     if (error.kind === 'archive') return say('stage-archive', { why: say(error.reason, error.values) });
@@ -200,7 +193,7 @@ function fileView(file) {
     'aria-labelledby': `${id}-heading`,
   });
   const heading = element('h2', { id: `${id}-heading`, tabindex: -1 });
-  heading.append(named(file.name), ' ', element('span', { class: 'file-size' }, bytes(file.size)));
+  heading.append(named(file.name), ' ', element('span', { class: 'file-size' }, say('file-size', { size: file.size })));
   const stage = element('p', { class: 'file-stage' });
   const skip = element('a', { class: 'skip-link', href: `#${id}-map`, hidden: '' }, say('file-skip-map'));
   const summary = element('section', {

@@ -3,7 +3,7 @@
 // (a link to its part), or skipped, with why. Its D88 files follow it,
 // each a file's part of its own.
 import { element, named } from './dom.js';
-import { bytes, say } from './words.js';
+import { say } from './words.js';
 
 export function archiveSection(results, { name, size, position }) {
   const id = `archive-${position}`;
@@ -17,7 +17,7 @@ export function archiveSection(results, { name, size, position }) {
   heading.append(
     ...say('archive-heading', { name: named(name) }),
     ' ',
-    element('span', { class: 'file-size' }, bytes(size)),
+    element('span', { class: 'file-size' }, say('file-size', { size })),
   );
   const what = element('p', { class: 'what' }, say('stage-waiting'));
   const list = element('ul', {
@@ -40,10 +40,11 @@ export function entryLine(refs, entry) {
     refs.list.append(item);
   }
   item.dataset.fate = entry.fate;
-  item.replaceChildren(element('span', { class: 'entry-name' }, [named(entry.name)]), ': ');
   const why = entry.why ? say(entry.why.key, entry.why.values) : null;
+  const name = element('span', { class: 'entry-name' }, [named(entry.name)]);
+  let fate;
   if (entry.fate === 'read' && entry.target) {
-    item.append(element('a', { href: `#${entry.target}` }, say('archive-entry-read')));
+    fate = element('a', { href: `#${entry.target}` }, say('archive-entry-read'));
   } else {
     const key = {
       waiting: 'archive-entry-waiting',
@@ -53,8 +54,9 @@ export function entryLine(refs, entry) {
       failed: 'archive-entry-failed',
       cancelled: 'archive-entry-cancelled',
     }[entry.fate];
-    item.append(element('span', { class: `fate fate-${entry.fate}` }, say(key, { why })));
+    fate = element('span', { class: `fate fate-${entry.fate}` }, say(key, { why }));
   }
+  item.replaceChildren(...say('archive-entry-line', { name, fate }));
 }
 
 export function archiveWhat(refs, { entries, found, broken, done, stopped }) {

@@ -9,7 +9,7 @@ import { mapModel } from './mapmodel.js';
 import { outputText } from './output.js';
 import { beyondRecordCap } from './summary.js';
 import { drawMap } from './view-map.js';
-import { bytes, say, sayText } from './words.js';
+import { say, sayText } from './words.js';
 
 // d88cut's verdicts counted: its line, what it means, and how many images
 // it was given to.
@@ -86,7 +86,7 @@ export function renderSummary(section, summary, { name, firstButton, onDownloadA
   if (beyondRecordCap(summary)) section.append(element('p', { class: 'cap' }, say('file-cap')));
   if (summary.facts.length) {
     const details = element('details', { class: 'technical file-technical' });
-    details.append(element('summary', {}, say('technical')));
+    details.append(element('summary', {}, say('technical-file')));
     const list = element('ul', { class: 'file-facts' });
     for (const fact of summary.facts) list.append(element('li', {}, fact.text));
     details.append(list);
@@ -113,7 +113,13 @@ function reasonCell(row, summary, cancelled) {
   }
   const { sectors_read: read, sectors_wanted: wanted } = row.cut;
   cell.append(element('span', { class: 'plain' }, say('files-could-read', { read, wanted })), ' ');
-  cell.append(element('span', { class: 'tool-reason' }, say('files-tool-reason', { reason: row.cut.reason_text })));
+  // d88info's own words, with its tracks and record IDs, folded.
+  const technical = element('details', { class: 'technical' });
+  technical.append(element('summary', {}, say('technical-reason')));
+  technical.append(
+    element('span', { class: 'tool-reason' }, say('files-tool-reason', { reason: row.cut.reason_text })),
+  );
+  cell.append(technical);
   return cell;
 }
 
@@ -152,7 +158,7 @@ function filesSection(summary, urlOf, cancelled) {
       element(
         'td',
         { class: row.bytes ? 'size' : 'size none' },
-        row.bytes ? bytes(row.bytes.length) : say('files-not-written'),
+        row.bytes ? say('file-size', { size: row.bytes.length }) : say('files-not-written'),
       ),
     );
     if (missing) tr.append(row.bytes ? element('td') : reasonCell(row, summary, cancelled));
@@ -254,7 +260,7 @@ function imagePart(image, summary, context, mapId) {
       }
     }
     const details = element('details', { class: 'technical' });
-    details.append(element('summary', {}, say('technical')));
+    details.append(element('summary', {}, say('technical-image')));
     const facts = element('ul', { class: 'facts' });
     for (const line of image.lines) facts.append(factItem(line.trim(), image.shownTitle));
     details.append(facts);

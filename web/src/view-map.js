@@ -76,7 +76,10 @@ function legendList(model) {
   for (const line of model.stateLegend) {
     if (!line.count) continue;
     const item = element('li');
-    item.append(swatch(`state-${line.key}`, line.mark), ` ${plainState(line.key, line.legend)}: ${number(line.count)}`);
+    item.append(
+      swatch(`state-${line.key}`, line.mark),
+      ` ${say('map-state-count', { state: plainState(line.key, line.legend), n: line.count })}`,
+    );
     list.append(item);
   }
   for (const line of model.outcomeLegend) {
@@ -96,7 +99,7 @@ function legendList(model) {
 // map are not drawn, in its words.
 function technicalPart(model) {
   const details = element('details', { class: 'technical' });
-  details.append(element('summary', {}, say('technical')));
+  details.append(element('summary', {}, say('technical-map')));
   const list = element('ul', { class: 'legend-technical' });
   for (const line of model.stateLegend) {
     if (line.count) list.append(element('li', {}, `${line.mark} ${line.legend}`));
@@ -207,7 +210,7 @@ function showDetail(detail, cell, fetchRecords) {
   state.append(swatch(`state-${cell.state}`, cell.mark), ` ${plainState(cell.state, cell.legend)}`);
   detail.append(state);
   const technical = element('details', { class: 'technical' });
-  technical.append(element('summary', {}, say('technical')));
+  technical.append(element('summary', {}, say('technical-track', { index: cell.index })));
   technical.append(element('p', { class: 'track-legend' }, `${cell.mark} ${cell.legend}`));
   if (cell.note) technical.append(element('p', { class: 'track-note' }, cell.note));
   if (cell.records_text !== null && cell.records_text !== undefined) {

@@ -241,7 +241,11 @@ const WORDS = {
     en: "d88info keeps a bounded number of records of a file, and this file's tracks name more: its images are not inspected, so they have no facts or map here. d88cut's verdicts and files above are complete.",
     ja: null,
   },
-  technical: { en: 'Technical details', ja: null },
+  'technical-reason': { en: "d88info's words", ja: null },
+  'technical-file': { en: "Technical details: d88info's facts of the file", ja: null },
+  'technical-image': { en: "Technical details: d88info's lines on this image", ja: null },
+  'technical-map': { en: "Technical details: the map's legend in d88info's words", ja: null },
+  'technical-track': { en: ({ index }) => `Technical details of track ${number(index)}`, ja: null },
   'file-ready-all': { en: ({ total }) => `${count(total, 'file', 'files')} ready`, ja: null },
   'file-ready-some': {
     en: ({ written, total }) =>
@@ -293,7 +297,8 @@ const WORDS = {
   'image-plain-none': { en: 'No disk of the set: d88cut does not recognise it.', ja: null },
   'image-plain-cuts-whole': { en: ({ n }) => `All ${count(n, 'file', 'files')} of it read whole.`, ja: null },
   'image-plain-cuts-some': {
-    en: ({ whole, n, names }) => `${number(whole)} of its ${count(n, 'file', 'files')} read whole; not ${list(names)}.`,
+    en: ({ whole, n, names }) =>
+      `${number(whole)} of its ${count(n, 'file', 'files')} read whole; ${list(names)} could not be.`,
     ja: null,
   },
   'image-next-lines': { en: ({ n }) => `d88cut's next ${count(n, 'line', 'lines')}`, ja: null },
@@ -308,6 +313,7 @@ const WORDS = {
   },
   'map-block': { en: ({ first, last }) => (first === last ? `C${first}` : `C${first}–${last}`), ja: null },
   'map-head': { en: ({ head }) => `H${head}`, ja: null },
+  'map-state-count': { en: ({ state, n }) => `${state} (${count(n, 'track', 'tracks')})`, ja: null },
   'map-unread-legend': { en: 'sectors of a run that the reader did not deliver', ja: null },
   'map-past': {
     en: ({ firstTrack, lastTrack, firstCylinder, lastCylinder }) =>
@@ -364,6 +370,7 @@ const WORDS = {
   'archive-waiting': { en: ({ entries }) => `${count(entries, 'entry', 'entries')}; each is read in turn.`, ja: null },
   'archive-broken': { en: ({ why }) => `This ZIP archive cannot be read: ${why}.`, ja: null },
   'archive-entry-name': { en: ({ archive, entry }) => `${archive} › ${entry}`, ja: null },
+  'archive-entry-line': { en: ({ name, fate }) => [name, ': ', fate], ja: null },
   'archive-entry-read': { en: 'a D88 file, read below', ja: null },
   'archive-entry-waiting': { en: 'waiting to be read', ja: null },
   'archive-entry-reading': { en: 'being read', ja: null },
@@ -432,4 +439,9 @@ export function hasWords(key) {
 
 export function keys() {
   return Object.keys(WORDS);
+}
+
+// The languages an entry has a place for.
+export function languagesOf(key) {
+  return Object.keys(WORDS[key]);
 }

@@ -8,7 +8,8 @@ import path from 'node:path';
 import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
 
-import { chooseFiles, openImage, resultsDir, startPage } from './helpers.mjs';
+import { chooseFiles, openImage, resultsDir, settled, startPage } from './helpers.mjs';
+import { makeZip } from './zips.mjs';
 import { reveal } from './inpage.mjs';
 
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -51,18 +52,24 @@ async function seriousFindings() {
     );
 }
 
+// Each size in each colour scheme the page follows.
 const SIZES = [
-  ['desktop', 1280, 800],
-  ['phone', 390, 844],
+  ['desktop', 1280, 800, 'light'],
+  ['phone', 390, 844, 'light'],
+  ['desktop', 1280, 800, 'dark'],
+  ['phone', 390, 844, 'dark'],
 ];
 
 describe('access', () => {
-  for (const [size, width, height] of SIZES) {
-    test(`axe-core at ${size} size (${width} px): idle, the sample set, a damaged disk and a text file`, async () => {
+  for (const [size, width, height, scheme] of SIZES) {
+    test(`axe-core at ${size} size (${width} px, ${scheme} scheme): idle, the sample set, a damaged disk and a text file, a ZIP archive`, async () => {
       await page.setViewportSize({ width, height });
+      await page.emulateMedia({ colorScheme: scheme });
       await page.reload();
+      const background = await page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor);
+      assert.equal(background === 'rgb(255, 255, 255)', scheme === 'light', background);
       assert.deepEqual(await seriousFindings(), [], 'idle');
-      await page.screenshot({ path: path.join(resultsDir, `idle-${size}.png`) });
+      await page.screenshot({ path: path.join(resultsDir, `idle-${size}-${scheme}.png`) });
       for (const names of [['sample.d88'], ['damaged.d88', 'notes.txt']]) {
         await openImage(session, names);
         assert.ok(await page.evaluate(reveal, 'body'));
@@ -73,8 +80,22 @@ describe('access', () => {
         ]);
         assert.ok(scroll <= client, `${names}: content ${scroll} px wide in a ${client} px window`);
       }
-      await page.screenshot({ path: path.join(resultsDir, `results-${size}.png`), fullPage: true });
+      await page.screenshot({ path: path.join(resultsDir, `results-${size}-${scheme}.png`), fullPage: true });
+      // An archive: its entries listed, skipped ones with why, its D88 file.
+      fs.writeFileSync(
+        session.image('disks.zip'),
+        makeZip([
+          { name: 'Game (Disk 1).d88', data: fs.readFileSync(session.image('damaged.d88')) },
+          { name: 'readme.txt', data: fs.readFileSync(session.image('notes.txt')) },
+          { name: 'locked.d88', data: fs.readFileSync(session.image('sample.d88')), encrypted: true },
+        ]),
+      );
+      await chooseFiles(page, [session.image('disks.zip')]);
+      await settled(session, ['disks.zip › Game (Disk 1).d88']);
+      assert.ok(await page.evaluate(reveal, 'body'));
+      assert.deepEqual(await seriousFindings(), [], 'disks.zip');
       await page.setViewportSize({ width: 1280, height: 800 });
+      await page.emulateMedia({ colorScheme: 'light' });
     });
   }
 

@@ -469,6 +469,98 @@ describe('the page', () => {
     }
   });
 
+  test('a file of 64 images (16 sample sets): its verdicts counted, in the overview a line, in its summary four', async () => {
+    fs.writeFileSync(image('sets16.d88'), Buffer.concat(Array(16).fill(fs.readFileSync(image('sample.d88')))));
+    try {
+      await openSession(session, ['sets16.d88', 'damaged.d88']);
+      const row = await page.$$eval('#overview tbody tr[data-name="sets16.d88"] .overview-verdicts li', (items) =>
+        items.map((item) => item.textContent),
+      );
+      assert.deepEqual(row, countedVerdicts(nativeInfoJson(image('sets16.d88'))));
+      assert.deepEqual(row, ['Disk 1 ×16', 'Disk 2 ×16', 'Disk 3 ×16', 'Disk 4 ×16']);
+      // The row takes a line.
+      const [height, line] = await page.$eval('#overview tbody tr[data-name="sets16.d88"]', (tr) => [
+        tr.getBoundingClientRect().height,
+        parseFloat(getComputedStyle(tr.cells[1]).lineHeight),
+      ]);
+      assert.ok(height < 1.7 * line, `a row ${height} px high, its line ${line} px`);
+      const summary = await page.$$eval('article.file-result[data-name="sets16.d88"] .summary .verdict-line', (lines) =>
+        lines.map((li) => [li.querySelector('.message').textContent, li.querySelector('.times')?.textContent]),
+      );
+      assert.deepEqual(
+        summary,
+        [1, 2, 3, 4].map((n) => [`Disk ${n} を認識しました.`, '×16']),
+      );
+    } finally {
+      fs.rmSync(image('sets16.d88'), { force: true });
+    }
+  });
+
+  test('at 1,280 px no row of the overview or of the files of disk 1 wraps', async () => {
+    await openImage(['damaged.d88', 'sample.d88', 'notes.txt']);
+    const rows = await page.$$eval('#overview tbody tr, .file-list tbody tr', (trs) =>
+      trs.map((tr) => [
+        tr.getBoundingClientRect().height,
+        Math.max(...[...tr.cells].map((cell) => parseFloat(getComputedStyle(cell).lineHeight))),
+        tr.textContent.slice(0, 30),
+      ]),
+    );
+    assert.ok(rows.length > 70, `${rows.length} rows`);
+    for (const [height, line, text] of rows)
+      assert.ok(height < 1.7 * line, `"${text}": ${height} px for a line of ${line}`);
+  });
+
+  test('printed: every part made, the maps in their colours, no chooser and no button', async () => {
+    await openSession(session, ['damaged.d88', 'sample.d88']);
+    const before = await page.evaluate(() => document.querySelectorAll('[data-lazy="near"]').length);
+    assert.ok(before > 0, 'parts yet to come near the screen');
+    await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+    assert.equal(await page.evaluate(() => document.querySelectorAll('[data-lazy="near"]').length), 0);
+    assert.equal(await page.locator('figure.map').count(), 5);
+    await page.emulateMedia({ media: 'print' });
+    try {
+      const printed = await page.evaluate(() => ({
+        // Drawn nowhere: no box of its own.
+        hidden: ['#d88-file', '#download-all', '.skip-link', '.list-records'].map(
+          (selector) => document.querySelector(selector).getClientRects().length,
+        ),
+        adjust: getComputedStyle(document.querySelector('button.track')).printColorAdjust,
+        track: getComputedStyle(document.querySelector('button.track.state-regular')).backgroundColor,
+        summary: getComputedStyle(document.querySelector('.summary')).display,
+      }));
+      assert.deepEqual(printed.hidden, [0, 0, 0, 0]);
+      assert.equal(printed.adjust, 'exact');
+      assert.equal(printed.track, 'rgb(46, 125, 50)');
+      assert.notEqual(printed.summary, 'none');
+      await page.pdf({ path: path.join(resultsDir, 'printed.pdf'), printBackground: true });
+    } finally {
+      await page.emulateMedia({ media: 'screen' });
+    }
+  });
+
+  test("60 files: the page's elements grow with what is on the screen, a file's maps made when it comes near", async () => {
+    const names = Array.from({ length: 60 }, (_, i) => `copy-${String(i).padStart(2, '0')}.d88`);
+    for (const name of names) fs.linkSync(image('sample.d88'), image(name));
+    try {
+      await openSession(session, names);
+      const counts = await page.evaluate(() => ({
+        elements: document.querySelectorAll('*').length,
+        maps: document.querySelectorAll('figure.map').length,
+        rows: document.querySelectorAll('#overview tbody tr').length,
+      }));
+      // A row and a summary for each file; no map of a file far off.
+      assert.equal(counts.rows, 60);
+      assert.ok(counts.elements < 6000, `${counts.elements} elements`);
+      assert.ok(counts.maps <= 4, `${counts.maps} maps`);
+      const last = 'article.file-result[data-name="copy-59.d88"]';
+      assert.equal(await page.locator(`${last} figure.map`).count(), 0);
+      assert.ok(await page.evaluate(reveal, last));
+      assert.equal(await page.locator(`${last} figure.map`).count(), 4);
+    } finally {
+      for (const name of names) fs.rmSync(image(name));
+    }
+  });
+
   test('a file gone since it was chosen, and a dropped folder: each said in plain words, with what to do', async () => {
     const gone = image('gone.d88');
     fs.copyFileSync(image('sample.d88'), gone);
