@@ -6,7 +6,8 @@
 // thread went without running a task while the files were read (a timer
 // that asks to run at once, measured in the page), and the peak resident
 // memory of the browser's largest process; then 60 files again, Cancel
-// clicked once a third of them are read, and the time from the click to
+// clicked once the first is read (a run that ends before the click comes
+// is run again), and the time from the click to
 // the status saying so. Goals: 60 files in at most 4.5 times the time of
 // 15, no gap over 200 ms, Cancel answered within 200 ms, the largest
 // process under 500 MB at 60 files. Exits 1 when a goal is missed.
@@ -183,7 +184,7 @@ async function median(once) {
   for (let i = 0; i < RUNS; i += 1) runs.push(await once());
   const middle = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
   const figures = {};
-  for (const key of ['seconds', 'worst', 'over', 'largest']) figures[key] = middle(runs.map((r) => r[key]));
+  for (const key of ['seconds', 'worst', 'over', 'largest', 'idle']) figures[key] = middle(runs.map((r) => r[key]));
   const cancels = runs.map((r) => r.cancel).filter((value) => value !== null);
   return {
     ...figures,
@@ -192,11 +193,24 @@ async function median(once) {
   };
 }
 
+// A run cancelled while the files are read: one whose reading ended
+// before the click came (a fast engine) tells nothing, and is run again.
+async function cancelledRun(engine, origin, files) {
+  let last = null;
+  for (let tries = 0; tries < 3; tries += 1) {
+    last = await run(engine, origin, files, { cancelAt: 1 / files.length });
+    if (last.state === 'cancelled') return last;
+  }
+  return last;
+}
+
 async function run(engine, origin, files, { cancelAt = null } = {}) {
   const browser = await openBrowser(engine);
   try {
     await browser.goto(`${origin}/`);
     await browser.evaluate(watch);
+    // The largest process with the page loaded and nothing chosen.
+    const idle = Math.max(0, ...browserProcesses().map((pid) => statusField(pid, 'VmRSS')));
     const peak = memoryWatch();
     await browser.choose('#d88-file', files);
     if (cancelAt !== null) {
@@ -208,7 +222,7 @@ async function run(engine, origin, files, { cancelAt = null } = {}) {
         },
         cancelAt,
         TIMEOUT,
-        'a third of the files read',
+        'a file read',
       );
       await browser.click('#cancel');
     }
@@ -226,6 +240,7 @@ async function run(engine, origin, files, { cancelAt = null } = {}) {
       over: seen.over,
       cancel: seen.click === null ? null : seen.end - seen.click,
       largest: peak(),
+      idle,
     };
   } finally {
     await browser.close();
@@ -249,7 +264,7 @@ try {
     const manyFiles = choice(dir, kinds, 60);
     const few = await median(() => run(engine, server.origin, fewFiles));
     const many = await median(() => run(engine, server.origin, manyFiles));
-    const cancelled = await median(() => run(engine, server.origin, manyFiles, { cancelAt: 1 / 3 }));
+    const cancelled = await median(() => cancelledRun(engine, server.origin, manyFiles));
     const ratio = many.seconds / few.seconds;
     const work = bytesOf(manyFiles) / bytesOf(fewFiles);
     const worst = Math.max(few.worst, many.worst);
@@ -272,7 +287,7 @@ try {
       [
         'largest process',
         many.largest < GOALS.largest,
-        `${(many.largest / MB).toFixed(0)} MB at 60 files, ${(few.largest / MB).toFixed(0)} MB at 15 (under ${GOALS.largest / MB} MB)`,
+        `${(many.largest / MB).toFixed(0)} MB at 60 files, ${(few.largest / MB).toFixed(0)} MB at 15, ${(many.idle / MB).toFixed(0)} MB idle (under ${GOALS.largest / MB} MB)`,
       ],
     ];
     for (const [what, ok, figures] of checks) {

@@ -166,5 +166,13 @@ describe('access', () => {
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => document.body.dataset.state === 'cancelled');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'd88-file');
+    // The page cancelled, and a part of it not loading, are states too.
+    assert.deepEqual(await seriousFindings(), [], 'cancelled');
+    session.server.failing.add('/worker.js');
+    await page.reload();
+    await chooseFiles(page, [session.image('sample.d88')]);
+    await page.waitForFunction(() => document.body.dataset.state === 'error');
+    assert.deepEqual(await seriousFindings(), [], 'a part not loaded');
+    session.server.failing.delete('/worker.js');
   });
 });
