@@ -1,9 +1,10 @@
 // The core of the browser tests, run alike in every engine (engines.mjs):
 // the sample set's verdicts and files, and the ZIP, as the native d88cut
-// writes them; d88cut.html opened from disk; the site offline after its
-// first visit; the states around a read (a new choice, a cancel, the
-// page's parts not loading, a newer worker); and files of 2 GB and past
-// 2 GiB, read where they lie.
+// writes them; ZIP archives of each kind people have and of each way one
+// breaks; d88cut.html opened from disk; the site offline after its first
+// visit, and updated; the states around a read (a new choice, a cancel,
+// the page's parts not loading, a newer worker, a reload asked while
+// reading); and files of 2 GB and past 2 GiB, read where they lie.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';

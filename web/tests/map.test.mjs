@@ -2,10 +2,12 @@
 // drawn with its state and d88info's mark, the tracks past the disk's last
 // cylinder named, every cut's run, and a track's records when asked for.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { nativeInfoJson, openImage as openSession, resultsDir, startPage } from './helpers.mjs';
+import { chooseFiles, nativeInfoJson, openImage as openSession, resultsDir, settled, startPage } from './helpers.mjs';
+import { makeZip } from './zips.mjs';
 import { reveal } from './inpage.mjs';
 import { say } from '../src/words.js';
 
@@ -219,6 +221,47 @@ describe('the track map', () => {
       document.querySelector('.records-shown').textContent.startsWith('Records 65,144 to'),
     );
     assert.deepEqual(await rows(), expected(65144, 65399));
+  });
+
+  test("an archive's D88 file: its maps as d88info's on the file, and a track's records listed once the worker has read the next file", async () => {
+    const { page } = session;
+    fs.writeFileSync(
+      session.image('pair.zip'),
+      makeZip([
+        { name: 'damaged.d88', data: fs.readFileSync(session.image('damaged.d88')) },
+        { name: 'sample.d88', data: fs.readFileSync(session.image('sample.d88')), method: 0 },
+      ]),
+    );
+    await chooseFiles(page, [session.image('pair.zip')]);
+    await settled(session, ['pair.zip › damaged.d88', 'pair.zip › sample.d88']);
+    const scope = 'article.file-result[data-name="pair.zip › damaged.d88"]';
+    assert.ok(await page.evaluate(reveal, scope));
+    const doc = nativeInfoJson(session.image('damaged.d88'));
+    const drawn = (await drawnMaps()).slice(0, 1);
+    assertMapsMatch(drawn, doc);
+    // The worker holds the archive's second file: the first is unpacked
+    // again for its records.
+    const first = page.locator(`${scope} figure.map`).first();
+    await first.locator('button[data-track="2"]').click();
+    await first.locator('.track-detail button.list-records').click();
+    await first.locator('.record-table tbody tr').first().waitFor();
+    const rows = await first
+      .locator('.record-table tbody tr')
+      .evaluateAll((trs) =>
+        trs.map((tr) => [...tr.cells].slice(1).map((c) => Number(c.textContent.replace(/,/g, '')))),
+      );
+    assert.deepEqual(
+      rows,
+      doc.files[0].images[0].tracks[2].records.map((r) => [
+        r.c,
+        r.h,
+        r.r,
+        r.n,
+        r.sector_count,
+        r.data_size,
+        r.data_in_file,
+      ]),
+    );
   });
 
   test("high contrast (forced colours): the runs' strips and the legend's swatches keep their colours", async () => {
