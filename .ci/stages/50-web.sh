@@ -2,9 +2,9 @@
 # Emscripten with warnings as errors, the native tools it is compared with
 # built beside it, the page's node and browser tests (the core of them in
 # headless Chromium, Firefox ESR and WebKitGTK's MiniBrowser under a
-# virtual display, the rest in Chromium), and the browser benchmark, whose
-# goals a slow page misses. Independent of the other stages' build
-# directories.
+# virtual display, the rest in Chromium), and the browser benchmarks (one
+# file at a time in Chromium, many at once in each engine), whose goals a
+# slow page misses. Independent of the other stages' build directories.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 # fonts-vlgothic and fonts-ipafont-gothic: Japanese fonts, so that the
@@ -26,6 +26,12 @@ if ! cmp -s web/package-lock.json web/node_modules/.d88web-installed-lock; then
   (cd web && npm ci --no-audit --no-fund && cp package-lock.json node_modules/.d88web-installed-lock)
 fi
 
+# The page's layout, as .clang-format is the C++'s: prettier at the
+# lockfile's version (web/.prettierrc.json); `npx prettier --write .` in web/
+# mends it.
+(cd web && npx --no-install prettier --check .)
+ci_summary "web layout: prettier finds every file formatted"
+
 cmake -S web -B "$D88WEB_OUT/native" -DD88CUT_WERROR=ON
 cmake --build "$D88WEB_OUT/native" -j"$D88CUT_JOBS"
 web/build --werror
@@ -44,3 +50,10 @@ ci_summary "web: ${pass:-0} passed, ${fail:-?} failed in $((SECONDS - start)) s;
 bench="$D88CUT_CI_DIR/web-bench.log"
 (cd web && node bench/bench.mjs) | tee "$bench"
 ci_summary "web benchmark: $(grep -c ': met$' "$bench") of $(grep -c ': \(met\|MISSED\)$' "$bench") files within the goals (time to verdicts, peak memory)"
+# Many files at once in each engine: 15 and 60 chosen, Cancel, the
+# largest process (web/bench/RESULTS.md keeps the figures by version).
+many="$D88CUT_CI_DIR/web-many.log"
+status=0
+(cd web && node bench/many.mjs) | tee "$many" || status=$?
+ci_summary "web benchmark of 60 files: $(grep -c ': met$' "$many") of $(grep -c ': \(met\|MISSED\)$' "$many") goals met in the three engines$(grep ': MISSED$' "$many" | sed 's/^\([a-z]*\) *\([a-z0-9 /]*[a-z0-9]\)  .*/; missed: \1 \2/' | tr -d '\n')"
+exit "$status"

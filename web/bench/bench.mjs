@@ -121,14 +121,21 @@ function statusField(pid, field) {
 async function launch(profile) {
   if (ENGINE === 'firefox') {
     const { default: puppeteer } = await import('puppeteer-core');
-    const browser = await puppeteer.launch({ browser: 'firefox', executablePath: firefoxPath(), headless: true, userDataDir: profile });
+    const browser = await puppeteer.launch({
+      browser: 'firefox',
+      executablePath: firefoxPath(),
+      headless: true,
+      userDataDir: profile,
+    });
     const page = await browser.newPage();
     return { page, choose: async (file) => (await page.$('#d88-file')).uploadFile(file), close: () => browser.close() };
   }
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath(), args: chromiumArgs(), serviceWorkers: 'block',
+    executablePath: chromiumPath(),
+    args: chromiumArgs(),
+    serviceWorkers: 'block',
   });
-  const page = context.pages()[0] || await context.newPage();
+  const page = context.pages()[0] || (await context.newPage());
   return { page, choose: (file) => page.setInputFiles('#d88-file', file), close: () => context.close() };
 }
 
@@ -142,11 +149,17 @@ async function browserRun(origin, file) {
     const idle = pids.reduce((sum, pid) => sum + statusField(pid, 'VmRSS'), 0);
     // Each process's peak starts again from here.
     for (const pid of pids) {
-      try { fs.writeFileSync(`/proc/${pid}/clear_refs`, '5'); } catch { /* gone */ }
+      try {
+        fs.writeFileSync(`/proc/${pid}/clear_refs`, '5');
+      } catch {
+        /* gone */
+      }
     }
     await choose(file);
     await page.waitForFunction(() => document.body.dataset.state === 'done', { timeout: 300000 });
-    const measures = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType('measure').map((m) => [m.name.split(':')[0], m.duration / 1000])));
+    const measures = await page.evaluate(() =>
+      Object.fromEntries(performance.getEntriesByType('measure').map((m) => [m.name.split(':')[0], m.duration / 1000])),
+    );
     const peak = browserPids(profile).reduce((sum, pid) => sum + statusField(pid, 'VmHWM'), 0);
     return { verdicts: measures.verdicts, inspected: measures.inspected, above: peak - idle };
   } finally {
@@ -159,7 +172,9 @@ const images = writeImages();
 const server = await serveSite();
 server.failing.add('/sw.js');
 let met = true;
-console.log(`${'file'.padEnd(16)} ${'size'.padStart(11)}  ${'native'.padStart(8)} ${'peak'.padStart(8)}  ${'verdicts'.padStart(8)} ${'inspected'.padStart(9)} ${'peak+'.padStart(8)}   goals`);
+console.log(
+  `${'file'.padEnd(16)} ${'size'.padStart(11)}  ${'native'.padStart(8)} ${'peak'.padStart(8)}  ${'verdicts'.padStart(8)} ${'inspected'.padStart(9)} ${'peak+'.padStart(8)}   goals`,
+);
 try {
   for (const { name, least, perByte, from, size: padded } of FILES) {
     const file = path.join(images, name);
@@ -179,11 +194,15 @@ try {
     const memoryGoal = 150 * MB + perByte * size;
     const ok = verdicts <= timeGoal && above <= memoryGoal;
     met &&= ok;
-    console.log(`${name.padEnd(16)} ${(size / MB).toFixed(2).padStart(8)} MB  ${tools.seconds.toFixed(3).padStart(6)} s ${(tools.peak / MB).toFixed(0).padStart(5)} MB  ${verdicts.toFixed(3).padStart(6)} s ${inspected.toFixed(3).padStart(7)} s ${(above / MB).toFixed(0).padStart(5)} MB   verdicts <= ${timeGoal.toFixed(2)} s, peak+ <= ${(memoryGoal / MB).toFixed(0)} MB: ${ok ? 'met' : 'MISSED'}`);
+    console.log(
+      `${name.padEnd(16)} ${(size / MB).toFixed(2).padStart(8)} MB  ${tools.seconds.toFixed(3).padStart(6)} s ${(tools.peak / MB).toFixed(0).padStart(5)} MB  ${verdicts.toFixed(3).padStart(6)} s ${inspected.toFixed(3).padStart(7)} s ${(above / MB).toFixed(0).padStart(5)} MB   verdicts <= ${timeGoal.toFixed(2)} s, peak+ <= ${(memoryGoal / MB).toFixed(0)} MB: ${ok ? 'met' : 'MISSED'}`,
+    );
   }
 } finally {
   await server.close();
   fs.rmSync(images, { recursive: true, force: true });
 }
-console.log(`median of ${RUNS} runs each; native: d88cut then d88info (text), wall time and the larger peak; page: from the choice to the verdicts and files shown, and to the inspection's end; peak+: all of the browser's processes above idle (${ENGINE})`);
+console.log(
+  `median of ${RUNS} runs each; native: d88cut then d88info (text), wall time and the larger peak; page: from the choice to the verdicts and files shown, and to the inspection's end; peak+: all of the browser's processes above idle (${ENGINE})`,
+);
 process.exit(met ? 0 : 1);

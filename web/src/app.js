@@ -1,15 +1,33 @@
 // The page's wiring: takes files from the chooser or a drop anywhere on
-// the window, reads them one after another through the engine, and puts
-// an overview of them all first, then each file's summary, files, images
-// and output as they come.
+// the window, reads them one after another through the engine (a ZIP
+// archive's D88 files each in turn), keeps what it learns in the page's
+// state (state.js) and draws from it, once a frame: an overview of them
+// all first, then each file's summary, and its files, images and output
+// as they come near the screen.
 import { zipSync } from 'fflate';
-import { element, named } from './dom.js';
+import { BUILD, VERSION } from './build.js';
+import { element, fill, named } from './dom.js';
 import { EngineError, createEngine } from './engine.js';
-import { outputText } from './output.js';
+import { keepFiles, takeKeptFiles } from './keep.js';
+import { buildAll, forget } from './lazy.js';
 import { singleFile } from './sources.js';
+import {
+  ENDED,
+  cancelledStatus,
+  filesToRead,
+  finalStatus,
+  isReading,
+  newChoice,
+  newFile,
+  pageState,
+  shownFiles,
+} from './state.js';
 import { fileSummary } from './summary.js';
-import { renderFiles, renderImages, renderSummary } from './view-file.js';
-import { bytes, count } from './words.js';
+import { archiveSection, archiveWhat, entryLine } from './view-archive.js';
+import { hasMap, renderParts, renderSummary } from './view-file.js';
+import { fillArchiveRow, fillRow, newOverview, overviewGroup, overviewRow } from './view-overview.js';
+import { hasWords, say, sayText } from './words.js';
+import { ZipProblem, entrySkip, readDirectory, startsAsZip } from './zip.js';
 
 const $ = (selector) => document.querySelector(selector);
 const input = $('#d88-file');
@@ -21,23 +39,110 @@ const reloadButton = $('#reload');
 const results = $('#results');
 
 const engine = createEngine();
-let batch = 0;
-let keys = 0;
-let urls = [];
-// The files of the last choice, for Retry.
-let chosen = [];
+const state = pageState();
+// What is drawn of the state: each file's and archive's elements, by the
+// file or archive; the parsed documents of the files last drawn.
+const views = new Map();
+const documents = new Map();
+const DOCUMENTS_KEPT = 2;
+// The page's own reload after an update: said once per build, so that a
+// page that is still the old one after it does not reload again.
+const RELOADED = 'd88cut-page-reloaded';
+let leaving = false;
+let focusBack = false;
 
-const STAGES = { cut: 'cutting (stage 1 of 2)', inspect: 'inspecting (stage 2 of 2)' };
-const ENDED = ['done', 'refused', 'failed', 'cancelled'];
+// The page's own words in its static parts, from the words table (the
+// build writes the same into index.html, for a page without scripts).
+function fillStaticWords() {
+  for (const node of document.querySelectorAll('[data-word]')) fill(node, say(node.dataset.word, { version: VERSION }));
+  for (const node of document.querySelectorAll('[data-word-label]')) {
+    node.setAttribute('aria-label', sayText(node.dataset.wordLabel));
+  }
+  document.title = say('page-title');
+}
 
-function setState(state, message) {
-  document.body.dataset.state = state;
-  status.textContent = message;
+// Drawing: what changed is drawn at the next frame, all of it together,
+// the page's status last, so the page is never half drawn.
+const changed = new Set();
+let drawing = false;
+
+function redraw(thing = null) {
+  if (thing) changed.add(thing);
+  if (drawing) return;
+  drawing = true;
+  requestAnimationFrame(draw);
+}
+
+function draw() {
+  drawing = false;
+  const choice = state.choice;
+  for (const thing of changed) {
+    if (!choice || thing.choice !== choice) continue;
+    if (thing.kind === 'archive') drawArchive(thing);
+    // A file chosen that is an archive is drawn as the archive.
+    else if (thing.stage !== 'archive') drawFile(thing);
+  }
+  changed.clear();
+  drawPage();
+}
+
+// The status line says each thing as it happens, not once a frame: it is
+// one line of text, and a reader of the status hears every step.
+function setStatus(said) {
+  state.status = said;
+  status.textContent = said ? sayText(said.key, said.values) : '';
+}
+
+function drawPage() {
+  const { phase } = state;
+  document.body.dataset.state = phase;
+  const choice = state.choice;
+  const working = phase === 'working';
+  progress.hidden = !working;
+  if (choice) {
+    progress.max = Math.max(1, filesToRead(choice).length);
+    progress.value = choice.ended;
+    if (choice.overview) {
+      fill(choice.overview.heading, say('overview-heading', { n: shownFiles(choice).length }));
+    }
+  }
+  cancelButton.hidden = !working;
+  retryButton.hidden = state.offer !== 'retry';
+  reloadButton.hidden = state.offer !== 'reload';
+  // The button that had the focus is gone: the focus goes back to where
+  // files are chosen, not to the page's start.
+  if (!working && (focusBack || document.activeElement === document.body)) input.focus();
+  focusBack = false;
+}
+
+// A file's state in words, in its part and in its overview row.
+function failureWords(error, name) {
+  if (error instanceof EngineError) {
+    if (error.kind === 'load')
+      return say('stage-load', { why: sayText('status-load', { why: say(error.reason, error.values) }) });
+    if (error.kind === 'update') return say('stage-update', { why: say('status-update') });
+    if (error.kind === 'unreadable') {
+      const key = `unreadable-${error.reason}`;
+      return say('stage-unreadable', { name, why: say(hasWords(key) ? key : 'unreadable-other') });
+    }
+    if (error.kind === 'worker') return say('stage-worker');
+    if (error.kind === 'archive') return say('stage-archive', { why: say(error.reason, error.values) });
+  }
+  return say('stage-run');
+}
+
+function stageWords(file) {
+  if (file.stage === 'waiting') return say('stage-waiting');
+  if (isReading(file)) return say('stage-reading', { stage: say(`stage-${file.stage}`) });
+  if (file.stage === 'done') return file.summary?.notD88 ? say('stage-not-d88') : say('stage-done');
+  if (file.stage === 'cancelled') return say('stage-cancelled');
+  if (file.stage === 'refused') return say('stage-folder', { name: file.name });
+  return failureWords(file.failure, file.name);
 }
 
 function urlOf(name, data) {
   const url = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
-  urls.push(url);
+  state.choice.urls.push(url);
   return url;
 }
 
@@ -48,278 +153,502 @@ function download(name, data) {
   link.remove();
 }
 
-// The overview: one row per file, with its verdicts, the files ready and
-// a link to its part of the page, filled in as each file is read.
-function newOverview(total) {
-  const section = element('section', { id: 'overview', 'aria-labelledby': 'overview-heading' });
-  section.append(element('h2', { id: 'overview-heading' }, `The ${count(total, 'file', 'files')} at a glance`));
-  const table = element('table', { class: 'overview' });
-  const head = element('tr');
-  for (const name of ['File', 'Verdicts', 'Files of disk 1 ready', 'State']) head.append(element('th', { scope: 'col' }, name));
-  table.append(element('thead'), element('tbody'));
-  table.tHead.append(head);
-  section.append(table);
-  results.append(section);
-  return table.tBodies[0];
-}
-
-function overviewRow(body, entry) {
-  const row = element('tr', { 'data-name': entry.file.name });
-  const link = element('a', { href: `#file-${entry.position}-heading` });
-  link.append(named(entry.file.name));
-  const name = element('td');
-  name.append(link);
-  const verdicts = element('td', { class: 'overview-verdicts' });
-  const ready = element('td', { class: 'overview-ready' });
-  const state = element('td', { class: 'overview-state' }, 'Waiting');
-  row.append(name, verdicts, ready, state);
-  body.append(row);
-  return { verdicts, ready, state };
-}
-
-function fillOverview(entry, summary) {
-  const { row } = entry;
-  if (!row) return;
-  row.verdicts.replaceChildren();
-  if (summary.notD88) {
-    row.verdicts.textContent = 'Not a D88 file';
-  } else if (!summary.groups.length) {
-    row.verdicts.textContent = 'No image';
-  } else {
-    const list = element('ul', { class: 'overview-list' });
-    // Repeated verdicts, one after another, stand once with their count.
-    const runs = [];
-    for (const group of summary.groups) {
-      const last = runs[runs.length - 1];
-      if (last && last.text === group.verdict.text) last.times += 1;
-      else runs.push({ text: group.verdict.text, meaning: group.verdict.verdict.meaning, times: 1 });
-    }
-    for (const { text, meaning, times } of runs) {
-      const item = element('li', { title: meaning });
-      item.append(element('span', { lang: 'ja' }, text), times > 1 ? ` ×${times}` : '');
-      list.append(item);
-    }
-    row.verdicts.append(list);
-  }
-  const { files } = summary;
-  row.ready.textContent = files ? `${files.written} of ${files.total}` : '—';
-}
-
-function newEntry(file, position, body) {
-  const article = element('article', { class: 'file-result', 'data-name': file.name, 'data-stage': 'waiting', 'aria-labelledby': `file-${position}-heading` });
-  const heading = element('h2', { id: `file-${position}-heading`, tabindex: -1 });
-  heading.append(named(file.name), ' ', element('span', { class: 'file-size' }, bytes(file.size)));
-  const stage = element('p', { class: 'file-stage' }, 'Waiting');
-  const skip = element('a', { class: 'skip-link', href: `#file-${position}-map`, hidden: '' }, 'Skip to the track map');
-  const summary = element('section', { class: 'summary', 'aria-label': `Summary of ${file.name}` });
-  const files = element('section', { class: 'files', hidden: '' });
-  const images = element('section', { class: 'images' });
-  const output = element('details', { class: 'cut-output', hidden: '' });
-  article.append(heading, stage, skip, summary, files, images, output);
-  results.append(article);
-  return {
-    file, position, article, stage, skip, summary, files, images, output, cut: null, doc: null, key: 0, row: body ? overviewRow(body, { file, position }) : null,
-  };
-}
-
-function setStage(entry, stage, text) {
-  entry.article.dataset.stage = stage;
-  entry.stage.textContent = text;
-  if (entry.row) {
-    entry.row.state.textContent = text;
-    entry.row.state.parentElement.dataset.stage = stage;
-  }
-}
-
 // The ZIP's entries in the order of the table: the cut list's.
 function zipOf(summary) {
-  return zipSync(Object.fromEntries(summary.files.rows.filter((row) => row.bytes).map((row) => [row.name, row.bytes])), { level: 6 });
+  const rows = summary.files.rows.filter((row) => row.bytes);
+  return zipSync(Object.fromEntries(rows.map((row) => [row.name, row.bytes])), { level: 6 });
 }
 
-function render(entry, words, { cancelled = false } = {}) {
-  const summary = fileSummary({ cut: entry.cut, words, doc: entry.doc });
-  const onDownloadAll = (zipName) => download(zipName, zipOf(summary));
-  renderSummary(entry.summary, summary, { fileName: entry.file.name, isFirst: entry.position === 0, onDownloadAll });
-  renderFiles(entry.files, summary, urlOf, { cancelled });
-  fillOverview(entry, summary);
-  if (entry.doc) {
-    const mapId = `file-${entry.position}-map`;
-    renderImages(entry.images, summary, (image, track, first, n) => engine.records(entry.key, entry.file, image, track, first, n), mapId);
-    entry.skip.hidden = !entry.images.querySelector(`#${mapId}`);
+// The file's document, parsed again when its parts are drawn: only the
+// last few files' are held parsed, so memory does not grow with files.
+function documentOf(file) {
+  return documents.get(file) || keepDocument(file, JSON.parse(file.docText));
+}
+
+function keepDocument(file, doc) {
+  documents.delete(file);
+  documents.set(file, doc);
+  if (documents.size > DOCUMENTS_KEPT) documents.delete(documents.keys().next().value);
+  return doc;
+}
+
+function fileContext(file) {
+  return {
+    urlOf,
+    imageDetail: (position) => (file.docText ? documentOf(file).files[0].images[position] : null),
+    fetchRecords: (image, track, first, n) => engine.records(file.key, file.source, image, track, first, n),
+  };
+}
+
+// Where a file's part and row go: after what came before it, and for an
+// archive's D88 file, after its archive's part and row.
+function fileView(file) {
+  let view = views.get(file);
+  if (view) return view;
+  const choice = state.choice;
+  const id = `file-${file.position}`;
+  const article = element('article', {
+    class: 'file-result',
+    'data-name': file.name,
+    'aria-labelledby': `${id}-heading`,
+  });
+  const heading = element('h2', { id: `${id}-heading`, tabindex: -1 });
+  heading.append(named(file.name), ' ', element('span', { class: 'file-size' }, say('file-size', { size: file.size })));
+  const stage = element('p', { class: 'file-stage' });
+  const skip = element('a', { class: 'skip-link', href: `#${id}-map`, hidden: '' }, say('file-skip-map'));
+  const summary = element('section', {
+    class: 'summary',
+    'aria-label': sayText('file-summary-label', { name: file.name }),
+  });
+  const parts = element('div', { class: 'file-parts' });
+  article.append(heading, stage, skip, summary, parts);
+  const archive = file.archive ? views.get(file.archive) : null;
+  (archive ? archive.files : results).append(article);
+  let row = null;
+  if (choice.overview) {
+    const body = archive ? archive.body : overviewGroup(choice.overview);
+    row = overviewRow(body, { name: file.name, target: `${id}-heading` });
+  }
+  view = { id, article, stage, skip, summary, parts, row, drawn: null };
+  views.set(file, view);
+  return view;
+}
+
+// A file's stage is written as it changes, as the status line is: an
+// attribute and a line of text, where the rest waits for the next frame.
+function showStage(file) {
+  const view = views.get(file);
+  if (!view) return;
+  const words = stageWords(file);
+  view.article.dataset.stage = file.stage;
+  fill(view.stage, words);
+  if (view.row) {
+    view.row.row.dataset.stage = file.stage;
+    view.row.state.textContent = flat(words);
   }
 }
 
-function renderOutput(entry) {
-  const { output, cut } = entry;
-  output.hidden = false;
-  output.replaceChildren(element('summary', {}, `What d88cut printed (exit status ${cut.status})`));
-  const pre = element('pre', { lang: 'ja' });
-  for (const chunk of cut.chunks) pre.append(element('span', { class: chunk.stream }, outputText([chunk])));
-  if (!cut.chunks.length) pre.append(element('span', { class: 'none', lang: 'en' }, '(nothing)'));
-  output.append(pre);
-}
-
-// What stopped a file, in words that say what to do; a fault of the page
-// is said the same way in the file's part and in the status line.
-function loadText(error) {
-  return `Part of this page did not load (${error.message}). Nothing is wrong with the files; use Retry to try again.`;
-}
-
-const UPDATE_TEXT = 'This page has been updated since it was opened: reload it to read files with the new version.';
-
-function failureText(error, file) {
-  if (error instanceof EngineError && error.kind === 'load') return `Not read. ${loadText(error)}`;
-  if (error instanceof EngineError && error.kind === 'update') return `Not read. ${UPDATE_TEXT}`;
-  if (error instanceof EngineError && error.kind === 'unreadable') {
-    return `Not read: the browser could not read ${file.name} (${error.message}). It may have been moved, renamed or deleted since it was chosen. Choose it again.`;
+function drawFile(file) {
+  const view = fileView(file);
+  const words = stageWords(file);
+  view.article.dataset.stage = file.stage;
+  if (file.key) view.article.dataset.key = file.key;
+  fill(view.stage, words);
+  const firstButton = file === firstWithFiles(state.choice);
+  const onDownloadAll = (zipName) => download(zipName, zipOf(file.summary));
+  if (view.row) {
+    fillRow(view.row, {
+      name: file.baseName,
+      summary: file.summary,
+      stage: file.stage,
+      stageText: flat(words),
+      firstButton,
+      onDownloadAll,
+    });
   }
-  if (error instanceof EngineError && error.kind === 'worker') {
-    return `Not read to the end: ${error.message}. Choose the file again to try again.`;
-  }
-  return `Not read to the end: ${error.message}`;
+  if (!file.summary) return;
+  // The summary and parts are drawn again only when what they show changed.
+  const drawn = `${file.docText ? 'doc' : 'cut'}:${file.stage === 'cancelled'}`;
+  if (view.drawn === drawn) return;
+  const first = view.drawn === null;
+  view.drawn = drawn;
+  renderSummary(view.summary, file.summary, {
+    name: file.baseName,
+    firstButton: firstButton && !state.choice.overview,
+    onDownloadAll,
+  });
+  forget(view.parts);
+  renderParts(
+    view.parts,
+    { summary: file.summary, cut: file.cut, name: file.name, cancelled: file.stage === 'cancelled' },
+    fileContext(file),
+    `${view.id}-map`,
+  );
+  view.skip.hidden = !hasMap(file.summary);
+  // The page's own figures: from the choice to the verdicts drawn, and to
+  // the inspection's end drawn.
+  const mark = first ? 'verdicts' : file.docText ? 'inspected' : null;
+  if (mark) measure(file, mark);
+  if (first && file.docText) measure(file, 'inspected');
 }
 
-async function readOne(entry, total, mine, chosenMark) {
-  const words = await engine.ready();
-  if (mine !== batch) return;
-  entry.words = words;
-  const { file } = entry;
-  if (entry.folder) {
-    setStage(entry, 'refused', `Not read: ${file.name} is a folder. Drop or choose the D88 files in it, not the folder.`);
+// Words as one plain text, for a place that takes no elements.
+function flat(words) {
+  if (!Array.isArray(words)) return words;
+  return words.map((part) => (typeof part === 'string' ? part : (part.code ?? part.textContent))).join('');
+}
+
+function measure(file, what) {
+  const name = `d88:${file.key}:${what}`;
+  performance.mark(name);
+  performance.measure(`${what}:${file.key}`, state.choice.mark, name);
+}
+
+// The first file whose files are ready: its button is the one the page's
+// first screen offers.
+function firstWithFiles(choice) {
+  return shownFiles(choice).find((file) => file.summary?.files?.written) || null;
+}
+
+function drawArchive(archive) {
+  const view = views.get(archive);
+  const read = archive.entries || [];
+  const found = read.filter((entry) => entry.fate === 'read').length;
+  archiveWhat(view, {
+    entries: read.length,
+    found,
+    broken: archive.broken,
+    done: archive.done,
+    stopped: archive.stopped,
+  });
+  for (const entry of read) entryLine(view, entry);
+  if (view.row) {
+    fillArchiveRow(view.row, {
+      found,
+      entries: read.length,
+      broken: archive.broken,
+      stage: archive.broken ? 'failed' : archive.stopped ? 'cancelled' : archive.done ? 'done' : 'reading',
+      stageText: archive.broken
+        ? sayText('archive-broken', { why: say(archive.broken.key, archive.broken.values) })
+        : (archive.stopped ??
+          (archive.done ? say('stage-done') : say('stage-reading', { stage: say('stage-unpack') }))),
+    });
+  }
+}
+
+// The start of a file, to tell a ZIP archive from anything else.
+async function startOf(file) {
+  try {
+    return new Uint8Array(await file.slice(0, 4).arrayBuffer());
+  } catch {
+    return new Uint8Array(0);
+  }
+}
+
+async function readSlice(file, start, end) {
+  return new Uint8Array(await file.slice(start, end).arrayBuffer());
+}
+
+// An archive's directory read, its entries listed, and each that may be
+// a D88 file put in the reading after the archive.
+async function openArchive(choice, archive, queue, at) {
+  let directory;
+  try {
+    directory = await readDirectory((start, end) => readSlice(archive.file, start, end), archive.file.size);
+  } catch (error) {
+    if (choice !== state.choice) return;
+    archive.broken = error instanceof ZipProblem ? { key: error.key } : { key: 'unreadable-other' };
+    redraw(archive);
     return;
   }
-  keys += 1;
-  entry.key = keys;
-  const mark = (what) => performance.mark(`d88:${entry.key}:${what}`);
-  entry.article.dataset.key = entry.key;
-  const about = total > 1 ? `file ${entry.position + 1} of ${total}` : file.name;
+  if (choice !== state.choice) return;
+  archive.entries = directory.entries.map((entry) => {
+    const skip = entrySkip(entry);
+    return { ...entry, fate: skip ? 'skipped' : 'waiting', why: skip, file: null, target: null };
+  });
+  const files = [];
+  for (const entry of archive.entries) {
+    if (entry.fate !== 'waiting') continue;
+    const { name, method, compressedSize, size, crc, localOffset } = entry;
+    entry.file = newFile(choice, {
+      name: sayText('archive-entry-name', { archive: archive.name, entry: name }),
+      baseName: name.slice(name.lastIndexOf('/') + 1),
+      size,
+      source: { archive: archive.file, entry: { method, compressedSize, size, crc, localOffset } },
+      archive,
+      entry,
+    });
+    files.push(entry.file);
+  }
+  queue.splice(at + 1, 0, ...files);
+  if (!files.length) archive.done = true;
+  redraw(archive);
+}
+
+// Why an archive's entry could not be read, as its line in the archive's
+// list says it.
+function entryWhy(error) {
+  if (error?.kind === 'archive') return { key: error.reason, values: error.values };
+  if (error?.kind === 'unreadable') return { key: 'archive-entry-unreadable' };
+  return { key: 'archive-entry-run' };
+}
+
+// An archive's entry, once read: a D88 file of its own on the page, or
+// skipped with why.
+function settleEntry(file) {
+  const { entry } = file;
+  if (file.stage === 'done' && file.summary?.notD88) {
+    file.stage = 'skipped';
+    entry.fate = 'skipped';
+    entry.why = { key: 'zip-entry-not-d88', values: { reason: file.summary.notD88 } };
+  } else if (file.stage === 'done') {
+    file.shown = true;
+    entry.fate = 'read';
+    entry.target = `file-${file.position}-heading`;
+    redraw(file);
+  } else if (file.stage === 'cancelled') {
+    entry.fate = 'cancelled';
+  } else {
+    entry.fate = 'failed';
+    entry.why = entryWhy(file.failure);
+  }
+  const { archive } = file;
+  archive.done = archive.entries.every((one) => one.fate !== 'waiting' && one.fate !== 'reading');
+  redraw(archive);
+}
+
+async function readFile(choice, file) {
+  const words = await engine.ready();
+  if (choice !== state.choice) return;
+  if (file.folder) {
+    file.stage = 'refused';
+    return;
+  }
+  state.keys += 1;
+  file.key = state.keys;
+  const reading = filesToRead(choice);
+  const about =
+    reading.length > 1 || choice.archives.length
+      ? say('status-about-of', { at: reading.indexOf(file) + 1, n: reading.length })
+      : say('status-about-one', { name: file.name });
+  if (file.entry) file.entry.fate = 'reading';
   const onStage = (stage) => {
-    setStage(entry, stage, `Reading: ${STAGES[stage]}…`);
-    setState('working', `Reading ${about}: ${STAGES[stage]}…`);
-    progress.value = 2 * entry.position + (stage === 'cut' ? 0 : 1);
+    file.stage = stage;
+    setStatus({ key: 'status-reading', values: { about, stage: say(`stage-${stage}`) } });
+    showStage(file);
+    redraw(file.entry ? file.archive : file);
   };
   const onCut = (cut) => {
-    entry.cut = cut;
-    render(entry, words);
-    renderOutput(entry);
-    mark('verdicts');
-    performance.measure(`verdicts:${entry.key}`, chosenMark, `d88:${entry.key}:verdicts`);
+    file.cut = cut;
+    file.summary = fileSummary({ cut, words, doc: null });
+    if (!file.entry) redraw(file);
   };
-  const doc = await engine.open(entry.key, file, { onStage, onCut });
-  entry.doc = JSON.parse(doc);
-  render(entry, words);
-  mark('inspected');
-  performance.measure(`inspected:${entry.key}`, chosenMark, `d88:${entry.key}:inspected`);
-  setStage(entry, 'done', 'Read.');
+  file.docText = await engine.open(file.key, file.source, { onStage, onCut });
+  if (choice !== state.choice) return;
+  const doc = JSON.parse(file.docText);
+  file.summary = fileSummary({ cut: file.cut, words, doc });
+  keepDocument(file, doc);
+  file.stage = 'done';
 }
 
-// The status line's last word on a choice: counts, never the list of
-// names, however many files there were.
-function finalText(entries) {
-  const failed = entries.filter((entry) => entry.article.dataset.stage !== 'done').length;
-  const total = entries.length;
-  if (total === 1) return failed ? `Done, but ${entries[0].file.name} could not be read.` : `Done: ${entries[0].file.name} read.`;
-  if (!failed) return `Done: all ${count(total, 'file', 'files')} read.`;
-  return `Done: ${total - failed} of ${count(total, 'file', 'files')} read; ${failed} could not be.`;
+// Reads what was chosen, one file after another, archives opened in turn.
+async function readChoice(choice) {
+  const queue = [...choice.items];
+  for (let at = 0; at < queue.length; at += 1) {
+    if (choice !== state.choice) return;
+    const item = queue[at];
+    // A file chosen is read as a ZIP archive where it starts as one.
+    if (!item.entry && !item.folder && startsAsZip(await startOf(item.file))) {
+      if (choice !== state.choice) return;
+      await openArchive(choice, asArchive(choice, item), queue, at);
+      continue;
+    }
+    try {
+      await readFile(choice, item);
+    } catch (error) {
+      if (choice !== state.choice) return;
+      if (error instanceof EngineError && ['cancel', 'load', 'update'].includes(error.kind)) {
+        choice.stopped = error;
+        break;
+      }
+      item.stage = 'failed';
+      item.failure = error;
+    }
+    if (choice !== state.choice) return;
+    choice.ended += 1;
+    if (item.entry) settleEntry(item);
+    redraw(item.entry && !item.shown ? item.archive : item);
+  }
+  if (choice !== state.choice) return;
+  await finish(choice);
 }
 
-async function readAll(items, chosenMark) {
+// The files not read to the end when the reading stopped, each said so.
+function stopEach(choice, error) {
+  for (const file of choice.files) {
+    if (ENDED.has(file.stage)) continue;
+    if (error.kind === 'cancel') {
+      file.stage = 'cancelled';
+    } else {
+      file.stage = 'failed';
+      file.failure = error;
+    }
+    if (file.entry) settleEntry(file);
+    if (!file.entry || file.shown) redraw(file);
+  }
+  for (const archive of choice.archives) {
+    if (archive.entries || archive.broken) continue;
+    archive.stopped = error.kind === 'cancel' ? say('stage-cancelled') : flat(failureWords(error, archive.name));
+    redraw(archive);
+  }
+}
+
+async function finish(choice) {
+  const { stopped } = choice;
+  focusBack = document.activeElement === cancelButton;
+  state.offer = null;
+  if (stopped) stopEach(choice, stopped);
+  if (stopped?.kind === 'cancel') {
+    state.phase = 'cancelled';
+    setStatus(cancelledStatus(choice));
+  } else if (stopped?.kind === 'load') {
+    state.phase = 'error';
+    setStatus({ key: 'status-load', values: { why: say(stopped.reason, stopped.values) } });
+    state.offer = 'retry';
+  } else if (stopped?.kind === 'update') {
+    await updated(choice);
+    return;
+  } else {
+    // An archive that cannot be read, or an entry of one, is a trouble
+    // too, as a file that could not be read is.
+    const troubled =
+      shownFiles(choice).some((file) => file.stage !== 'done') ||
+      choice.archives.some((archive) => archive.broken || archive.entries?.some((entry) => entry.fate === 'failed'));
+    state.phase = troubled ? 'error' : 'done';
+    setStatus(finalStatus(choice));
+    sessionStorage.removeItem(RELOADED);
+  }
+  redraw();
+}
+
+// The worker is of a newer build than the page: the files chosen are
+// kept and the page reloads itself as the new version, which reads
+// them. A page that is still the older one after its reload says so.
+async function updated(choice) {
+  const files = choice.items.filter((item) => !item.folder).map((item) => item.file);
+  const kept = files.length ? await keepFiles(files) : true;
+  if (choice !== state.choice) return;
+  state.phase = 'error';
+  if (kept && sessionStorage.getItem(RELOADED) !== BUILD) {
+    sessionStorage.setItem(RELOADED, BUILD);
+    state.phase = 'working';
+    setStatus({ key: 'status-updating' });
+    leaving = true;
+    draw();
+    location.reload();
+    return;
+  }
+  setStatus({ key: kept ? 'status-update' : 'status-update-again' });
+  state.offer = 'reload';
+  redraw();
+}
+
+// A new choice: what was read before goes at once.
+async function take(items, mark) {
+  if (!items.length) return;
   // A worker still reading is stopped; an idle one reads the new files.
   if (engine.busy()) engine.cancel();
   engine.forget();
-  batch += 1;
-  const mine = batch;
-  chosen = items;
-  for (const url of urls) URL.revokeObjectURL(url);
-  urls = [];
+  if (state.choice) for (const url of state.choice.urls) URL.revokeObjectURL(url);
+  state.choices += 1;
+  const choice = newChoice(state.choices, items);
+  choice.urls = [];
+  choice.mark = mark;
+  state.choice = choice;
+  state.phase = 'working';
+  state.offer = null;
+  setStatus({ key: 'status-reading-count', values: { n: items.length } });
+  views.clear();
+  documents.clear();
+  forget(results);
   results.replaceChildren();
   results.hidden = false;
-  retryButton.hidden = true;
-  reloadButton.hidden = true;
-  const body = items.length > 1 ? newOverview(items.length) : null;
-  const entries = items.map(({ file, folder }, position) => ({ ...newEntry(file, position, body), folder }));
-  progress.max = 2 * entries.length;
-  progress.value = 0;
-  progress.hidden = false;
-  cancelButton.hidden = false;
-  setState('working', `Reading ${count(items.length, 'file', 'files')}…`);
-  let stopped = null;
-  for (const entry of entries) {
-    if (mine !== batch) return;
-    try {
-      await readOne(entry, entries.length, mine, chosenMark);
-    } catch (error) {
-      if (mine !== batch) return;
-      if (error instanceof EngineError && ['cancel', 'load', 'update'].includes(error.kind)) {
-        stopped = error;
-        break;
-      }
-      setStage(entry, 'failed', failureText(error, entry.file));
-    }
+  choice.items = items.map(({ file, folder }) =>
+    newFile(choice, { name: file.name, baseName: file.name, size: file.size, source: { file }, folder }),
+  );
+  if (choice.items.length > 1) choice.overview = newOverview(results, choice.items.length);
+  // What was read before goes at once, each file chosen said to be waiting.
+  for (const item of choice.items) {
+    fileView(item);
+    redraw(item);
   }
-  if (mine !== batch) return;
-  const hadFocus = document.activeElement === cancelButton;
-  progress.hidden = true;
-  cancelButton.hidden = true;
-  if (stopped) {
-    for (const entry of entries) {
-      if (ENDED.includes(entry.article.dataset.stage)) continue;
-      if (stopped.kind === 'cancel') {
-        setStage(entry, 'cancelled', 'Cancelled.');
-        if (entry.cut) render(entry, entry.words, { cancelled: true });
-      } else {
-        setStage(entry, 'failed', failureText(stopped, entry.file));
-      }
-    }
-  }
-  if (stopped?.kind === 'cancel') {
-    const read = entries.filter((entry) => entry.article.dataset.stage === 'done').length;
-    setState('cancelled', entries.length === 1
-      ? `Cancelled before ${entries[0].file.name} was read to the end.`
-      : `Cancelled: ${read} of ${count(entries.length, 'file', 'files')} read.`);
-  } else if (stopped?.kind === 'load') {
-    setState('error', loadText(stopped));
-    retryButton.hidden = false;
-  } else if (stopped?.kind === 'update') {
-    setState('error', UPDATE_TEXT);
-    reloadButton.hidden = false;
-  } else {
-    setState(entries.every((entry) => entry.article.dataset.stage === 'done') ? 'done' : 'error', finalText(entries));
-  }
-  // The button that had the focus is gone: the focus goes back to where
-  // files are chosen, not to the page's start.
-  if (hadFocus || document.activeElement === document.body) input.focus();
+  drawPage();
+  await readChoice(choice);
 }
 
-function take(items, chosenMark) {
-  if (items.length) readAll(items, chosenMark);
+// A file chosen that turns out to be a ZIP archive, by its first bytes:
+// its part and row become the archive's.
+function asArchive(choice, file) {
+  const archive = {
+    kind: 'archive',
+    choice,
+    file: file.file,
+    name: file.name,
+    position: file.position,
+    entries: null,
+    broken: null,
+    stopped: null,
+    done: false,
+  };
+  file.stage = 'archive';
+  choice.archives.push(archive);
+  const old = views.get(file);
+  const view = archiveSection(results, { name: archive.name, size: archive.file.size, position: archive.position });
+  old.article.replaceWith(view.section, view.files);
+  if (!choice.overview) choice.overview = newOverview(results, choice.items.length);
+  view.body = old.row ? old.row.row.parentElement : overviewGroup(choice.overview);
+  view.row = overviewRow(view.body, { name: archive.name, target: `${view.id}-heading` }, old.row?.row || null);
+  old.row?.row.remove();
+  views.delete(file);
+  views.set(archive, view);
+  redraw(archive);
+  return archive;
 }
 
 // The choice's moment, from which the page's own figures count.
 function markChoice() {
-  const name = `d88:choice:${batch + 1}:${performance.now()}`;
+  const name = `d88:choice:${state.choices + 1}:${performance.now()}`;
   performance.mark(name);
   return name;
 }
 
-input.addEventListener('change', () => {
-  const chosenMark = markChoice();
-  const files = [...input.files].map((file) => ({ file, folder: false }));
-  // The same file chosen again is a change all the same.
+function chosen(files) {
+  return [...files].map((file) => ({ file, folder: false }));
+}
+
+// The chooser shows what was chosen. A click on it clears it first, so
+// that the same file chosen again is a change all the same; a dialog
+// closed without a choice puts back what it showed.
+let shownFilesList = null;
+input.addEventListener('click', () => {
+  shownFilesList = input.files;
   input.value = '';
-  take(files, chosenMark);
+});
+input.addEventListener('cancel', () => {
+  if (shownFilesList) input.files = shownFilesList;
+});
+input.addEventListener('change', () => {
+  take(chosen(input.files), markChoice());
 });
 
 cancelButton.addEventListener('click', () => engine.cancel());
-retryButton.addEventListener('click', () => take(chosen, markChoice()));
-reloadButton.addEventListener('click', () => location.reload());
+retryButton.addEventListener('click', () =>
+  take(
+    state.choice.items.map(({ file, folder }) => ({ file, folder: Boolean(folder) })),
+    markChoice(),
+  ),
+);
+reloadButton.addEventListener('click', () => {
+  leaving = true;
+  location.reload();
+});
 
 window.addEventListener('keydown', (event) => {
-  if (event.key === 'Escape' && document.body.dataset.state === 'working') {
+  if (event.key === 'Escape' && state.phase === 'working') {
     event.preventDefault();
     engine.cancel();
   }
 });
+
+// A reload or a move away while files are read asks first.
+window.addEventListener('beforeunload', (event) => {
+  if (state.phase !== 'working' || leaving) return;
+  event.preventDefault();
+  event.returnValue = sayText('status-leave');
+});
+
+// Printing shows every part, its maps in their colours.
+window.addEventListener('beforeprint', buildAll);
 
 // The whole window takes a drop, and a drop never leaves the page.
 for (const type of ['dragenter', 'dragover']) {
@@ -345,10 +674,33 @@ function droppedItems(transfer) {
 }
 
 window.addEventListener('drop', (event) => {
-  const chosenMark = markChoice();
+  const mark = markChoice();
   event.preventDefault();
   document.body.classList.remove('dragging');
-  take(droppedItems(event.dataTransfer), chosenMark);
+  const items = droppedItems(event.dataTransfer);
+  // The chooser shows the files dropped, as it shows those chosen.
+  try {
+    if (items.length) input.files = event.dataTransfer.files;
+  } catch {
+    // A browser that does not let a page set the chooser's files.
+  }
+  take(items, mark);
+});
+
+fillStaticWords();
+document.documentElement.dataset.build = BUILD;
+
+// Files kept across the page's own reload after an update are read now.
+takeKeptFiles().then((files) => {
+  if (!files.length || state.choice) return;
+  try {
+    const transfer = new DataTransfer();
+    for (const file of files) transfer.items.add(file);
+    input.files = transfer.files;
+  } catch {
+    // The chooser shows nothing; the files are read all the same.
+  }
+  take(chosen(files), markChoice());
 });
 
 // The site keeps its own files for use offline; the single-file page is

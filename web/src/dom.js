@@ -1,17 +1,49 @@
 // The one way the page's modules make an element: its attributes, then
-// its text, if any.
+// its text or the words table's parts, if any.
 export function element(name, attributes = {}, text = null) {
   const node = document.createElement(name);
-  for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, String(value));
-  if (text !== null) node.textContent = text;
+  for (const [key, value] of Object.entries(attributes)) {
+    if (value !== null && value !== undefined && value !== false) node.setAttribute(key, String(value));
+  }
+  if (text !== null) fill(node, text);
+  return node;
+}
+
+// Words (a text, or a list of texts, codes and elements) put in node in
+// place of what it held.
+export function fill(node, said) {
+  if (!Array.isArray(said)) {
+    node.textContent = said;
+    return node;
+  }
+  node.replaceChildren(
+    ...said.map((part) => (typeof part === 'string' || part instanceof Node ? part : element('code', {}, part.code))),
+  );
   return node;
 }
 
 // Text that may be Japanese (a file's name), marked as such where it holds
 // kana or kanji, so that it is read and drawn as Japanese; a title decoded
-// from Shift_JIS is Japanese whatever it holds.
+// from Shift_JIS is Japanese whatever it holds. In Japanese text a font
+// may draw \ as a yen sign and ~ as an overline: the tools' escapes (\x5C)
+// and those two characters stand apart, marked as English, so that they
+// are drawn as the tools print them.
 const JAPANESE = /[\p{Script=Hiragana}\p{Script=Katakana}\p{Script=Han}\u3000-\u303f\uff00-\uffef]/u;
+const DRAWN_APART = /\\x[0-9A-Fa-f]{2}|[\\~]/g;
 
 export function named(text, { title = false } = {}) {
-  return element('span', title || JAPANESE.test(text) ? { lang: 'ja' } : {}, text);
+  const japanese = title || JAPANESE.test(text);
+  const span = element('span', japanese ? { lang: 'ja' } : {});
+  if (!japanese) {
+    span.textContent = text;
+    return span;
+  }
+  let at = 0;
+  for (const match of text.matchAll(DRAWN_APART)) {
+    if (match.index > at) span.append(text.slice(at, match.index));
+    span.append(element('span', { lang: 'en', class: 'escape' }, match[0]));
+    at = match.index + match[0].length;
+  }
+  if (at < text.length) span.append(text.slice(at));
+  return span;
 }

@@ -1,24 +1,28 @@
 // The page's side of the worker: compiles the module once it is first
 // needed (a failed load is forgotten, so the next try loads it again),
-// makes the worker and hands it the module, sends it files and requests
-// for records, reads for it the slices of a file it cannot read itself,
-// and ends it to cancel. One worker serves every choice while it is idle.
-// Whatever goes wrong is told by kind: the page's own parts not loading,
-// a worker of another build than the page's, the worker failing, the
-// file no longer readable, or a cancel; none but the fourth is a fault
-// of the file.
+// makes the worker and hands it the module, sends it what to read (a
+// chosen file, or an entry of a ZIP archive) and requests for records,
+// reads for it the slices of a file it cannot read itself, and ends it to
+// cancel. One worker serves every choice while it is idle. Whatever goes
+// wrong is told by kind, with a key of the words table's for why, never
+// the browser's own text: the page's own parts not loading, a worker of
+// another build than the page's, the worker failing, the file no longer
+// readable, an archive's entry that cannot be unpacked, or a cancel.
 import { BUILD } from './build.js';
 import { compileWasm, newWorker } from './sources.js';
 
 export class EngineError extends Error {
-  constructor(kind, message) {
-    super(message);
+  constructor(kind, reason = null, values = {}) {
+    super(reason ? `${kind}: ${reason}` : kind);
     this.kind = kind;
+    this.reason = reason;
+    this.values = values;
   }
 }
 
-function reasonOf(error) {
-  return String(error?.message || error || 'unknown error');
+// The File whose bytes a source reads: the file itself, or its archive.
+function fileOf(source) {
+  return source.file || source.archive;
 }
 
 export function createEngine() {
@@ -28,7 +32,7 @@ export function createEngine() {
   function compile() {
     compiled ||= compileWasm().catch((error) => {
       compiled = null;
-      throw new EngineError('load', `the page's WebAssembly module could not be loaded: ${reasonOf(error)}`);
+      throw new EngineError('load', error?.status ? 'load-wasm-status' : 'load-wasm', { status: error?.status });
     });
     return compiled;
   }
@@ -50,34 +54,37 @@ export function createEngine() {
     });
     state.ready.catch(() => {});
     current = state;
-    compile().then((module) => {
-      if (current !== state) return;
-      try {
-        state.worker = newWorker();
-      } catch (error) {
-        fail(state, new EngineError('load', `the page's worker could not be started: ${reasonOf(error)}`));
-        return;
-      }
-      state.worker.addEventListener('error', (event) => {
-        event.preventDefault();
-        const detail = event.message || 'its script did not load';
-        fail(state, state.started
-          ? new EngineError('worker', `the page's worker failed (${detail})`)
-          : new EngineError('load', `the page's worker could not be loaded: ${detail}`));
-      });
-      state.worker.addEventListener('message', (event) => receive(state, event.data));
-      state.worker.postMessage({ type: 'module', module });
-    }, (error) => fail(state, error));
+    compile().then(
+      (module) => {
+        if (current !== state) return;
+        try {
+          state.worker = newWorker();
+        } catch {
+          fail(state, new EngineError('load', 'load-worker'));
+          return;
+        }
+        state.worker.addEventListener('error', (event) => {
+          event.preventDefault();
+          fail(
+            state,
+            state.started ? new EngineError('worker', 'worker-failed') : new EngineError('load', 'load-worker'),
+          );
+        });
+        state.worker.addEventListener('message', (event) => receive(state, event.data));
+        state.worker.postMessage({ type: 'module', module });
+      },
+      (error) => fail(state, error),
+    );
     return state;
   }
 
   // A slice of a file the worker cannot read itself, read here for it.
   function sendSlice(state, { id, fileKey, start, end }) {
-    const file = state.files.get(fileKey);
-    const read = file ? file.slice(start, end).arrayBuffer() : Promise.reject(new Error('no such file'));
+    const source = state.files.get(fileKey);
+    const read = source ? fileOf(source).slice(start, end).arrayBuffer() : Promise.reject(new Error('gone'));
     read.then(
       (bytes) => state.worker.postMessage({ type: 'slice', id, bytes }, [bytes]),
-      (error) => state.worker.postMessage({ type: 'slice', id, error: reasonOf(error) }),
+      (error) => state.worker.postMessage({ type: 'slice', id, errorName: error?.name || 'Error' }),
     );
   }
 
@@ -85,9 +92,7 @@ export function createEngine() {
     if (current !== state) return;
     if (message.type === 'started') {
       state.started = true;
-      if (message.build !== BUILD) {
-        fail(state, new EngineError('update', 'a newer version of this page has been installed, and this copy of it is older'));
-      }
+      if (message.build !== BUILD) fail(state, new EngineError('update', null, { build: message.build }));
       return;
     }
     if (message.type === 'ready') {
@@ -96,7 +101,7 @@ export function createEngine() {
       return;
     }
     if (message.type === 'broken') {
-      fail(state, new EngineError('load', `the page's WebAssembly module could not be started: ${message.error}`));
+      fail(state, new EngineError('load', 'load-module'));
       return;
     }
     if (message.type === 'slice') {
@@ -109,7 +114,9 @@ export function createEngine() {
   }
 
   function runError(message) {
-    return new EngineError(message.unreadable ? 'unreadable' : 'run', message.error);
+    if (message.archive) return new EngineError('archive', message.archive.key, message.archive.values);
+    if (message.unreadable) return new EngineError('unreadable', message.unreadable);
+    return new EngineError('run', 'run-failed');
   }
 
   function session() {
@@ -123,46 +130,53 @@ export function createEngine() {
       return session().ready;
     },
 
-    // Reads file: onStage(stage) as each stage starts, onCut(result) when
-    // the cut has run; yields d88info's document as text.
-    open(key, file, { onStage, onCut }) {
+    // Reads source ({ file } or { archive, entry }): onStage(stage) as
+    // each stage starts, onCut(result) when the cut has run; yields
+    // d88info's document as text.
+    open(key, source, { onStage, onCut }) {
       const state = session();
-      return state.ready.then(() => new Promise((resolve, reject) => {
-        state.files.set(key, file);
-        state.pending.set(key, {
-          reject,
-          receive(message) {
-            if (message.type === 'stage') onStage(message.stage);
-            else if (message.type === 'cut') onCut(message);
-            else if (message.type === 'info') {
-              state.pending.delete(key);
-              resolve(message.doc);
-            } else if (message.type === 'failed') {
-              state.pending.delete(key);
-              reject(runError(message));
-            }
-          },
-        });
-        state.worker.postMessage({ type: 'open', key, file });
-      }));
+      return state.ready.then(
+        () =>
+          new Promise((resolve, reject) => {
+            state.files.set(key, source);
+            state.pending.set(key, {
+              reject,
+              receive(message) {
+                if (message.type === 'stage') onStage(message.stage);
+                else if (message.type === 'cut') onCut(message);
+                else if (message.type === 'info') {
+                  state.pending.delete(key);
+                  resolve(message.doc);
+                } else if (message.type === 'failed') {
+                  state.pending.delete(key);
+                  reject(runError(message));
+                }
+              },
+            });
+            state.worker.postMessage({ type: 'open', key, source });
+          }),
+      );
     },
 
-    // count records of a track of the file read under key, from first.
-    records(key, file, image, track, first, count) {
+    // count records of a track of the source read under key, from first.
+    records(key, source, image, track, first, count) {
       const state = session();
       const id = `records:${key}:${image}:${track}:${first}`;
-      return state.ready.then(() => new Promise((resolve, reject) => {
-        state.files.set(key, file);
-        state.pending.set(id, {
-          reject,
-          receive(message) {
-            state.pending.delete(id);
-            if (message.type === 'records') resolve(message.records);
-            else reject(runError(message));
-          },
-        });
-        state.worker.postMessage({ type: 'records', key: id, fileKey: key, file, image, track, first, count });
-      }));
+      return state.ready.then(
+        () =>
+          new Promise((resolve, reject) => {
+            state.files.set(key, source);
+            state.pending.set(id, {
+              reject,
+              receive(message) {
+                state.pending.delete(id);
+                if (message.type === 'records') resolve(message.records);
+                else reject(runError(message));
+              },
+            });
+            state.worker.postMessage({ type: 'records', key: id, fileKey: key, source, image, track, first, count });
+          }),
+      );
     },
 
     busy() {
@@ -176,7 +190,7 @@ export function createEngine() {
 
     // Ends the worker and all it was doing; the next call makes a new one.
     cancel() {
-      if (current) fail(current, new EngineError('cancel', 'cancelled'));
+      if (current) fail(current, new EngineError('cancel'));
     },
   };
 }

@@ -30,12 +30,18 @@ export function mapModel(image, vocabulary) {
   const runs = runsByTrack(image.cuts);
   const cylinders = image.map_cylinders;
   const tracks = image.tracks || [];
-  const cells = tracks.filter((track) => track.cylinder < cylinders).map((track) => ({
-    ...track,
-    mark: states.get(track.state)?.mark || '',
-    legend: states.get(track.state)?.legend || track.state,
-    runs: (runs.get(track.index) || []).map((run) => ({ ...run, mark: outcomes.get(run.outcome)?.mark || '', legend: outcomes.get(run.outcome)?.legend || run.outcome })),
-  }));
+  const cells = tracks
+    .filter((track) => track.cylinder < cylinders)
+    .map((track) => ({
+      ...track,
+      mark: states.get(track.state)?.mark || '',
+      legend: states.get(track.state)?.legend || track.state,
+      runs: (runs.get(track.index) || []).map((run) => ({
+        ...run,
+        mark: outcomes.get(run.outcome)?.mark || '',
+        legend: outcomes.get(run.outcome)?.legend || run.outcome,
+      })),
+    }));
   const past = tracks.filter((track) => track.cylinder >= cylinders);
   const counts = new Map();
   for (const cell of cells) counts.set(cell.state, (counts.get(cell.state) || 0) + 1);
@@ -52,13 +58,15 @@ export function mapModel(image, vocabulary) {
     cylinders,
     heads: [...new Set(cells.map((cell) => cell.head))].sort((a, b) => a - b),
     cells,
-    past: past.length ? {
-      firstTrack: past[0].index,
-      lastTrack: past[past.length - 1].index,
-      firstCylinder: past[0].cylinder,
-      lastCylinder: past[past.length - 1].cylinder,
-      reasons: [...new Set(past.map((track) => track.absent_reason || track.state))],
-    } : null,
+    past: past.length
+      ? {
+          firstTrack: past[0].index,
+          lastTrack: past[past.length - 1].index,
+          firstCylinder: past[0].cylinder,
+          lastCylinder: past[past.length - 1].cylinder,
+          reasons: [...new Set(past.map((track) => track.absent_reason || track.state))],
+        }
+      : null,
     stateLegend: vocabulary.track_states.map((words) => ({ ...words, count: counts.get(words.key) || 0 })),
     outcomeLegend,
   };

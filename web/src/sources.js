@@ -17,7 +17,7 @@ export async function compileWasm() {
     return WebAssembly.compile(bytes);
   }
   const response = await fetch(new URL('d88web.wasm', document.baseURI));
-  if (!response.ok) throw new Error(`d88web.wasm: ${response.status} ${response.statusText}`);
+  if (!response.ok) throw Object.assign(new Error('d88web.wasm'), { status: response.status });
   return WebAssembly.compile(await response.arrayBuffer());
 }
 

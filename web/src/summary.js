@@ -21,11 +21,26 @@ function pairImages(groups, file) {
   return { paired, unshown: groups.slice(at).map((group, i) => ({ ...group, index: at + i })) };
 }
 
-// The image as the page shows it: its title as d88info decodes it, and
-// d88info's lines for it.
+// The image as the page's summary and headings show it: its title as
+// d88info decodes it, d88info's lines for it, its verdict and how its
+// cuts ended. Its tracks and runs stay in the document, read again when
+// its map is drawn, so that a summary holds little whatever the file.
 function shownImage(image) {
-  if (image.header_read === false) return { ...image, shownTitle: '', lines: image.text || [] };
-  return { ...image, shownTitle: image.title || '', lines: image.text || [] };
+  const cuts = image.cuts || [];
+  return {
+    index: image.index,
+    header_read: image.header_read,
+    repeats: image.repeats,
+    verdict: image.verdict,
+    shownTitle: image.header_read === false ? '' : image.title || '',
+    lines: image.text || [],
+    cuts: {
+      total: cuts.length,
+      whole: cuts.filter((cut) => cut.outcome === 'whole').length,
+      notWhole: cuts.filter((cut) => cut.outcome !== 'whole').map((cut) => cut.name),
+    },
+    mapped: image.header_read !== false && Array.isArray(image.tracks),
+  };
 }
 
 // For each file name, the last cut of that name in the document that is
@@ -34,7 +49,10 @@ function lastShortCuts(file) {
   const cuts = new Map();
   for (const image of file?.images || []) {
     for (const cut of image.cuts || []) {
-      if (cut.outcome !== 'whole') cuts.set(cut.name, cut);
+      if (cut.outcome !== 'whole') {
+        const { sectors_read, sectors_wanted, reason_text } = cut;
+        cuts.set(cut.name, { sectors_read, sectors_wanted, reason_text });
+      }
     }
   }
   return cuts;
@@ -87,11 +105,25 @@ export function fileSummary({ cut, words, doc }) {
     facts,
     before,
     groups,
+    verdictCounts: verdictCounts(groups),
     images: paired.map(({ image, position, groups: own }) => ({ ...shownImage(image), position, groups: own })),
     unshown,
     files: filesOf(groups, cut, words, file),
     vocabulary: doc?.vocabulary || null,
   };
+}
+
+// d88cut's verdicts on the file's images, each once with the number of
+// images it was given to, in the order first given: a file of 64 images
+// of four kinds is said in four lines.
+export function verdictCounts(groups) {
+  const counts = new Map();
+  for (const group of groups) {
+    const said = counts.get(group.verdict.text);
+    if (said) said.times += 1;
+    else counts.set(group.verdict.text, { line: group.verdict, verdict: group.verdict.verdict, times: 1 });
+  }
+  return [...counts.values()];
 }
 
 // Whether the document leaves the file's images out for having more

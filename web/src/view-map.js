@@ -3,14 +3,22 @@
 // button that shows its state by colour and by d88info's mark, with the
 // runs of disk 1's cuts as a strip along its foot. One track at a time
 // takes the keyboard focus (the arrow keys move it); choosing a track, by
-// click, tap or focus, shows its records and the runs on it.
+// click, tap or focus, shows its records and the runs on it. The states
+// are said in plain words; d88info's own legends, notes and records'
+// text stand in a folded technical part.
 import { element } from './dom.js';
-import { count, number } from './words.js';
+import { hasWords, number, say } from './words.js';
 
 const CYLINDERS_PER_BLOCK = 10;
 
 function trackName(cell) {
-  return `Track ${cell.index}, cylinder ${cell.cylinder}, head ${cell.head}`;
+  return say('track-name', { index: cell.index, cylinder: cell.cylinder, head: cell.head });
+}
+
+// A state in the page's plain words; one the page has no words for in
+// d88info's.
+function plainState(key, legend) {
+  return hasWords(`track-state-${key}`) ? say(`track-state-${key}`) : legend;
 }
 
 // The track's name, state and, for each cut with a run on it, what that
@@ -22,8 +30,11 @@ function cellLabel(cell) {
     said.unread ||= !run.read;
     runs.set(run.name, said);
   }
-  const words = [...runs].map(([name, { legend, unread }]) => `${name}, ${legend}${unread ? ', not all delivered by the reader' : ''}`);
-  return `${trackName(cell)}: ${cell.legend}${words.length ? `; ${words.join('; ')}` : ''}`;
+  return say('track-label', {
+    name: trackName(cell),
+    state: plainState(cell.state, cell.legend),
+    runs: [...runs].map(([name, { legend, unread }]) => say('track-label-run', { name, legend, unread })),
+  });
 }
 
 function runStrip(cell) {
@@ -50,42 +61,63 @@ function trackButton(cell) {
   return button;
 }
 
+function swatch(className, mark = null) {
+  return element('span', { class: `swatch ${className}`, 'aria-hidden': 'true' }, mark);
+}
+
+function runSwatch(className) {
+  const outer = swatch('run-swatch');
+  outer.append(element('span', { class: `run ${className}` }));
+  return outer;
+}
+
 function legendList(model) {
   const list = element('ul', { class: 'legend' });
   for (const line of model.stateLegend) {
     if (!line.count) continue;
     const item = element('li');
-    item.append(element('span', { class: `swatch state-${line.key}`, 'aria-hidden': 'true' }, line.mark), ` ${line.legend}: ${number(line.count)}`);
+    item.append(
+      swatch(`state-${line.key}`, line.mark),
+      ` ${say('map-state-count', { state: plainState(line.key, line.legend), n: line.count })}`,
+    );
     list.append(item);
   }
   for (const line of model.outcomeLegend) {
     const item = element('li');
-    const swatch = element('span', { class: 'swatch run-swatch', 'aria-hidden': 'true' });
-    swatch.append(element('span', { class: `run outcome-${line.keys[0]} read` }));
-    item.append(swatch, ` ${line.mark} ${line.legend}`);
+    item.append(runSwatch(`outcome-${line.keys[0]} read`), ` ${line.mark} ${line.legend}`);
     list.append(item);
   }
   if (model.cells.some((cell) => cell.runs.some((run) => !run.read))) {
     const item = element('li');
-    const swatch = element('span', { class: 'swatch run-swatch', 'aria-hidden': 'true' });
-    swatch.append(element('span', { class: 'run unread' }));
-    item.append(swatch, ' sectors of a run that the reader did not deliver');
+    item.append(runSwatch('unread'), ` ${say('map-unread-legend')}`);
     list.append(item);
   }
   return list;
 }
 
+// d88info's own legend of the states drawn, and why the tracks past the
+// map are not drawn, in its words.
+function technicalPart(model) {
+  const details = element('details', { class: 'technical' });
+  details.append(element('summary', {}, say('technical-map')));
+  const list = element('ul', { class: 'legend-technical' });
+  for (const line of model.stateLegend) {
+    if (line.count) list.append(element('li', {}, `${line.mark} ${line.legend}`));
+  }
+  if (model.past)
+    list.append(element('li', { class: 'map-past-why' }, say('map-past-why', { reasons: model.past.reasons })));
+  details.append(list);
+  return details;
+}
+
 function pastNote(model) {
   const { past } = model;
   if (!past) return null;
-  return element('p', { class: 'map-past' },
-    `Tracks ${past.firstTrack} to ${past.lastTrack} (cylinders ${past.firstCylinder} to ${past.lastCylinder}) lie past the last cylinder this disk uses and are not drawn: ${past.reasons.join(', ')}.`);
+  return element('p', { class: 'map-past' }, say('map-past', past));
 }
 
 function runLine(run) {
-  const sectors = run.first === run.last ? `R${run.first}` : `R${run.first} to R${run.last}`;
-  const what = run.meaning ? ` (${run.meaning})` : '';
-  return `${run.name}${what}: ${sectors}, ${run.mark} ${run.legend}${run.read ? '' : ', not delivered by the reader'}`;
+  return say('track-run', run);
 }
 
 // The records of the track, fetched a page at a time when asked for: the
@@ -95,14 +127,23 @@ const PAGE = 256;
 
 function recordTable(cell, records, from) {
   const table = element('table', { class: 'record-table' });
-  table.append(element('caption', {}, `Records of track ${cell.index}, in stored order`));
+  table.append(element('caption', {}, say('records-caption', { index: cell.index })));
   const head = element('tr');
-  for (const name of ['#', 'C', 'H', 'R', 'N', 'Sector count', 'Data size', 'In the file']) head.append(element('th', { scope: 'col' }, name));
+  for (const name of say('records-columns')) head.append(element('th', { scope: 'col' }, name));
   table.append(element('thead'), element('tbody'));
   table.tHead.append(head);
   records.forEach((record, i) => {
     const row = element('tr');
-    for (const value of [from + i + 1, record.c, record.h, record.r, record.n, record.sector_count, record.data_size, record.data_in_file]) {
+    for (const value of [
+      from + i + 1,
+      record.c,
+      record.h,
+      record.r,
+      record.n,
+      record.sector_count,
+      record.data_size,
+      record.data_in_file,
+    ]) {
       row.append(element('td', {}, number(value)));
     }
     table.tBodies[0].append(row);
@@ -114,17 +155,17 @@ function recordsPart(cell, fetchRecords) {
   const part = element('div', { class: 'records' });
   const total = cell.record_count;
   if (!total) return part;
-  const list = element('button', { type: 'button', class: 'list-records' }, `List the ${count(total, 'record', 'records')}`);
+  const list = element('button', { type: 'button', class: 'list-records' }, say('records-list', { n: total }));
   const shown = element('p', { class: 'records-shown', 'aria-live': 'polite' });
   const holder = element('div', { class: 'record-page' });
   const nav = element('div', { class: 'record-nav', hidden: '' });
-  const earlier = element('button', { type: 'button', class: 'records-earlier' }, `Earlier ${PAGE}`);
-  const later = element('button', { type: 'button', class: 'records-later' }, `Later ${PAGE}`);
+  const earlier = element('button', { type: 'button', class: 'records-earlier' }, say('records-earlier', { n: PAGE }));
+  const later = element('button', { type: 'button', class: 'records-later' }, say('records-later', { n: PAGE }));
   const jump = element('form', { class: 'record-jump' });
   const field = element('input', { type: 'number', min: 1, max: total, value: 1, inputmode: 'numeric' });
-  const label = element('label', {}, 'From record number ');
+  const label = element('label', {}, say('records-from'));
   label.append(field);
-  jump.append(label, ' ', element('button', { type: 'submit' }, 'Show'));
+  jump.append(label, ' ', element('button', { type: 'submit' }, say('records-show')));
   nav.append(earlier, ' ', later, ' ', jump);
   let from = 0;
 
@@ -133,14 +174,14 @@ function recordsPart(cell, fetchRecords) {
     let records;
     try {
       records = await fetchRecords(cell.index, from, PAGE);
-    } catch (error) {
-      shown.textContent = `The records could not be listed: ${error.message}`;
+    } catch {
+      shown.textContent = say('records-failed');
       shown.className = 'records-shown problem';
       return;
     }
     holder.replaceChildren(recordTable(cell, records, from));
     shown.className = 'records-shown';
-    shown.textContent = `Records ${number(from + 1)} to ${number(from + records.length)} of ${number(total)}`;
+    shown.textContent = say('records-shown', { from: from + 1, to: from + records.length, total });
     field.value = String(from + 1);
     list.remove();
     nav.hidden = total <= PAGE;
@@ -166,20 +207,24 @@ function recordsPart(cell, fetchRecords) {
 function showDetail(detail, cell, fetchRecords) {
   detail.replaceChildren(element('p', { class: 'track-title' }, trackName(cell)));
   const state = element('p', { class: 'track-state' });
-  state.append(element('span', { class: `swatch state-${cell.state}`, 'aria-hidden': 'true' }, cell.mark), ` ${cell.legend}`);
+  state.append(swatch(`state-${cell.state}`, cell.mark), ` ${plainState(cell.state, cell.legend)}`);
   detail.append(state);
-  if (cell.note) detail.append(element('p', { class: 'track-note' }, cell.note));
+  const technical = element('details', { class: 'technical' });
+  technical.append(element('summary', {}, say('technical-track', { index: cell.index })));
+  technical.append(element('p', { class: 'track-legend' }, `${cell.mark} ${cell.legend}`));
+  if (cell.note) technical.append(element('p', { class: 'track-note' }, cell.note));
   if (cell.records_text !== null && cell.records_text !== undefined) {
-    const records = element('p', { class: 'track-records' }, `${count(cell.record_count, 'record', 'records')}: `);
+    const records = element('p', { class: 'track-records' }, say('track-records', { n: cell.record_count }));
     records.append(element('code', {}, cell.records_text));
-    detail.append(records);
+    technical.append(records);
   }
   if (cell.runs.length) {
     const list = element('ul', { class: 'track-runs' });
     for (const run of cell.runs) list.append(element('li', { 'data-cut': run.name }, runLine(run)));
-    detail.append(element('p', {}, 'Runs of disk 1\'s files on this track:'), list);
+    technical.append(element('p', {}, say('track-runs')), list);
   }
-  detail.append(recordsPart(cell, fetchRecords));
+  // The records' button first: the next stop after the map for Tab.
+  detail.append(recordsPart(cell, fetchRecords), technical);
 }
 
 // Draws the map of the image's model into figure; fetchRecords(track,
@@ -188,13 +233,14 @@ export function drawMap(figure, model, label, fetchRecords) {
   const grid = element('div', { class: 'map-grid', role: 'group', 'aria-label': label });
   const detail = element('div', { class: 'track-detail', 'aria-live': 'polite' });
   const buttons = new Map();
+  const at = new Map(model.cells.map((cell) => [`${cell.cylinder}:${cell.head}`, cell]));
   for (let first = 0; first < model.cylinders; first += CYLINDERS_PER_BLOCK) {
     const last = Math.min(model.cylinders, first + CYLINDERS_PER_BLOCK) - 1;
     const block = element('div', { class: 'map-block' });
-    block.append(element('div', { class: 'block-label', 'aria-hidden': 'true' }, first === last ? `C${first}` : `C${first}–${last}`));
+    block.append(element('div', { class: 'block-label', 'aria-hidden': 'true' }, say('map-block', { first, last })));
     for (const head of model.heads) {
       const row = element('div', { class: 'map-row' });
-      row.append(element('span', { class: 'head-label', 'aria-hidden': 'true' }, `H${head}`));
+      row.append(element('span', { class: 'head-label', 'aria-hidden': 'true' }, say('map-head', { head })));
       for (const cell of model.cells) {
         if (cell.head !== head || cell.cylinder < first || cell.cylinder > last) continue;
         const button = trackButton(cell);
@@ -210,32 +256,33 @@ export function drawMap(figure, model, label, fetchRecords) {
   const order = [...buttons.keys()];
   if (order.length) buttons.get(order[0]).tabIndex = 0;
   // Left and right move along the cylinders, up and down between heads.
+  const moves = {
+    ArrowLeft: (cell) => at.get(`${cell.cylinder - 1}:${cell.head}`),
+    ArrowRight: (cell) => at.get(`${cell.cylinder + 1}:${cell.head}`),
+    ArrowUp: (cell) => at.get(`${cell.cylinder}:${cell.head - 1}`),
+    ArrowDown: (cell) => at.get(`${cell.cylinder}:${cell.head + 1}`),
+    Home: () => model.cells[0],
+    End: () => model.cells[model.cells.length - 1],
+  };
   grid.addEventListener('keydown', (event) => {
-    const at = Number(event.target.dataset?.track);
-    if (!buttons.has(at)) return;
-    const cell = model.cells.find((c) => c.index === at);
-    const find = (cylinder, head) => model.cells.find((c) => c.cylinder === cylinder && c.head === head);
-    const target = {
-      ArrowLeft: () => find(cell.cylinder - 1, cell.head),
-      ArrowRight: () => find(cell.cylinder + 1, cell.head),
-      ArrowUp: () => find(cell.cylinder, cell.head - 1),
-      ArrowDown: () => find(cell.cylinder, cell.head + 1),
-      Home: () => model.cells[0],
-      End: () => model.cells[model.cells.length - 1],
-    }[event.key]?.();
-    if (event.key in { ArrowLeft: 1, ArrowRight: 1, ArrowUp: 1, ArrowDown: 1, Home: 1, End: 1 }) event.preventDefault();
+    const index = Number(event.target.dataset?.track);
+    if (!buttons.has(index) || !(event.key in moves)) return;
+    event.preventDefault();
+    const target = moves[event.key](model.cells.find((c) => c.index === index));
     if (!target) return;
-    buttons.get(at).tabIndex = -1;
+    buttons.get(index).tabIndex = -1;
     const next = buttons.get(target.index);
     next.tabIndex = 0;
     next.focus();
   });
-  const runs = model.outcomeLegend.length ? ' A strip along its foot shows the runs of disk 1\'s files.' : '';
-  const caption = element('figcaption', {},
-    `Track map: cylinders 0 to ${model.cylinders - 1}, ten to a block, head 0 above head 1. Each track shows its state by colour and mark.${runs} Choose a track (click or tap it, or Tab to the map and move with the arrow keys) to see its records.`);
+  const caption = element(
+    'figcaption',
+    {},
+    say('map-caption', { last: model.cylinders - 1, runs: model.outcomeLegend.length > 0 }),
+  );
   figure.append(caption, grid, legendList(model));
   const past = pastNote(model);
   if (past) figure.append(past);
-  figure.append(detail);
+  figure.append(detail, technicalPart(model));
   if (model.cells.length) showDetail(detail, model.cells[0], fetchRecords);
 }

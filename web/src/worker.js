@@ -4,21 +4,26 @@
 // reads take slices of the File (image_fs.js), a few blocks of it kept,
 // so memory does not grow with the file's size. Where the worker cannot
 // read a File itself (WebKit, the page opened from disk), the page reads
-// each slice for it and the run sleeps until the bytes come. The instance
+// each slice for it and the run sleeps until the bytes come. An entry of
+// a ZIP archive is unpacked here first, one at a time, into a Blob where
+// this worker reads Blobs and into memory where it cannot. The instance
 // of the last file stays, so that one of its tracks' records can be
 // listed when the page asks; a file asked about later is read again into
 // a new instance. Work is done one message at a time, in order.
 import { BUILD } from './build.js';
 import createD88Module from './d88web.js';
+import { ZipProblem, unpackEntry } from './zip.js';
 
 const IMAGE_DIR = '/image';
 const IMAGE_NAME = 'disk.d88';
 const IMAGE_PATH = `${IMAGE_DIR}/${IMAGE_NAME}`;
 const WORK_DIR = '/work';
 // The slices kept of the file: the reader reads 64 KiB at a time, so two
-// blocks hold any one read; a few more spare the reads that come back.
+// blocks hold any one read; 32 MiB kept spare the reads that come back,
+// and read a file of that size from the disk once for both tools (in
+// WebKit a file of 64 images took 40% longer with 8 MiB kept).
 const BLOCK = 1 << 20;
-const BLOCKS_KEPT = 8;
+const BLOCKS_KEPT = 32;
 
 let wasmModule = null;
 // { key, module } of the file whose gathering the instance holds.
@@ -50,10 +55,17 @@ function askPage(fileKey, start, end) {
 
 // A reason the file could not be read, told apart from a fault of the
 // module or of the page.
+// The browser's own text stays out of the page: what the page says comes
+// from the kind of failure, the error's name (NotFoundError,
+// NotReadableError, ...) or a shorter file.
 function unreadable(error) {
   const failure = new Error(String(error?.message || error));
-  failure.unreadable = true;
+  failure.unreadable = error?.name || 'Error';
   return failure;
+}
+
+function shorter() {
+  return Object.assign(new Error('shorter'), { unreadable: 'shorter' });
 }
 
 // The File's bytes by blocks of BLOCK, the last BLOCKS_KEPT used kept.
@@ -78,7 +90,7 @@ function fileSource(fileKey, file) {
     } catch (error) {
       throw unreadable(error);
     }
-    if (bytes.length !== bounds(index)[1] - bounds(index)[0]) throw unreadable('the file is shorter than it was when chosen');
+    if (bytes.length !== bounds(index)[1] - bounds(index)[0]) throw shorter();
     keep(index, bytes);
     return bytes;
   };
@@ -101,7 +113,10 @@ function fileSource(fileKey, file) {
       parts.forEach((bytes, i) => {
         const start = (first + i) * BLOCK;
         const from = Math.max(position, start);
-        joined.set(bytes.subarray(from - start, Math.min(position + length, start + bytes.length) - start), from - position);
+        joined.set(
+          bytes.subarray(from - start, Math.min(position + length, start + bytes.length) - start),
+          from - position,
+        );
       });
       return joined;
     },
@@ -113,10 +128,10 @@ function fileSource(fileKey, file) {
         const [start, end] = bounds(index);
         try {
           const bytes = new Uint8Array(await askPage(fileKey, start, end));
-          if (bytes.length !== end - start) throw new Error('the file is shorter than it was when chosen');
+          if (bytes.length !== end - start) throw shorter();
           keep(index, bytes);
         } catch (error) {
-          throw unreadable(error);
+          throw error.unreadable ? error : unreadable(error);
         }
       }
     },
@@ -170,14 +185,88 @@ function writeArgv(module, args) {
   return argv;
 }
 
-// The file in the instance's file system, read where it lies; its source
+// The image in the instance's file system, read where it lies; its source
 // stays with the instance, which asks it after each call whether a read
 // failed (unreadBy).
-function placeFile(module, fileKey, file) {
+function placeImage(module, image) {
   module.FS.mkdir(IMAGE_DIR);
   module.FS.mkdir(WORK_DIR);
-  module.source = fileSource(fileKey, file);
-  module.FS.mount(module.D88ImageFS, { name: IMAGE_NAME, size: file.size, source: module.source }, IMAGE_DIR);
+  module.source = image.source;
+  module.FS.mount(module.D88ImageFS, { name: IMAGE_NAME, size: image.size, source: image.source }, IMAGE_DIR);
+}
+
+// Bytes start to end of a source, as the archive's reader asks for them.
+function reader(source) {
+  return async (start, end) => {
+    if (end <= start) return new Uint8Array(0);
+    let bytes = source.peek(start, end - start);
+    if (!bytes) {
+      await source.fill(start, end - start);
+      bytes = source.peek(start, end - start);
+    }
+    return bytes;
+  };
+}
+
+// Bytes kept in blocks of BLOCK in memory, for the worker that cannot
+// read a Blob: every read is at hand.
+function memorySource(blocks) {
+  return {
+    peek(position, length) {
+      const out = new Uint8Array(length);
+      for (let at = 0; at < length;) {
+        const index = Math.floor((position + at) / BLOCK);
+        const from = position + at - index * BLOCK;
+        const part = blocks[index].subarray(from, from + length - at);
+        out.set(part, at);
+        at += part.length;
+      }
+      return out;
+    },
+    fill: () => Promise.resolve(),
+  };
+}
+
+// Blocks of this many bytes become a Blob of their own as they are
+// unpacked, so that the worker's memory holds no more than these.
+const BLOCKS_PER_BLOB = 64;
+
+// An entry of an archive, unpacked: a Blob where this worker reads
+// Blobs (the browser keeps its bytes), else blocks in memory.
+async function unpacked(fileKey, archive, entry) {
+  const parts = [];
+  let blocks = [];
+  let block = new Uint8Array(BLOCK);
+  let filled = 0;
+  const take = (chunk) => {
+    for (let at = 0; at < chunk.length;) {
+      const part = chunk.subarray(at, at + BLOCK - filled);
+      block.set(part, filled);
+      filled += part.length;
+      at += part.length;
+      if (filled === BLOCK) {
+        blocks.push(block);
+        block = new Uint8Array(BLOCK);
+        filled = 0;
+        if (readsFiles && blocks.length === BLOCKS_PER_BLOB) {
+          parts.push(new Blob(blocks));
+          blocks = [];
+        }
+      }
+    }
+  };
+  await unpackEntry(reader(fileSource(fileKey, archive)), entry, take);
+  if (filled) blocks.push(block.subarray(0, filled));
+  if (!readsFiles) return { size: entry.size, source: memorySource(blocks) };
+  const blob = new Blob([...parts, ...blocks]);
+  return { size: blob.size, source: fileSource(fileKey, blob) };
+}
+
+// The image a request names: a chosen file, or an entry of an archive.
+function imageOf(key, { file, archive, entry }) {
+  if (file) return { size: file.size, source: fileSource(key, file) };
+  postMessage({ type: 'stage', key, stage: 'unpack' });
+  return unpacked(key, archive, entry);
 }
 
 // A read the browser could not make failed in the module as EIO, which the
@@ -200,11 +289,21 @@ function writtenFiles(FS) {
 // The module's calls that read the file may sleep while its bytes are
 // fetched: each yields a promise of what the call returns.
 function call(module, name, args) {
-  return module.ccall(name, 'number', args.map(() => 'number'), args, { async: true });
+  return module.ccall(
+    name,
+    'number',
+    args.map(() => 'number'),
+    args,
+    { async: true },
+  );
 }
 
 async function cut(module) {
-  const status = await call(module, 'D88WebCut', [writeString(module, WORK_DIR), 2, writeArgv(module, ['d88cut', IMAGE_PATH])]);
+  const status = await call(module, 'D88WebCut', [
+    writeString(module, WORK_DIR),
+    2,
+    writeArgv(module, ['d88cut', IMAGE_PATH]),
+  ]);
   const chunks = module.chunks.map(({ stream, bytes }) => ({ stream, bytes: Uint8Array.from(bytes) }));
   return { status, chunks, files: writtenFiles(module.FS) };
 }
@@ -215,14 +314,18 @@ async function inspect(module) {
 
 // Reads one file: the cut's result goes to the page as soon as it is
 // there, then d88info's document.
-async function open({ key, file }) {
+async function open({ key, source }) {
   current = null;
+  const image = await imageOf(key, source);
   postMessage({ type: 'stage', key, stage: 'cut' });
   const module = await instantiate();
-  placeFile(module, key, file);
+  placeImage(module, image);
   const result = await cut(module);
   unreadBy(module);
-  postMessage({ type: 'cut', key, ...result }, result.files.map(([, bytes]) => bytes.buffer));
+  postMessage(
+    { type: 'cut', key, ...result },
+    result.files.map(([, bytes]) => bytes.buffer),
+  );
   postMessage({ type: 'stage', key, stage: 'inspect' });
   const doc = await inspect(module);
   unreadBy(module);
@@ -230,11 +333,12 @@ async function open({ key, file }) {
   postMessage({ type: 'info', key, doc });
 }
 
-async function records({ key, fileKey, file, image, track, first, count }) {
+async function records({ key, fileKey, source, image, track, first, count }) {
   if (!current || current.key !== fileKey) {
     current = null;
+    const read = await imageOf(fileKey, source);
     const module = await instantiate();
-    placeFile(module, fileKey, file);
+    placeImage(module, read);
     await inspect(module);
     unreadBy(module);
     current = { key: fileKey, module };
@@ -255,23 +359,29 @@ self.onmessage = (event) => {
   if (message.type === 'slice') {
     const waiting = asked.get(message.id);
     asked.delete(message.id);
-    if (message.error) waiting?.reject(new Error(message.error));
+    if (message.errorName) waiting?.reject(Object.assign(new Error(message.errorName), { name: message.errorName }));
     else waiting?.resolve(message.bytes);
     return;
   }
   if (message.type === 'module') {
     wasmModule = message.module;
-    queue = queue.then(words).catch((error) => postMessage({ type: 'broken', error: String(error?.message || error) }));
+    queue = queue.then(words).catch(() => postMessage({ type: 'broken' }));
     return;
   }
   const task = TASKS[message.type];
   if (!task) return;
-  queue = queue.then(() => task(message)).catch((error) => {
-    current = null;
-    postMessage({
-      type: 'failed', key: message.key, request: message.type, unreadable: Boolean(error?.unreadable), error: String(error?.message || error),
+  queue = queue
+    .then(() => task(message))
+    .catch((error) => {
+      current = null;
+      postMessage({
+        type: 'failed',
+        key: message.key,
+        request: message.type,
+        unreadable: error?.unreadable || null,
+        archive: error instanceof ZipProblem ? { key: error.key, values: error.values } : null,
+      });
     });
-  });
 };
 
 postMessage({ type: 'started', build: BUILD, readsFiles });

@@ -12,9 +12,7 @@ import path from 'node:path';
 
 import { chromium } from 'playwright-core';
 
-import {
-  chromiumArgs, chromiumPath, firefoxPath, onPath,
-} from './helpers.mjs';
+import { chromiumArgs, chromiumPath, firefoxPath, onPath } from './helpers.mjs';
 
 export const ENGINES = ['chromium', 'firefox', 'webkit'];
 
@@ -41,7 +39,7 @@ export function engineMissing(engine) {
     }
   }
   if (!onPath(['WebKitWebDriver'])) return 'WebKitWebDriver is not installed (Debian: webkit2gtk-driver)';
-  if (!miniBrowser()) return 'WebKitGTK\'s MiniBrowser is not installed (Debian: libwebkit2gtk-4.1-0)';
+  if (!miniBrowser()) return "WebKitGTK's MiniBrowser is not installed (Debian: libwebkit2gtk-4.1-0)";
   if (!onPath(['xvfb-run'])) return 'xvfb-run is not installed (Debian: xvfb)';
   return null;
 }
@@ -62,6 +60,15 @@ function callText(fn, arg) {
   return `(${fn.toString()})(${JSON.stringify(arg === undefined ? null : arg)})`;
 }
 
+// A user's click on the chooser clears it before the files are chosen
+// (the page does so itself), so that the same file chosen again is a
+// change; the drivers set the files without a click.
+function clearChooser(page, selector) {
+  return page.evaluate((chooser) => {
+    document.querySelector(chooser).value = '';
+  }, selector);
+}
+
 // A Playwright or Puppeteer page, whose calls are alike, as the tests
 // drive it; choose and close are each library's own.
 function pageDriver(page, { choose, close }) {
@@ -72,6 +79,8 @@ function pageDriver(page, { choose, close }) {
     goto: (url) => page.goto(url),
     reload: () => page.reload(),
     evaluate: (fn, arg) => page.evaluate(callText(fn, arg)),
+    // A click as the user's input gives it, not one made inside the page.
+    click: (selector) => page.click(selector),
     choose,
     screenshot: (file) => page.screenshot({ path: file, fullPage: true }),
     close,
@@ -83,7 +92,10 @@ async function chromiumDriver() {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
   return pageDriver(page, {
-    choose: (selector, paths) => page.setInputFiles(selector, paths),
+    choose: async (selector, paths) => {
+      await clearChooser(page, selector);
+      await page.setInputFiles(selector, paths);
+    },
     close: () => browser.close(),
   });
 }
@@ -111,6 +123,7 @@ async function firefoxDriver() {
   await page.setViewport({ width: 1280, height: 800 });
   return pageDriver(page, {
     async choose(selector, paths) {
+      await clearChooser(page, selector);
       await (await page.$(selector)).uploadFile(...paths);
     },
     async close() {
@@ -125,15 +138,21 @@ async function webkitDriver() {
   const port = await freePort();
   // The driver and the browser it starts get a display of their own, and
   // a process group of their own, ended whole at the close.
-  const service = spawn('xvfb-run', ['-a', 'WebKitWebDriver', `--port=${port}`, '--host=127.0.0.1'], { stdio: 'ignore', detached: true });
+  const service = spawn('xvfb-run', ['-a', 'WebKitWebDriver', `--port=${port}`, '--host=127.0.0.1'], {
+    stdio: 'ignore',
+    detached: true,
+  });
   const url = `http://127.0.0.1:${port}`;
   let driver = null;
   for (let tries = 0; !driver && tries < 100; tries += 1) {
     try {
-      driver = await new Builder().usingServer(url).withCapabilities({
-        browserName: 'MiniBrowser',
-        'webkitgtk:browserOptions': { binary: miniBrowser(), args: ['--automation'] },
-      }).build();
+      driver = await new Builder()
+        .usingServer(url)
+        .withCapabilities({
+          browserName: 'MiniBrowser',
+          'webkitgtk:browserOptions': { binary: miniBrowser(), args: ['--automation'] },
+        })
+        .build();
     } catch (error) {
       if (tries === 99) throw error;
       await new Promise((resolve) => setTimeout(resolve, 200));
@@ -152,7 +171,11 @@ async function webkitDriver() {
     goto: (address) => driver.get(address),
     reload: () => driver.navigate().refresh(),
     evaluate,
+    async click(selector) {
+      await (await driver.findElement(By.css(selector))).click();
+    },
     async choose(selector, paths) {
+      await driver.executeScript(`document.querySelector(${JSON.stringify(selector)}).value = '';`);
       await (await driver.findElement(By.css(selector))).sendKeys(paths.join('\n'));
     },
     async screenshot(file) {
@@ -162,7 +185,11 @@ async function webkitDriver() {
       try {
         await driver.quit();
       } finally {
-        try { process.kill(-service.pid, 'SIGTERM'); } catch { /* ended already */ }
+        try {
+          process.kill(-service.pid, 'SIGTERM');
+        } catch {
+          /* ended already */
+        }
       }
     },
   };

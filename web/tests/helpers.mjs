@@ -40,11 +40,19 @@ export async function serveSite() {
     const url = new URL(request.url, 'http://127.0.0.1');
     const name = url.pathname === '/' ? '/index.html' : decodeURIComponent(url.pathname);
     const file = path.join(siteDir, path.normalize(name));
-    if (failing.has(url.pathname) || !file.startsWith(siteDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    if (
+      failing.has(url.pathname) ||
+      !file.startsWith(siteDir + path.sep) ||
+      !fs.existsSync(file) ||
+      !fs.statSync(file).isFile()
+    ) {
       response.writeHead(404).end('not found');
       return;
     }
-    response.writeHead(200, { 'content-type': TYPES[path.extname(file)] || 'application/octet-stream', 'cache-control': 'no-store' });
+    response.writeHead(200, {
+      'content-type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'cache-control': 'no-store',
+    });
     if (replaced.has(url.pathname)) response.end(replaced.get(url.pathname));
     else fs.createReadStream(file).pipe(response);
   });
@@ -55,10 +63,11 @@ export async function serveSite() {
     requests,
     failing,
     replaced,
-    close: () => new Promise((resolve) => {
-      server.close(resolve);
-      server.closeAllConnections();
-    }),
+    close: () =>
+      new Promise((resolve) => {
+        server.close(resolve);
+        server.closeAllConnections();
+      }),
   };
 }
 
@@ -76,14 +85,14 @@ export function onPath(names) {
 // Debian's Chromium: the CHROMIUM setting, else chromium on PATH.
 export function chromiumPath() {
   const found = process.env.CHROMIUM || onPath(['chromium', 'chromium-browser']);
-  if (!found) throw new Error('chromium not found: install Debian\'s chromium or set CHROMIUM');
+  if (!found) throw new Error("chromium not found: install Debian's chromium or set CHROMIUM");
   return found;
 }
 
 // Debian's Firefox ESR: the FIREFOX setting, else firefox-esr on PATH.
 export function firefoxPath() {
   const found = process.env.FIREFOX || onPath(['firefox-esr', 'firefox']);
-  if (!found) throw new Error('firefox-esr not found: install Debian\'s firefox-esr or set FIREFOX');
+  if (!found) throw new Error("firefox-esr not found: install Debian's firefox-esr or set FIREFOX");
   return found;
 }
 
@@ -91,7 +100,13 @@ export function firefoxPath() {
 // trials) on a machine whose network may be closed. Chromium's sandbox
 // cannot start as root; anyone else keeps it.
 export function chromiumArgs() {
-  const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'];
+  const args = [
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--no-first-run',
+    '--disable-quic',
+  ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return args;
 }
@@ -100,7 +115,9 @@ function nativeTool(name) {
   for (const candidate of [path.join(nativeDir, 'd88cut', name), path.join(nativeDir, name)]) {
     if (fs.existsSync(candidate)) return candidate;
   }
-  throw new Error(`${name} not built in ${nativeDir}: cmake -S web -B build-web/native && cmake --build build-web/native`);
+  throw new Error(
+    `${name} not built in ${nativeDir}: cmake -S web -B build-web/native && cmake --build build-web/native`,
+  );
 }
 
 // The test images, written by the project's builder into a new directory.
@@ -175,7 +192,11 @@ export const singlePage = process.env.D88WEB_PAGE || path.join(build, 'd88cut.ht
 // The site served (or, with url, that address opened instead), the images
 // written, and the page open in a fresh browser; every request of the
 // browser context and every error on the page are kept.
-export async function startPage({ url = null, viewport = { width: 1280, height: 800 }, serviceWorkers = 'allow' } = {}) {
+export async function startPage({
+  url = null,
+  viewport = { width: 1280, height: 800 },
+  serviceWorkers = 'allow',
+} = {}) {
   fs.mkdirSync(resultsDir, { recursive: true });
   const images = writeImages();
   const server = await serveSite();
@@ -209,18 +230,32 @@ export async function startPage({ url = null, viewport = { width: 1280, height: 
 // state is the one given.
 export async function settled(session, names, state = 'done', timeout = 120000) {
   await session.page.waitForFunction(
-    ([expected, wanted]) => document.body.dataset.state === wanted
-      && JSON.stringify([...document.querySelectorAll('article.file-result')].map((a) => a.dataset.name)) === JSON.stringify(expected),
+    ([expected, wanted]) =>
+      document.body.dataset.state === wanted &&
+      JSON.stringify([...document.querySelectorAll('article.file-result')].map((a) => a.dataset.name)) ===
+        JSON.stringify(expected),
     [names, state],
     { timeout },
   );
+}
+
+// Chooses files as a user does: the click on the chooser clears it
+// first (the page does so itself), then the files are set.
+export async function chooseFiles(page, paths) {
+  await page.evaluate(() => {
+    document.querySelector('#d88-file').value = '';
+  });
+  await page.setInputFiles('#d88-file', paths);
 }
 
 // Opens the images (one name or several) through the file chooser and
 // waits for the page's answer.
 export async function openImage(session, names, state = 'done') {
   const list = [].concat(names);
-  await session.page.setInputFiles('#d88-file', list.map((name) => session.image(name)));
+  await chooseFiles(
+    session.page,
+    list.map((name) => session.image(name)),
+  );
   await settled(session, list, state);
 }
 
@@ -228,36 +263,48 @@ export async function openImage(session, names, state = 'done') {
 // user's drop delivers them: the files' bytes in a DataTransfer.
 export async function dropFiles(session, names, at = 'body') {
   const files = [].concat(names).map((name) => [name, fs.readFileSync(session.image(name)).toString('base64')]);
-  await session.page.evaluate(([list, target]) => {
-    const transfer = new DataTransfer();
-    for (const [name, data] of list) {
-      const raw = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
-      transfer.items.add(new File([raw], name));
-    }
-    document.querySelector(target).dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-  }, [files, at]);
+  await session.page.evaluate(
+    ([list, target]) => {
+      const transfer = new DataTransfer();
+      for (const [name, data] of list) {
+        const raw = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+        transfer.items.add(new File([raw], name));
+      }
+      document
+        .querySelector(target)
+        .dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    },
+    [files, at],
+  );
 }
 
 // The page's files by name against d88cut's, byte for byte.
 export function assertSameFiles(actual, expected) {
   assert.deepEqual([...actual.keys()].sort(), [...expected.keys()].sort());
   for (const [name, bytes] of expected) {
-    assert.ok(Buffer.from(actual.get(name)).equals(bytes), `${name}: ${actual.get(name).length} bytes, d88cut wrote ${bytes.length}`);
+    assert.ok(
+      Buffer.from(actual.get(name)).equals(bytes),
+      `${name}: ${actual.get(name).length} bytes, d88cut wrote ${bytes.length}`,
+    );
   }
 }
 
 // Every a[data-file] link's bytes, read through its URL inside the page;
 // each link downloads under its own name.
 export async function linkedFiles(page, scope = 'body') {
-  const entries = await page.$$eval(`${scope} a[data-file]`, (links) => Promise.all(links.map(async (link) => {
-    const blob = await (await fetch(link.href)).blob();
-    const dataUrl = await new Promise((resolve) => {
-      const reader = new FileReader();
-      reader.onload = () => resolve(reader.result);
-      reader.readAsDataURL(blob);
-    });
-    return [link.dataset.file, link.getAttribute('download'), dataUrl.slice(dataUrl.indexOf(',') + 1)];
-  })));
+  const entries = await page.$$eval(`${scope} a[data-file]`, (links) =>
+    Promise.all(
+      links.map(async (link) => {
+        const blob = await (await fetch(link.href)).blob();
+        const dataUrl = await new Promise((resolve) => {
+          const reader = new FileReader();
+          reader.onload = () => resolve(reader.result);
+          reader.readAsDataURL(blob);
+        });
+        return [link.dataset.file, link.getAttribute('download'), dataUrl.slice(dataUrl.indexOf(',') + 1)];
+      }),
+    ),
+  );
   const files = new Map();
   for (const [name, download, base64] of entries) {
     if (download !== name) throw new Error(`${name} downloads as ${download}`);

@@ -34,7 +34,10 @@ async function serveModule() {
     fs.createReadStream(file).pipe(response);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { origin: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((resolve) => server.close(resolve)) };
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
 }
 
 let browser;
@@ -64,8 +67,9 @@ after(async () => {
 // does): its status, standard error's bytes, the files it wrote, and what
 // the source kept of the failure.
 async function cutFailing(bytes, start, end) {
-  return page.evaluate(async ([origin, url, failStart, failEnd]) => {
-    const source = `import createD88Module from '${origin}/d88web.js';
+  return page.evaluate(
+    async ([origin, url, failStart, failEnd]) => {
+      const source = `import createD88Module from '${origin}/d88web.js';
       onmessage = async ({ data: [bytes, start, end] }) => {
         const err = [];
         const module = await createD88Module({ stdout() {}, stderr(c) { if (c !== null) err.push(c & 0xff); } });
@@ -94,18 +98,25 @@ async function cutFailing(bytes, start, end) {
         const files = module.FS.readdir('/work').filter((name) => name !== '.' && name !== '..').sort();
         postMessage({ status, err, files, failure: String(image.failure?.message || '') });
       };`;
-    const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })), { type: 'module' });
-    const data = new Uint8Array(await (await fetch(url)).arrayBuffer());
-    return new Promise((resolve, reject) => {
-      worker.onmessage = ({ data: result }) => resolve(result);
-      worker.onerror = (event) => reject(new Error(event.message));
-      worker.postMessage([data, failStart, failEnd]);
-    });
-  }, [server.origin, `data:application/octet-stream;base64,${bytes.toString('base64')}`, start, end]);
+      const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })), {
+        type: 'module',
+      });
+      const data = new Uint8Array(await (await fetch(url)).arrayBuffer());
+      return new Promise((resolve, reject) => {
+        worker.onmessage = ({ data: result }) => resolve(result);
+        worker.onerror = (event) => reject(new Error(event.message));
+        worker.postMessage([data, failStart, failEnd]);
+      });
+    },
+    [server.origin, `data:application/octet-stream;base64,${bytes.toString('base64')}`, start, end],
+  );
 }
 
 // NAME の一部を読み込めません. and ファイルを読み込めません.
-const partRead = (name) => [...Buffer.from(name), ...Buffer.from('2082cc88ea959482f093c782dd8d9e82df82dc82b982f12e0a', 'hex')];
+const partRead = (name) => [
+  ...Buffer.from(name),
+  ...Buffer.from('2082cc88ea959482f093c782dd8d9e82df82dc82b982f12e0a', 'hex'),
+];
 const readFailed = [...Buffer.from('837483408343838b82f093c782dd8d9e82df82dc82b982f12e0a', 'hex')];
 
 test('a block the page cannot read is a failed read: PROG not written, the file said not readable, status 1', async () => {

@@ -8,8 +8,20 @@ import { after, before, describe, test } from 'node:test';
 
 import { unzipSync } from 'fflate';
 import {
-  assertSameFiles, dropFiles, linkedFiles, nativeCut, nativeFileFacts, nativeInfo, nativeInfoJson, openImage as openSession, resultsDir, settled, startPage,
+  assertSameFiles,
+  chooseFiles,
+  dropFiles,
+  linkedFiles,
+  nativeCut,
+  nativeFileFacts,
+  nativeInfo,
+  nativeInfoJson,
+  openImage as openSession,
+  resultsDir,
+  settled,
+  startPage,
 } from './helpers.mjs';
+import { reveal } from './inpage.mjs';
 
 const sjis = new TextDecoder('shift_jis');
 // d88cut's line for an image: the tests know its wording; the page does not.
@@ -29,8 +41,12 @@ after(async () => {
   await session?.close();
 });
 
-const openImage = (names) => openSession(session, names);
-
+// The images opened, and every part of them brought onto the screen in
+// turn, as a reader scrolling through would: then all of it is drawn.
+async function openImage(names) {
+  await openSession(session, names);
+  assert.ok(await page.evaluate(reveal, 'body'), 'every part drawn');
+}
 
 // d88cut's lines for each image, as the native tool prints them.
 function nativeLinesByImage(output) {
@@ -45,18 +61,31 @@ function nativeLinesByImage(output) {
 
 // Per image article: its verdict line, then every other line of d88cut's.
 async function pageLinesByImage(scope = 'article.file-result') {
-  return page.$$eval(`${scope} article.image`, (articles) => articles.map(
-    (article) => [...article.querySelectorAll('.verdict p:not(.meaning)')].map((p) => p.textContent),
-  ));
+  return page.$$eval(`${scope} article.image`, (articles) =>
+    articles.map((article) => [...article.querySelectorAll('.verdict p:not(.meaning)')].map((p) => p.textContent)),
+  );
 }
 
 // The summary's verdict lines: d88cut's message and its meaning.
 async function summaryVerdicts(scope = 'article.file-result') {
-  return page.$$eval(`${scope} .summary .verdict-line`, (items) => items.map((item) => ({
-    message: item.querySelector('.message').textContent,
-    lang: item.querySelector('.message').lang,
-    meaning: item.querySelector('.meaning').textContent,
-  })));
+  return page.$$eval(`${scope} .summary .verdict-line`, (items) =>
+    items.map((item) => ({
+      message: item.querySelector('.message').textContent,
+      lang: item.querySelector('.message').lang,
+      meaning: item.querySelector('.meaning').textContent,
+    })),
+  );
+}
+
+// d88info's verdicts on a file's images, each kind once with the number
+// of images it was given to, as the overview says them: "Disk 1 ×16".
+function countedVerdicts(doc) {
+  const counts = new Map();
+  for (const image of doc.files[0].images) {
+    const label = image.verdict.disk ? `Disk ${image.verdict.disk}` : 'No disk of the set';
+    counts.set(label, (counts.get(label) || 0) + Math.max(1, image.repeats || 1));
+  }
+  return [...counts].map(([label, times]) => (times > 1 ? `${label} ×${times}` : label));
 }
 
 // Each cut d88info calls not whole, with its outcome and reason as the
@@ -83,21 +112,35 @@ function nativeVerdictReasons(text) {
 // Whatever the page shows of the order of the summary: what the file is
 // first, then the verdicts, the files, the images and d88cut's output.
 async function sectionOrder(scope = 'article.file-result') {
-  return page.$eval(scope, (article) => [...article.querySelectorAll('.summary .what, .summary .verdicts, .summary .ready, .files table, article.image, details.cut-output')]
-    .map((node) => node.className || node.tagName.toLowerCase()));
+  return page.$eval(scope, (article) =>
+    [
+      ...article.querySelectorAll(
+        '.summary .what, .summary .verdicts, .summary .ready, .files table, article.image, details.cut-output',
+      ),
+    ].map((node) => node.className || node.tagName.toLowerCase()),
+  );
 }
 
 describe('the page', () => {
-  test('the sample set: summary first, four verdicts with their meanings, 36 files equal to d88cut\'s, one by a click, all in the ZIP', async () => {
+  test("the sample set: summary first, four verdicts with their meanings, 36 files equal to d88cut's, one by a click, all in the ZIP", async () => {
     const native = nativeCut(image('sample.d88'));
     const doc = nativeInfoJson(image('sample.d88'));
     assert.equal(native.files.size, 36);
     await openImage('sample.d88');
 
     const verdicts = await summaryVerdicts();
-    assert.deepEqual(verdicts.map((v) => v.message), [1, 2, 3, 4].map((n) => `Disk ${n} を認識しました.`));
-    assert.deepEqual(verdicts.map((v) => v.message), doc.files[0].images.map((i) => i.verdict.message));
-    assert.deepEqual(verdicts.map((v) => v.meaning), doc.files[0].images.map((i) => `(${i.verdict.meaning})`));
+    assert.deepEqual(
+      verdicts.map((v) => v.message),
+      [1, 2, 3, 4].map((n) => `Disk ${n} を認識しました.`),
+    );
+    assert.deepEqual(
+      verdicts.map((v) => v.message),
+      doc.files[0].images.map((i) => i.verdict.message),
+    );
+    assert.deepEqual(
+      verdicts.map((v) => v.meaning),
+      doc.files[0].images.map((i) => `(${i.verdict.meaning})`),
+    );
     assert.ok(verdicts.every((v) => v.lang === 'ja'));
     assert.equal(await page.textContent('.summary .ready'), '36 files ready');
     const order = await sectionOrder();
@@ -106,15 +149,29 @@ describe('the page', () => {
 
     assert.deepEqual(await pageLinesByImage(), nativeLinesByImage(native.output));
     assert.equal(await page.textContent('details.cut-output pre'), sjis.decode(native.output));
-    assert.equal(await page.textContent('details.cut-output summary'), `What d88cut printed (exit status ${native.status})`);
+    assert.equal(
+      await page.textContent('details.cut-output summary'),
+      `What d88cut printed (exit status ${native.status})`,
+    );
     assert.equal(await page.$eval('details.cut-output', (d) => d.open), false);
 
     assertSameFiles(await linkedFiles(page), native.files);
-    const rows = await page.$$eval('.files tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+    const rows = await page.$$eval('.files tbody tr', (trs) =>
+      trs.map((tr) => [...tr.cells].map((c) => c.textContent)),
+    );
     const cuts = doc.files[0].images[0].cuts;
-    assert.deepEqual(rows.map(([name]) => name), cuts.map((cut) => cut.name));
-    assert.deepEqual(rows.map(([, meaning]) => meaning), cuts.map((cut) => cut.meaning));
-    assert.deepEqual(rows.map(([, , size]) => size), cuts.map((cut) => `${native.files.get(cut.name).length.toLocaleString('en')} bytes`));
+    assert.deepEqual(
+      rows.map(([name]) => name),
+      cuts.map((cut) => cut.name),
+    );
+    assert.deepEqual(
+      rows.map(([, meaning]) => meaning),
+      cuts.map((cut) => cut.meaning),
+    );
+    assert.deepEqual(
+      rows.map(([, , size]) => size),
+      cuts.map((cut) => `${native.files.get(cut.name).length.toLocaleString('en')} bytes`),
+    );
 
     const [single] = await Promise.all([page.waitForEvent('download'), page.click('a[data-file="PROG"]')]);
     assert.equal(single.suggestedFilename(), 'PROG');
@@ -125,12 +182,15 @@ describe('the page', () => {
     const zipped = unzipSync(new Uint8Array(fs.readFileSync(await zip.path())));
     assertSameFiles(new Map(Object.entries(zipped)), native.files);
     // In the table's order, the cut list's: PROG first.
-    assert.deepEqual(Object.keys(zipped), cuts.map((cut) => cut.name));
+    assert.deepEqual(
+      Object.keys(zipped),
+      cuts.map((cut) => cut.name),
+    );
 
     await page.screenshot({ path: path.join(resultsDir, 'sample-set.png'), fullPage: true });
   });
 
-  test('a damaged disk 1 dropped beside the box: its missing files with the reason in plain words and d88info\'s beside it', async () => {
+  test("a damaged disk 1 dropped beside the box: its missing files with the reason in plain words and d88info's beside it", async () => {
     const native = nativeCut(image('damaged.d88'));
     const reasons = nativeReasons(nativeInfo(image('damaged.d88')));
     const cuts = new Map(nativeInfoJson(image('damaged.d88')).files[0].images[0].cuts.map((cut) => [cut.name, cut]));
@@ -138,7 +198,11 @@ describe('the page', () => {
 
     // While files are dragged over the page, its outline stands over the
     // whole window, as a drop anywhere is taken.
-    await page.evaluate(() => window.dispatchEvent(new DragEvent('dragenter', { dataTransfer: new DataTransfer(), bubbles: true, cancelable: true })));
+    await page.evaluate(() =>
+      window.dispatchEvent(
+        new DragEvent('dragenter', { dataTransfer: new DataTransfer(), bubbles: true, cancelable: true }),
+      ),
+    );
     const outline = await page.evaluate(() => {
       const style = getComputedStyle(document.body, '::after');
       return [style.position, style.top, style.right, style.bottom, style.left, style.borderTopStyle];
@@ -150,6 +214,7 @@ describe('the page', () => {
     const url = page.url();
     await dropFiles(session, 'damaged.d88', 'header');
     await settled(session, ['damaged.d88']);
+    assert.ok(await page.evaluate(reveal, 'body'));
     assert.equal(page.url(), url);
     assert.equal(await page.evaluate(() => document.body.classList.contains('dragging')), false);
 
@@ -158,15 +223,33 @@ describe('the page', () => {
     assertSameFiles(await linkedFiles(page), native.files);
     assert.equal(await page.textContent('.summary .ready'), '32 of 36 files ready: 4 could not be read');
     // The reasons stand in a column of their own, the sizes in theirs.
-    assert.deepEqual(await page.$$eval('.files thead th', (cells) => cells.map((cell) => cell.textContent)), ['File', 'What it is', 'Size', 'Why it was not written']);
-    const missing = await page.$$eval('.files tr[data-missing]', (rows) => rows.map((row) => [row.dataset.missing,
-      row.querySelector('.plain').textContent, row.querySelector('.tool-reason').textContent, row.cells[2].textContent, row.cells[3] === row.querySelector('.not-written')]));
+    assert.deepEqual(await page.$$eval('.files thead th', (cells) => cells.map((cell) => cell.textContent)), [
+      'File',
+      'What it is',
+      'Size',
+      'Why it was not written',
+    ]);
+    const missing = await page.$$eval('.files tr[data-missing]', (rows) =>
+      rows.map((row) => [
+        row.dataset.missing,
+        row.querySelector('.plain').textContent,
+        row.querySelector('.tool-reason').textContent,
+        row.cells[2].textContent,
+        row.cells[3] === row.querySelector('.not-written'),
+      ]),
+    );
     for (const [name, , , size, ownColumn] of missing) assert.deepEqual([size, ownColumn], ['not written', true], name);
-    assert.deepEqual(missing.map(([name]) => name), ['PROG', 'MUS06', 'MUS17', 'MUS29']);
+    assert.deepEqual(
+      missing.map(([name]) => name),
+      ['PROG', 'MUS06', 'MUS17', 'MUS29'],
+    );
     for (const [name, plain, tool] of missing) {
       assert.equal(tool, `d88info: ${reasons.get(name)}`);
       const cut = cuts.get(name);
-      assert.ok(plain.includes(`could read ${cut.sectors_read} of its ${cut.sectors_wanted} sector`), `${name}: "${plain}"`);
+      assert.ok(
+        plain.includes(`could read ${cut.sectors_read} of its ${cut.sectors_wanted} sector`),
+        `${name}: "${plain}"`,
+      );
     }
     await page.screenshot({ path: path.join(resultsDir, 'damaged-disk-1.png'), fullPage: true });
   });
@@ -192,7 +275,10 @@ describe('the page', () => {
       assert.equal(await page.textContent('.summary .what'), `Not a D88 file: ${doc.files[0].not_d88_reason}.`);
       assert.equal(await page.locator('a[data-file]').count(), 0);
       assert.equal(await page.isVisible('article.image'), false, `${name}: no image shown but folded`);
-      assert.equal(await page.textContent('details.cut-output pre'), sjis.decode(nativeCut(image(name)).output) || '(nothing)');
+      assert.equal(
+        await page.textContent('details.cut-output pre'),
+        sjis.decode(nativeCut(image(name)).output) || '(nothing)',
+      );
       // Every fact of the file but the one the reason already says.
       const shownFacts = await page.$$eval('.file-facts li', (items) => items.map((item) => item.textContent));
       const keys = doc.files[0].facts.map((fact) => fact.key);
@@ -211,22 +297,31 @@ describe('the page', () => {
     await openImage('title.d88');
     assert.equal(await page.textContent('article.image h3'), `Image 0: ${title}`);
     assert.ok((await page.textContent('article.image .facts')).includes(`title ${title}`));
-    assert.ok((await page.textContent('.summary .image-name')).includes(title));
+    assert.ok((await page.textContent('.summary .what')).includes(title));
     // Japanese text is marked as such wherever it stands, in English words.
-    for (const scope of ['article.image h3', 'article.image .facts', '.summary .image-name']) {
+    for (const scope of ['article.image h3', 'article.image .facts', '.summary .what']) {
       assert.equal(await page.$eval(`${scope} [lang="ja"]`, (span) => span.textContent), title, scope);
     }
   });
 
-  test('a file named in Japanese: its name marked as Japanese in its heading, the overview and the ZIP\'s button', async () => {
+  test("a file named in Japanese: its name marked as Japanese in its heading, the overview and the ZIP's button", async () => {
     const named = image('ディスク 1.d88');
     fs.copyFileSync(image('sample.d88'), named);
     try {
       await openImage(['ディスク 1.d88', 'sample.d88']);
-      assert.equal(await page.$eval('article.file-result h2 [lang="ja"]', (span) => span.textContent), 'ディスク 1.d88');
+      assert.equal(
+        await page.$eval('article.file-result h2 [lang="ja"]', (span) => span.textContent),
+        'ディスク 1.d88',
+      );
       assert.equal(await page.$eval('#overview tbody tr a [lang="ja"]', (span) => span.textContent), 'ディスク 1.d88');
-      assert.equal(await page.$eval('#download-all [lang="ja"]', (span) => span.textContent), 'ディスク 1.d88-files.zip');
-      assert.equal(await page.$$eval('article.file-result[data-name="sample.d88"] h2 [lang="ja"]', (spans) => spans.length), 0);
+      assert.equal(
+        await page.$eval('article.file-result .download-all [lang="ja"]', (span) => span.textContent),
+        'ディスク 1.d88-files.zip',
+      );
+      assert.equal(
+        await page.$$eval('article.file-result[data-name="sample.d88"] h2 [lang="ja"]', (spans) => spans.length),
+        0,
+      );
     } finally {
       fs.rmSync(named);
     }
@@ -235,30 +330,61 @@ describe('the page', () => {
   test('several files at once: a summary each, in the order given; the same file chosen again is read again', async () => {
     const names = ['damaged.d88', 'sample.d88', 'unrecognised.d88'];
     await openImage(names);
-    const shown = await page.$$eval('article.file-result', (articles) => articles.map((a) => [a.dataset.name, a.dataset.stage]));
-    assert.deepEqual(shown, names.map((name) => [name, 'done']));
+    const shown = await page.$$eval('article.file-result', (articles) =>
+      articles.map((a) => [a.dataset.name, a.dataset.stage]),
+    );
+    assert.deepEqual(
+      shown,
+      names.map((name) => [name, 'done']),
+    );
     assert.equal(await page.textContent('#status'), 'Done: all 3 files read.');
     // The overview first: a row per file, its verdicts, its files ready,
     // and a link to its part of the page.
-    const overview = await page.$$eval('#overview tbody tr', (rows) => rows.map((row) => {
-      const link = row.querySelector('a');
-      return [link.textContent, document.querySelector(link.getAttribute('href')).closest('article').dataset.name,
-        [...row.querySelectorAll('.overview-verdicts li [lang="ja"]')].map((m) => m.textContent), row.cells[2].textContent, row.cells[3].textContent];
-    }));
-    assert.deepEqual(overview.map(([name, target]) => [name, target]), names.map((name) => [name, name]));
-    assert.deepEqual(overview.map(([, , , ready, state]) => [ready, state]), [['32 of 36', 'Read.'], ['36 of 36', 'Read.'], ['—', 'Read.']]);
+    const overview = await page.$$eval('#overview tbody tr', (rows) =>
+      rows.map((row) => {
+        const link = row.querySelector('a');
+        return [
+          link.textContent,
+          document.querySelector(link.getAttribute('href')).closest('article').dataset.name,
+          [...row.querySelectorAll('.overview-verdicts li')].map((m) => m.textContent),
+          row.cells[2].querySelector('.ready-count')?.textContent ?? row.cells[2].textContent,
+          row.cells[3].textContent,
+        ];
+      }),
+    );
+    assert.deepEqual(
+      overview.map(([name, target]) => [name, target]),
+      names.map((name) => [name, name]),
+    );
+    assert.deepEqual(
+      overview.map(([, , , ready, state]) => [ready, state]),
+      [
+        ['32 of 36', 'Read.'],
+        ['36 of 36', 'Read.'],
+        ['—', 'Read.'],
+      ],
+    );
+    // Each file's verdicts counted, in short words, by the disk d88info
+    // gives for each image.
     for (const [name, , verdicts] of overview) {
-      const native = nativeLinesByImage(nativeCut(image(name)).output).map(([line]) => line);
-      assert.deepEqual(verdicts, native.filter((line, i) => line !== native[i - 1]), name);
+      assert.deepEqual(verdicts, countedVerdicts(nativeInfoJson(image(name))), name);
     }
-    assert.ok(await page.$eval('#overview', (o) => o.compareDocumentPosition(document.querySelector('article.file-result')) & Node.DOCUMENT_POSITION_FOLLOWING));
+    assert.ok(
+      await page.$eval(
+        '#overview',
+        (o) =>
+          o.compareDocumentPosition(document.querySelector('article.file-result')) & Node.DOCUMENT_POSITION_FOLLOWING,
+      ),
+    );
     for (const name of names) {
       const native = nativeCut(image(name));
       assertSameFiles(await linkedFiles(page, `article.file-result[data-name="${name}"]`), native.files);
     }
     // One #download-all, the first file's.
     assert.equal(await page.locator('#download-all').count(), 1);
-    assert.equal(await page.$eval('#download-all', (b) => b.closest('article').dataset.name), 'damaged.d88');
+    assert.equal(await page.$eval('#download-all', (b) => b.closest('[data-name]').dataset.name), 'damaged.d88');
+    // It is on the first screen.
+    assert.ok(await page.$eval('#download-all', (b) => b.getBoundingClientRect().bottom <= window.innerHeight));
 
     const keyBefore = await page.$eval('article.file-result', (a) => Number(a.dataset.key));
     await openImage('sample.d88');
@@ -270,7 +396,7 @@ describe('the page', () => {
 
   test('the costly image finishes in the worker while the page keeps answering', async () => {
     const native = nativeCut(image('costly.d88'));
-    await page.setInputFiles('#d88-file', image('costly.d88'));
+    await chooseFiles(page, image('costly.d88'));
     // Two animation frames on the page's thread while the worker is busy:
     // the page renders and takes events during the work.
     const during = await page.evaluate(async () => {
@@ -280,11 +406,12 @@ describe('the page', () => {
     assert.equal(during.state, 'working');
     assert.match(during.status, /^Reading /);
     await settled(session, ['costly.d88']);
+    assert.ok(await page.evaluate(reveal, 'body'));
     assert.deepEqual(await pageLinesByImage(), nativeLinesByImage(native.output));
     assertSameFiles(await linkedFiles(page), native.files);
   });
 
-  test('more records than d88info keeps: said in plain words, d88cut\'s files all there, no internal path', async () => {
+  test("more records than d88info keeps: said in plain words, d88cut's files all there, no internal path", async () => {
     const native = nativeCut(image('beyond-cap.d88'));
     assert.equal(native.files.size, 36);
     await openImage('beyond-cap.d88');
@@ -295,8 +422,11 @@ describe('the page', () => {
       assert.ok((await page.textContent('.file-facts')).includes(fact), fact);
     }
     assert.equal(await page.locator('article.image').count(), 0);
-    // Its verdict is numbered as d88cut read it.
-    assert.deepEqual(await page.$$eval('.summary .image-name', (names) => names.map((name) => name.textContent)), ['Image 0: ']);
+    // Its verdict, d88cut's one line, stands in the summary all the same.
+    assert.deepEqual(
+      await page.$$eval('.summary .verdict-line .message', (lines) => lines.map((line) => line.textContent)),
+      nativeLinesByImage(native.output).map(([line]) => line),
+    );
     const text = await page.textContent('body');
     assert.ok(!text.includes('/image/') && !text.includes('disk.d88'), 'an internal path on the page');
   });
@@ -308,20 +438,124 @@ describe('the page', () => {
       // Every text the status line takes while the files are read.
       await page.evaluate(() => {
         window.d88Said = [];
-        new MutationObserver(() => window.d88Said.push(document.querySelector('#status').textContent))
-          .observe(document.querySelector('#status'), { childList: true, characterData: true, subtree: true });
+        new MutationObserver(() => window.d88Said.push(document.querySelector('#status').textContent)).observe(
+          document.querySelector('#status'),
+          { childList: true, characterData: true, subtree: true },
+        );
       });
-      await openImage(names);
+      await openSession(session, names);
       assert.equal(await page.textContent('#status'), 'Done: all 60 files read.');
+      // The chooser says what was chosen.
+      assert.equal(await page.$eval('#d88-file', (chooser) => chooser.files.length), 60);
       const said = await page.evaluate(() => window.d88Said);
-      assert.ok(said.some((text) => /^Reading file 60 of 60: /.test(text)), said.slice(-3).join(' | '));
-      assert.deepEqual(said.filter((text) => names.some((name) => text.includes(name))), []);
+      assert.ok(
+        said.some((text) => /^Reading file 60 of 60: /.test(text)),
+        said.slice(-3).join(' | '),
+      );
+      assert.deepEqual(
+        said.filter((text) => names.some((name) => text.includes(name))),
+        [],
+      );
       assert.equal(await page.locator('#overview tbody tr').count(), 60);
       // The overview stands first, whatever follows it.
-      const [overviewTop, firstTop] = await page.evaluate(() => [document.querySelector('#overview').getBoundingClientRect().top,
-        document.querySelector('article.file-result').getBoundingClientRect().top]);
+      const [overviewTop, firstTop] = await page.evaluate(() => [
+        document.querySelector('#overview').getBoundingClientRect().top,
+        document.querySelector('article.file-result').getBoundingClientRect().top,
+      ]);
       assert.ok(overviewTop < firstTop);
       await page.screenshot({ path: path.join(resultsDir, 'sixty-files.png') });
+    } finally {
+      for (const name of names) fs.rmSync(image(name));
+    }
+  });
+
+  test('a file of 64 images (16 sample sets): its verdicts counted, in the overview a line, in its summary four', async () => {
+    fs.writeFileSync(image('sets16.d88'), Buffer.concat(Array(16).fill(fs.readFileSync(image('sample.d88')))));
+    try {
+      await openSession(session, ['sets16.d88', 'damaged.d88']);
+      const row = await page.$$eval('#overview tbody tr[data-name="sets16.d88"] .overview-verdicts li', (items) =>
+        items.map((item) => item.textContent),
+      );
+      assert.deepEqual(row, countedVerdicts(nativeInfoJson(image('sets16.d88'))));
+      assert.deepEqual(row, ['Disk 1 ×16', 'Disk 2 ×16', 'Disk 3 ×16', 'Disk 4 ×16']);
+      // The row takes a line.
+      const [height, line] = await page.$eval('#overview tbody tr[data-name="sets16.d88"]', (tr) => [
+        tr.getBoundingClientRect().height,
+        parseFloat(getComputedStyle(tr.cells[1]).lineHeight),
+      ]);
+      assert.ok(height < 1.7 * line, `a row ${height} px high, its line ${line} px`);
+      const summary = await page.$$eval('article.file-result[data-name="sets16.d88"] .summary .verdict-line', (lines) =>
+        lines.map((li) => [li.querySelector('.message').textContent, li.querySelector('.times')?.textContent]),
+      );
+      assert.deepEqual(
+        summary,
+        [1, 2, 3, 4].map((n) => [`Disk ${n} を認識しました.`, '×16']),
+      );
+    } finally {
+      fs.rmSync(image('sets16.d88'), { force: true });
+    }
+  });
+
+  test('at 1,280 px no row of the overview or of the files of disk 1 wraps', async () => {
+    await openImage(['damaged.d88', 'sample.d88', 'notes.txt']);
+    const rows = await page.$$eval('#overview tbody tr, .file-list tbody tr', (trs) =>
+      trs.map((tr) => [
+        tr.getBoundingClientRect().height,
+        Math.max(...[...tr.cells].map((cell) => parseFloat(getComputedStyle(cell).lineHeight))),
+        tr.textContent.slice(0, 30),
+      ]),
+    );
+    assert.ok(rows.length > 70, `${rows.length} rows`);
+    for (const [height, line, text] of rows)
+      assert.ok(height < 1.7 * line, `"${text}": ${height} px for a line of ${line}`);
+  });
+
+  test('printed: every part made, the maps in their colours, no chooser and no button', async () => {
+    await openSession(session, ['damaged.d88', 'sample.d88']);
+    const before = await page.evaluate(() => document.querySelectorAll('[data-lazy="near"]').length);
+    assert.ok(before > 0, 'parts yet to come near the screen');
+    await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+    assert.equal(await page.evaluate(() => document.querySelectorAll('[data-lazy="near"]').length), 0);
+    assert.equal(await page.locator('figure.map').count(), 5);
+    await page.emulateMedia({ media: 'print' });
+    try {
+      const printed = await page.evaluate(() => ({
+        // Drawn nowhere: no box of its own.
+        hidden: ['#d88-file', '#download-all', '.skip-link', '.list-records'].map(
+          (selector) => document.querySelector(selector).getClientRects().length,
+        ),
+        adjust: getComputedStyle(document.querySelector('button.track')).printColorAdjust,
+        track: getComputedStyle(document.querySelector('button.track.state-regular')).backgroundColor,
+        summary: getComputedStyle(document.querySelector('.summary')).display,
+      }));
+      assert.deepEqual(printed.hidden, [0, 0, 0, 0]);
+      assert.equal(printed.adjust, 'exact');
+      assert.equal(printed.track, 'rgb(46, 125, 50)');
+      assert.notEqual(printed.summary, 'none');
+      await page.pdf({ path: path.join(resultsDir, 'printed.pdf'), printBackground: true });
+    } finally {
+      await page.emulateMedia({ media: 'screen' });
+    }
+  });
+
+  test("60 files: the page's elements grow with what is on the screen, a file's maps made when it comes near", async () => {
+    const names = Array.from({ length: 60 }, (_, i) => `copy-${String(i).padStart(2, '0')}.d88`);
+    for (const name of names) fs.linkSync(image('sample.d88'), image(name));
+    try {
+      await openSession(session, names);
+      const counts = await page.evaluate(() => ({
+        elements: document.querySelectorAll('*').length,
+        maps: document.querySelectorAll('figure.map').length,
+        rows: document.querySelectorAll('#overview tbody tr').length,
+      }));
+      // A row and a summary for each file; no map of a file far off.
+      assert.equal(counts.rows, 60);
+      assert.ok(counts.elements < 6000, `${counts.elements} elements`);
+      assert.ok(counts.maps <= 4, `${counts.maps} maps`);
+      const last = 'article.file-result[data-name="copy-59.d88"]';
+      assert.equal(await page.locator(`${last} figure.map`).count(), 0);
+      assert.ok(await page.evaluate(reveal, last));
+      assert.equal(await page.locator(`${last} figure.map`).count(), 4);
     } finally {
       for (const name of names) fs.rmSync(image(name));
     }
@@ -331,11 +565,13 @@ describe('the page', () => {
     const gone = image('gone.d88');
     fs.copyFileSync(image('sample.d88'), gone);
     // The file goes while the one before it is read.
-    await page.setInputFiles('#d88-file', [image('records64.d88'), gone]);
+    await chooseFiles(page, [image('records64.d88'), gone]);
     fs.rmSync(gone);
     await settled(session, ['records64.d88', 'gone.d88'], 'error');
-    assert.match(await page.textContent('article.file-result[data-name="gone.d88"] .file-stage'),
-      /^Not read: the browser could not read gone\.d88 \(.+\)\. It may have been moved, renamed or deleted since it was chosen\. Choose it again\.$/);
+    assert.match(
+      await page.textContent('article.file-result[data-name="gone.d88"] .file-stage'),
+      /^Not read: the browser could not read gone\.d88 \(.+\)\. It may have been moved, renamed or deleted since it was chosen\. Choose it again\.$/,
+    );
     assert.equal(await page.textContent('#status'), 'Done: 1 of 2 files read; 1 could not be.');
 
     // A folder dropped comes as a file the browser cannot read; the page
@@ -353,16 +589,20 @@ describe('the page', () => {
       document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
     });
     await settled(session, ['disks'], 'error');
-    assert.equal(await page.textContent('.file-stage'), 'Not read: disks is a folder. Drop or choose the D88 files in it, not the folder.');
+    assert.equal(
+      await page.textContent('.file-stage'),
+      'Not read: disks is a folder. Drop or choose the D88 files in it, not the folder.',
+    );
   });
 
-  test('no request leaves the page\'s own origin, and nothing failed on the page', async () => {
+  test("no request leaves the page's own origin, and nothing failed on the page", async () => {
     const { server } = session;
     assert.ok(server.requests.includes('/d88web.wasm'), server.requests.join(' '));
     const foreign = [];
     for (const request of session.requests) {
       const url = new URL(request);
-      if (!(url.origin === server.origin || url.protocol === 'blob:' || url.protocol === 'data:')) foreign.push(request);
+      if (!(url.origin === server.origin || url.protocol === 'blob:' || url.protocol === 'data:'))
+        foreign.push(request);
     }
     assert.deepEqual(foreign, []);
     assert.deepEqual(session.problems, []);

@@ -78,7 +78,10 @@ async function serveModule() {
     fs.createReadStream(file).pipe(response);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { origin: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((resolve) => server.close(resolve)) };
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
 }
 
 let browser;
@@ -123,7 +126,10 @@ test('the browser decodes every byte and pair as the table does, 0x80 alone asid
   const differing = [];
   all.forEach((bytes, i) => {
     const ours = tableCharacter(table, bytes);
-    if (ours !== browserCodes[i]) differing.push(`${bytes.map(hex).join(' ')}: table ${ours?.toString(16) ?? 'none'}, browser ${browserCodes[i]?.toString(16) ?? 'none'}`);
+    if (ours !== browserCodes[i])
+      differing.push(
+        `${bytes.map(hex).join(' ')}: table ${ours?.toString(16) ?? 'none'}, browser ${browserCodes[i]?.toString(16) ?? 'none'}`,
+      );
   });
   // The browser reads 0x80 as the control U+0080, which d88info shows as
   // \x80 all the same; the table, as glibc, reads it as no character.
@@ -132,8 +138,9 @@ test('the browser decodes every byte and pair as the table does, 0x80 alone asid
 
 test('the module in the browser gives the native titles and messages of both sets', async () => {
   const files = ['set.d88', 'titled.d88'];
-  const docs = await page.evaluate(async ([origin, list]) => {
-    const source = `import createD88Module from '${origin}/d88web.js';
+  const docs = await page.evaluate(
+    async ([origin, list]) => {
+      const source = `import createD88Module from '${origin}/d88web.js';
       onmessage = async ({ data }) => {
         const module = await createD88Module({ print() {}, printErr() {} });
         const docs = [];
@@ -147,14 +154,26 @@ test('the module in the browser gives the native titles and messages of both set
         }
         postMessage(docs);
       };`;
-    const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })), { type: 'module' });
-    const read = await Promise.all(list.map(async ([name, url]) => [name, new Uint8Array(await (await fetch(url)).arrayBuffer())]));
-    return new Promise((resolve, reject) => {
-      worker.onmessage = ({ data }) => resolve(data);
-      worker.onerror = (event) => reject(new Error(event.message));
-      worker.postMessage(read);
-    });
-  }, [server.origin, files.map((name) => [name, `data:application/octet-stream;base64,${fs.readFileSync(path.join(images, name)).toString('base64')}`])]);
+      const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })), {
+        type: 'module',
+      });
+      const read = await Promise.all(
+        list.map(async ([name, url]) => [name, new Uint8Array(await (await fetch(url)).arrayBuffer())]),
+      );
+      return new Promise((resolve, reject) => {
+        worker.onmessage = ({ data }) => resolve(data);
+        worker.onerror = (event) => reject(new Error(event.message));
+        worker.postMessage(read);
+      });
+    },
+    [
+      server.origin,
+      files.map((name) => [
+        name,
+        `data:application/octet-stream;base64,${fs.readFileSync(path.join(images, name)).toString('base64')}`,
+      ]),
+    ],
+  );
   const words = (doc) => doc.files[0].images.map((image) => ({ title: image.title, message: image.verdict.message }));
   files.forEach((name, i) => {
     const native = words(nativeInfoJson(path.join(images, name)));
