@@ -145,7 +145,7 @@ describe('the track map', () => {
       );
     assert.deepEqual(
       rows,
-      doc.files[0].images[0].tracks[2].records.map((r) => [
+      trackRecords(doc.files[0], doc.files[0].images[0].tracks[2]).map((r) => [
         r.c,
         r.h,
         r.r,
@@ -245,7 +245,7 @@ describe('the track map', () => {
     await settled(session, ['pair.zip › damaged.d88', 'pair.zip › sample.d88']);
     const scope = 'article.file-result[data-name="pair.zip › damaged.d88"]';
     assert.ok(await page.evaluate(reveal, scope));
-    const doc = nativeInfoJson(session.image('damaged.d88'));
+    const doc = nativeInfoJson(session.image('damaged.d88'), ['--tracks']);
     const drawn = (await drawnMaps()).slice(0, 1);
     assertMapsMatch(drawn, doc);
     // The worker holds the archive's second file: the first is unpacked
@@ -261,7 +261,7 @@ describe('the track map', () => {
       );
     assert.deepEqual(
       rows,
-      doc.files[0].images[0].tracks[2].records.map((r) => [
+      trackRecords(doc.files[0], doc.files[0].images[0].tracks[2]).map((r) => [
         r.c,
         r.h,
         r.r,
