@@ -45,6 +45,12 @@ struct SectorId {
   std::int32_t n;
 };
 
+// Two IDs are one sector's only where all four bytes match: a sector whose
+// N differs is another sector.
+constexpr bool SameId(const SectorId& a, const SectorId& b) {
+  return a.c == b.c && a.h == b.h && a.r == b.r && a.n == b.n;
+}
+
 // The fields of the image header that the reader uses, decoded.
 struct D88Header {
   std::uint8_t title[kTitleFieldSize];
@@ -63,6 +69,11 @@ struct SectorHeader {
   std::int32_t sector_count;
   std::int32_t data_size;
 };
+
+// The ID of a sector record: its C H R N.
+constexpr SectorId IdOf(const SectorHeader& record) {
+  return SectorId{record.c, record.h, record.r, record.n};
+}
 
 // Decode a header from its kD88HeaderSize raw bytes.
 D88Header DecodeD88Header(const std::uint8_t* bytes);
@@ -101,9 +112,13 @@ constexpr std::int32_t CylinderOf(std::int32_t track_index) { return track_index
 constexpr std::int32_t HeadOf(std::int32_t track_index) { return track_index % 2; }
 
 // A sector of size code N holds 128 << N bytes. N 23 is the largest whose
-// size, 2^30, is a signed 32-bit length; SectorSize takes N from 0 to it.
+// size, 2^30, is a signed 32-bit length: a run is read only by size codes
+// up to it. Of a stored N past it (to 255) SectorSize gives 2^31, the
+// least of those sizes, which is more than any length the reader takes.
 constexpr std::int32_t kLargestSizeCode = 23;
-constexpr std::int64_t SectorSize(std::int32_t n) { return std::int64_t{128} << n; }
+constexpr std::int64_t SectorSize(std::int32_t n) {
+  return std::int64_t{128} << (n <= kLargestSizeCode ? n : kLargestSizeCode + 1);
+}
 
 // How a track is laid out: sectors R first_sector to R last_sector, each
 // once, all of size code n, C and H those of the track index.

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "d88info/words.h"
 #include "disk/d88_reader.h"
 #include "fuzz/fuzz_scratch.h"
 
@@ -168,7 +167,7 @@ void CheckReport(D88Reader& reader, bool search) {
   const auto holds = [&report](bool promise) {
     if (promise) return;
     std::fprintf(stderr, "fuzz_reader: the report of a walk of track %d stopped at \"%s\"\n",
-                 static_cast<int>(report.track_index), WordsOf(report.stop).key);
+                 static_cast<int>(report.track_index), StopName(report.stop));
     std::abort();
   };
   if (report.stop != WalkStop::kNotWalked && report.stop != WalkStop::kNoSuchTrack) {

@@ -13,7 +13,6 @@
 #include <system_error>
 #include <vector>
 
-#include "d88info/words.h"
 #include "disk/d88_reader.h"
 #include "tests/builder/d88_builder.h"
 #include "tests/builder/sample_set.h"
@@ -36,8 +35,6 @@ constexpr std::int64_t RecordAt(std::int32_t track, std::int32_t r) {
 constexpr std::int64_t DataOf(std::int32_t track, std::int32_t r) {
   return RecordAt(track, r) + 16;
 }
-
-const char* StopName(WalkStop stop) { return WordsOf(stop).key; }
 
 bool CutShort(const std::string& path, std::int64_t size) {
   std::error_code error;
