@@ -78,7 +78,9 @@ constexpr std::int64_t kMaxRecordsKept = std::int64_t{1} << 22;
 // reader goes to the model, open for the views.
 struct Gathering {
   explicit Gathering(std::shared_ptr<RecordSource> made)
-      : source(std::move(made)), reader(source->reader), buffer(kSectorBufferSize) {}
+      : source(std::move(made)),
+        reader(source->reader),
+        buffer(new std::uint8_t[kSectorBufferSize]) {}
   Gathering(const Gathering&) = delete;
   Gathering& operator=(const Gathering&) = delete;
 
@@ -86,8 +88,9 @@ struct Gathering {
 
   std::shared_ptr<RecordSource> source;
   D88Reader& reader;
-  // Every sector the gathering reads lands here, from its first byte.
-  std::vector<std::uint8_t> buffer;
+  // Every sector the gathering reads lands here, from its first byte;
+  // only bytes a read gave are ever looked at, so none is set before.
+  std::unique_ptr<std::uint8_t[]> buffer;
   // The walks of the file, by the offset of their first record.
   std::map<std::int64_t, std::shared_ptr<TrackWalk>> walks;
   std::int64_t records_kept = 0;
@@ -162,7 +165,7 @@ std::string SearchFact(Gathering* gathering, const ImageInfo& image, const Secto
 }
 
 void FillVerdict(Gathering* gathering, ImageInfo* image) {
-  const std::int32_t disk_number = IdentifySelected(&gathering->reader, gathering->buffer.data());
+  const std::int32_t disk_number = IdentifySelected(&gathering->reader, gathering->buffer.get());
   VerdictInfo& verdict = image->verdict;
   verdict.identification_byte = disk_number;
   verdict.disk_of_set = DiskOfSet(disk_number);
@@ -181,7 +184,7 @@ void FillVerdict(Gathering* gathering, ImageInfo* image) {
 void FillCut(Gathering* gathering, ImageInfo* image, const CutRun& run) {
   CutInfo cut{};
   cut.run = run;
-  ReadCut(&gathering->reader, run, gathering->buffer.data());
+  ReadCut(&gathering->reader, run, gathering->buffer.get());
   cut.read = gathering->reader.LastRun();
   // Every sector the run spans, from its first on as the reader steps.
   RunPosition at = cut.read.first;
