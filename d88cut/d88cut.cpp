@@ -124,10 +124,9 @@ int CutStatus(const CutTally& tally) {
   // failure, and so are messages that standard output could not take (a
   // full disk), a read of the file that failed and a file that changed
   // while it was read; runs the image does not hold are not.
-  return !tally.opened || tally.not_written > 0 || tally.output_lost || tally.read_failed ||
-                 tally.changed
-             ? 1
-             : 0;
+  const bool failed = !tally.opened || tally.not_written > 0 || tally.output_lost ||
+                      tally.read_failed || tally.changed;
+  return failed ? 1 : 0;
 }
 
 int RunD88Cut(int argc, char** argv) {

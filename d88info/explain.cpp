@@ -172,7 +172,7 @@ std::string SectorFact(const ImageInfo& image, const WalkReport& report, const S
     std::string words = "no record with this ID";
     for (const RecordInfo& record : met) {
       // The sector sought but for its size code.
-      if (record.n != id.n && SameId(IdOf(record), SectorId{id.c, id.h, id.r, record.n})) {
+      if (record.n != id.n && SameId(record, SectorId{id.c, id.h, id.r, record.n})) {
         words += "; a record " + RecordIdText(record) + " is there";
         break;
       }

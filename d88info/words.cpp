@@ -247,8 +247,8 @@ std::string RecordText(const RecordInfo& record, std::int32_t records) {
 }
 
 bool SameRecord(const RecordInfo& a, const RecordInfo& b) {
-  return SameId(IdOf(a), IdOf(b)) && a.sector_count == b.sector_count &&
-         a.data_size == b.data_size && a.data_in_file == b.data_in_file;
+  return SameId(a, b) && a.sector_count == b.sector_count && a.data_size == b.data_size &&
+         a.data_in_file == b.data_in_file;
 }
 
 bool RecordsTextReadsRecords(const TrackInfo& track) {

@@ -45,9 +45,11 @@ struct SectorId {
   std::int32_t n;
 };
 
-// Two IDs are one sector's only where all four bytes match: a sector whose
-// N differs is another sector.
-constexpr bool SameId(const SectorId& a, const SectorId& b) {
+// Whether two IDs (of a SectorId, a record, or a record's entry) are one
+// sector's: only where all four bytes match, so that a sector whose N
+// differs is another sector.
+template <typename A, typename B>
+constexpr bool SameId(const A& a, const B& b) {
   return a.c == b.c && a.h == b.h && a.r == b.r && a.n == b.n;
 }
 
@@ -69,11 +71,6 @@ struct SectorHeader {
   std::int32_t sector_count;
   std::int32_t data_size;
 };
-
-// The ID of a sector record: its C H R N.
-constexpr SectorId IdOf(const SectorHeader& record) {
-  return SectorId{record.c, record.h, record.r, record.n};
-}
 
 // Decode a header from its kD88HeaderSize raw bytes.
 D88Header DecodeD88Header(const std::uint8_t* bytes);

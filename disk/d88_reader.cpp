@@ -312,7 +312,7 @@ std::int32_t D88Reader::SearchTrack(std::int32_t track_index, const SectorId& id
       last_walk.stop = WalkStop::kCountZero;
       return -1;
     }
-    if (SameId(IdOf(record), id)) {
+    if (SameId(record, id)) {
       last_walk.stop = WalkStop::kFound;
       last_walk.found = walk.index - 1;
       return last_walk.found;
