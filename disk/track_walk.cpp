@@ -24,6 +24,9 @@ std::int64_t HeldFrom(const ReadWindow& window, std::int32_t position) {
 std::int32_t CopyFromWindow(const ReadWindow& window, std::int32_t position, std::uint8_t* dest,
                             std::int32_t count) {
   const std::int64_t held = HeldFrom(window, position);
+  // A window that holds nothing from position on (a refill that read
+  // nothing, the file cut short before it) gives no bytes, never -1.
+  if (held <= 0) return 0;
   const std::int32_t copied = held < count ? static_cast<std::int32_t>(held) : count;
   if (copied > 0) {
     std::memcpy(dest, window.bytes + (position - window.start), static_cast<std::size_t>(copied));
