@@ -7,11 +7,10 @@
 #include "d88cut/shared_state.h"
 #include "diskset/cut_list.h"
 #include "diskset/messages.h"
+#include "diskset/read_cut.h"
 #include "platform/platform.h"
 
 namespace {
-
-std::int32_t g_write_failures = 0;
 
 // The image being read is never replaced, under whatever name or view of
 // its folder it stands, and neither is any copy of it.
@@ -41,40 +40,35 @@ void ReportOnStderr(const char* format, const char* name) {
 
 }  // namespace
 
-bool CutFile(const char* name, std::int32_t track_index, std::int32_t c, std::int32_t h,
-             std::int32_t r, std::int32_t n, std::int32_t skip, std::int32_t length) {
-  // The run must fit g_buffer; every cut of the tool does by far.
-  if (skip < 0 || length < 0 || skip > kSectorBufferSize - length) return false;
-  const std::int32_t wanted = skip + length;
-  const std::int32_t got = g_disk.ReadSectors(track_index, c, h, r, n, g_buffer, wanted);
+FileCut CutFile(const CutRun& run) {
+  const std::int32_t got = ReadCut(&g_disk, run, g_buffer);
   // A run that met a failed read is one the image may hold whole: it was
   // read in part, however little of it came, and is said to be.
   const bool read_failed = g_disk.LastRun().stop == RunStop::kReadFailed;
-  if (got == 0 && !read_failed) return false;
-  if (got < wanted) {
+  if (got == 0 && !read_failed) return FileCut::kUnreadable;
+  // Whatever was read of it fits the buffer (ReadCut): so does the run.
+  if (got < run.skip + run.length) {
     // Past the bytes read, g_buffer holds an earlier read's data: such a
     // file would not be the image's.
-    ReportOnStderr(kPartReadMessage, name);
-    return false;
+    ReportOnStderr(kPartReadMessage, run.name);
+    return FileCut::kReadInPart;
   }
-  std::fprintf(stdout, kCuttingMessage, name);
-  if (!WriteWholeFile(name, g_buffer + skip, length)) {
-    ReportOnStderr(kWriteFailedMessage, name);
-    ++g_write_failures;
-    return false;
+  std::fprintf(stdout, kCuttingMessage, run.name);
+  if (!WriteWholeFile(run.name, g_buffer + run.skip, run.length)) {
+    ReportOnStderr(kWriteFailedMessage, run.name);
+    return FileCut::kNotWritten;
   }
-  return true;
+  return FileCut::kWritten;
 }
 
 void RemoveLeftTemporaries() { platform::RemoveLeftTemporaries(IsCutName, HoldsTheImage); }
 
-void CutDisk1(bool (&written)[kDisk1CutCount]) {
+std::int32_t CutDisk1(bool (&written)[kDisk1CutCount]) {
+  std::int32_t not_written = 0;
   for (std::int32_t i = 0; i < kDisk1CutCount; ++i) {
-    const CutRun& run = kDisk1Cuts.runs[i];
-    if (CutFile(run.name, run.track_index, run.c, run.h, run.r, run.n, run.skip, run.length)) {
-      written[i] = true;
-    }
+    const FileCut cut = CutFile(kDisk1Cuts.runs[i]);
+    if (cut == FileCut::kWritten) written[i] = true;
+    if (cut == FileCut::kNotWritten) ++not_written;
   }
+  return not_written;
 }
-
-std::int32_t WriteFailureCount() { return g_write_failures; }

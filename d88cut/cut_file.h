@@ -6,14 +6,24 @@
 
 #include "diskset/cut_list.h"
 
-// Reads skip + length bytes of the run that starts at the given track
-// index and sector ID into g_buffer and writes the length bytes after the
-// first skip ones to the file name in the current directory. The file is
-// replaced only by a whole new one. Yields true once it is written; false
-// when the run cannot be read whole (nothing is touched) or the file
-// cannot be written (whatever stood under the name stays).
-bool CutFile(const char* name, std::int32_t track_index, std::int32_t c, std::int32_t h,
-             std::int32_t r, std::int32_t n, std::int32_t skip, std::int32_t length);
+// What became of one cut.
+enum class FileCut {
+  // The run was read whole, announced, and its file written.
+  kWritten,
+  // No byte of the run could be read: nothing is said or touched.
+  kUnreadable,
+  // The run was read only in part, or a read of the file failed in it:
+  // said on standard error, and nothing is touched.
+  kReadInPart,
+  // Announced, but its file could not be written: said on standard
+  // error, and whatever stood under the name stays.
+  kNotWritten,
+};
+
+// Reads the run into g_buffer (ReadCut) and writes the length bytes after
+// its first skip ones to the file of its name in the current directory,
+// which is replaced only by a whole new one.
+FileCut CutFile(const CutRun& run);
 
 // Removes from the current directory the temporary files of the cut's
 // names that a run ended by SIGKILL, a crash or a power cut left there;
@@ -21,10 +31,8 @@ bool CutFile(const char* name, std::int32_t track_index, std::int32_t c, std::in
 void RemoveLeftTemporaries();
 
 // Cuts "PROG" and "MUS00" to "MUS34" out of the selected image, setting
-// written[i] for each cut of kDisk1Cuts whose file it wrote.
-void CutDisk1(bool (&written)[kDisk1CutCount]);
-
-// How many announced files could not be written during this process.
-std::int32_t WriteFailureCount();
+// written[i] for each cut of kDisk1Cuts whose file it wrote; yields how
+// many of them it announced but could not write.
+std::int32_t CutDisk1(bool (&written)[kDisk1CutCount]);
 
 #endif  // D88CUT_D88CUT_CUT_FILE_H_

@@ -31,27 +31,15 @@ constexpr char kHelp[] =
     "Exit status: 0 when every file announced was written, every read of the\n"
     "D88 file succeeded and it did not change meanwhile; 1 otherwise.\n";
 
-// Whether standard output failed to take a message; on a console the
-// stream's own error flag does not tell.
-bool g_stdout_lost = false;
-
-void NoteWritten(std::FILE* stream, bool written) {
-  if (!written && stream == stdout) g_stdout_lost = true;
-}
-
 void Say(std::FILE* stream, const char* message) {
-  NoteWritten(stream,
-              platform::WriteText(stream, message, std::strlen(message), Encoding::kShiftJis));
+  platform::WriteText(stream, message, std::strlen(message), Encoding::kShiftJis);
 }
 
 // The usage message: the program's name as the system spelled it, the
 // rest the tool's own bytes.
 void SayUsage(std::FILE* stream, const char* name) {
-  NoteWritten(stream, platform::WriteFormatted(stream, kUsageMessage, Encoding::kShiftJis, name,
-                                               Encoding::kNative));
+  platform::WriteFormatted(stream, kUsageMessage, Encoding::kShiftJis, name, Encoding::kNative);
 }
-
-bool StdoutLost() { return std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || g_stdout_lost; }
 
 // -h, --help and /? ask for the help, --version for the version; where a
 // file stands under such a name, it is the file to read all the same.
@@ -62,28 +50,12 @@ bool AsksForHelp(const char* arg) {
 
 bool AsksForVersion(const char* arg) { return std::strcmp(arg, "--version") == 0; }
 
-CutTally g_tally{false, false, 0, 0, false};
-
 // "PROG and MUS00 to MUS34".
 void SayHelp() {
   char files[3 * sizeof(CutRun::name) + 16];
   std::snprintf(files, sizeof files, "%s and %s to %s", kDisk1Cuts.program().name,
                 kDisk1Cuts.first_music().name, kDisk1Cuts.last_music().name);
-  NoteWritten(stdout, platform::WriteFormatted(stdout, kHelp, Encoding::kShiftJis, files,
-                                               Encoding::kShiftJis));
-}
-
-int ShowHelp(const char* name) {
-  SayUsage(stdout, name);
-  SayHelp();
-  return StdoutLost() ? 1 : 0;
-}
-
-int ShowVersion() {
-  Say(stdout, "d88cut ");
-  Say(stdout, kD88cutVersion);
-  Say(stdout, "\n");
-  return StdoutLost() ? 1 : 0;
+  platform::WriteFormatted(stdout, kHelp, Encoding::kShiftJis, files, Encoding::kShiftJis);
 }
 
 }  // namespace
@@ -92,56 +64,78 @@ bool AsksForHelpOrVersion(const char* arg) {
   return (AsksForHelp(arg) || AsksForVersion(arg)) && !platform::PathExists(arg);
 }
 
-int RunD88Cut(int argc, char** argv) {
-  // Every file is cut, whether or not a reader takes the messages; one
-  // that goes away makes the run's status 1, as a full disk does.
-  platform::SurviveClosedPipes();
-  g_tally = CutTally{false, false, 0, 0, false};
-  // A program started with an empty argument vector has no name to show.
-  const char* name = (argc > 0 && argv[0] != nullptr) ? argv[0] : "d88cut";
-  if (argc != 2) {
-    SayUsage(stderr, name);
-    return 1;
+int ShowUsage(const char* name) {
+  SayUsage(stderr, name);
+  return 1;
+}
+
+int ShowHelpOrVersion(const char* name, const char* arg) {
+  // Only what this answer writes counts for its status.
+  platform::ForgetLostOutput(stdout);
+  if (AsksForHelp(arg)) {
+    SayUsage(stdout, name);
+    SayHelp();
+  } else {
+    Say(stdout, "d88cut ");
+    Say(stdout, kD88cutVersion);
+    Say(stdout, "\n");
   }
-  const char* arg = argv[1];
-  if (AsksForHelpOrVersion(arg)) return AsksForHelp(arg) ? ShowHelp(name) : ShowVersion();
-  if (!g_disk.Open(arg)) {
+  return platform::OutputLost(stdout) ? 1 : 0;
+}
+
+CutTally CutD88File(const char* path) {
+  // What standard output lost before is no part of this file's cut.
+  platform::ForgetLostOutput(stdout);
+  CutTally tally{false, false, 0, 0, false, false, false};
+  if (!g_disk.Open(path)) {
     Say(stderr, kOpenFailedMessage);
-    return 1;
+    return tally;
   }
-  g_tally.opened = true;
-  const std::int32_t failures_before = WriteFailureCount();
+  tally.opened = true;
   bool written[kDisk1CutCount] = {};
   const std::int32_t count = g_disk.ImageCount();
   for (std::int32_t i = 0; i < count; ++i) {
     // A header that cannot be read again (a read failed) gives no verdict.
     if (!g_disk.SelectImage(i)) continue;
-    g_disk.SetSectorRange(kSetTrackLayout.first_sector, kSetTrackLayout.last_sector);
-    std::int32_t id_bytes = 0;
-    const std::int32_t disk_number = ReadDiskNumber(&g_disk, g_buffer, &id_bytes);
+    const std::int32_t disk_number = IdentifySelected(&g_disk, g_buffer);
     Say(stdout, DiskMessage(disk_number));
     if (DiskOfSet(disk_number) != 1) continue;
     // What a killed run left goes before this run writes anything.
-    if (!g_tally.disk1) RemoveLeftTemporaries();
-    g_tally.disk1 = true;
-    CutDisk1(written);
+    if (!tally.disk1) RemoveLeftTemporaries();
+    tally.disk1 = true;
+    tally.not_written += CutDisk1(written);
   }
-  for (const bool name_written : written) g_tally.written += name_written ? 1 : 0;
-  g_tally.not_written = WriteFailureCount() - failures_before;
+  for (const bool name_written : written) tally.written += name_written ? 1 : 0;
   // A read that failed (where the scan could not read a header, the walk
   // ended at the images before it) and a change of the file while it was
   // read are each said once, after all the walk said.
-  g_tally.read_failed = ReadFailed(g_disk.FirstReadFailure());
-  const bool changed = g_disk.FileChanged();
+  tally.read_failed = ReadFailed(g_disk.FirstReadFailure());
+  tally.changed = g_disk.FileChanged();
   // Where both streams reach one terminal or pipe, after the lines before.
-  if (g_tally.read_failed || changed) std::fflush(stdout);
-  if (g_tally.read_failed) Say(stderr, kReadFailedMessage);
-  if (changed) Say(stderr, kChangedMessage);
+  if (tally.read_failed || tally.changed) std::fflush(stdout);
+  if (tally.read_failed) Say(stderr, kReadFailedMessage);
+  if (tally.changed) Say(stderr, kChangedMessage);
+  tally.output_lost = platform::OutputLost(stdout);
+  return tally;
+}
+
+int CutStatus(const CutTally& tally) {
   // A file that was announced but could not be written is the tool's own
   // failure, and so are messages that standard output could not take (a
   // full disk), a read of the file that failed and a file that changed
   // while it was read; runs the image does not hold are not.
-  return WriteFailureCount() > 0 || StdoutLost() || g_tally.read_failed || changed ? 1 : 0;
+  const bool failed = !tally.opened || tally.not_written > 0 || tally.output_lost ||
+                      tally.read_failed || tally.changed;
+  return failed ? 1 : 0;
 }
 
-CutTally LastCutTally() { return g_tally; }
+int RunD88Cut(int argc, char** argv) {
+  // Every file is cut, whether or not a reader takes the messages; one
+  // that goes away makes the run's status 1, as a full disk does.
+  platform::SurviveClosedPipes();
+  // A program started with an empty argument vector has no name to show.
+  const char* name = (argc > 0 && argv[0] != nullptr) ? argv[0] : "d88cut";
+  if (argc != 2) return ShowUsage(name);
+  if (AsksForHelpOrVersion(argv[1])) return ShowHelpOrVersion(name, argv[1]);
+  return CutStatus(CutD88File(argv[1]));
+}

@@ -1,5 +1,6 @@
 // The tool's entry routine, which identifies every image of a D88 file and
-// cuts disk 1.
+// cuts disk 1, and the cut of one D88 file that it and each file dropped
+// on the program on Windows go through.
 #ifndef D88CUT_D88CUT_D88CUT_H_
 #define D88CUT_D88CUT_D88CUT_H_
 
@@ -14,19 +15,40 @@ int RunD88Cut(int argc, char** argv);
 // read like any other.
 bool AsksForHelpOrVersion(const char* arg);
 
-// What one run of RunD88Cut came to: whether it opened its file, whether
-// any image of it was disk 1, how many of disk 1's files it wrote (each
-// name once, however often the file holds disk 1), how many it announced
-// but could not write, and whether a read of the file failed.
+// The usage message on standard error, the program named name; yields the
+// exit status, 1.
+int ShowUsage(const char* name);
+
+// The help or the version, as arg asks (AsksForHelpOrVersion), the
+// program named name; yields the exit status: 1 where standard output did
+// not take it all.
+int ShowHelpOrVersion(const char* name, const char* arg);
+
+// What the cut of one D88 file came to: whether it opened the file,
+// whether any image of it was disk 1, how many of disk 1's files it wrote
+// (each name once, however often the file holds disk 1), how many it
+// announced but could not write, whether a read of the file failed,
+// whether the file changed while it was read, and whether standard output
+// failed to take any of the messages.
 struct CutTally {
   bool opened;
   bool disk1;
   std::int32_t written;
   std::int32_t not_written;
   bool read_failed;
+  bool changed;
+  bool output_lost;
 };
 
-// The tally of the last run of RunD88Cut in this process.
-CutTally LastCutTally();
+// Cuts the D88 file at path with g_disk and g_buffer: identifies every
+// image, cuts each disk 1 into the current directory and says so, as the
+// entry routine's run does. The tally is this file's alone: nothing of an
+// earlier cut in the process counts in it.
+CutTally CutD88File(const char* path);
+
+// The exit status of a cut that came to tally: 0 when the file was opened,
+// every file announced was written, every read of it succeeded, it did not
+// change meanwhile and standard output took every message; 1 otherwise.
+int CutStatus(const CutTally& tally);
 
 #endif  // D88CUT_D88CUT_D88CUT_H_

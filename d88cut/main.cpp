@@ -18,7 +18,7 @@ using platform::Encoding;
 // The name the usage and help give the program, as d88info names itself:
 // started from Explorer, argv[0] is its full path in the ANSI code page,
 // long and with ? for what that cannot spell.
-char kProgramName[] = "d88cut";
+constexpr char kProgramName[] = "d88cut";
 
 void Say(std::FILE* stream, const char* text, Encoding encoding) {
   platform::WriteText(stream, text, std::strlen(text), encoding);
@@ -117,12 +117,12 @@ Ending EndingOf(const CutTally& tally) {
   return Ending::kWritten;
 }
 
-// One dropped file, cut as a run of its own with that file alone in the
-// folder named after it, beside it: there the user looks for the files,
-// and no other image's files stand among them (Explorer starts a program
-// in its own folder, the user's home or System32, never the image's).
-// used holds the folders the files before it were cut into: two files
-// never share one. Yields the run's exit status.
+// One dropped file, cut with that file alone in the folder named after
+// it, beside it: there the user looks for the files, and no other image's
+// files stand among them (Explorer starts a program in its own folder, the
+// user's home or System32, never the image's). used holds the folders the
+// files before it were cut into: two files never share one. Yields the
+// exit status of its cut, which the files before it have no part in.
 int CutIntoOwnFolder(Dropped* dropped, std::vector<platform::FileIdentity>* used) {
   Say(stdout, Shown(dropped->placed ? dropped->file.path : dropped->argument).c_str(),
       Encoding::kUtf8);
@@ -153,9 +153,7 @@ int CutIntoOwnFolder(Dropped* dropped, std::vector<platform::FileIdentity>* used
   }
   platform::WriteFormatted(stdout, kWritingToMessage, Encoding::kShiftJis,
                            Shown(dropped->file.folder).c_str(), Encoding::kUtf8);
-  char* run_argv[] = {kProgramName, dropped->file.path.data(), nullptr};
-  const int status = RunD88Cut(2, run_argv);
-  const CutTally tally = LastCutTally();
+  const CutTally tally = CutD88File(dropped->file.path.c_str());
   dropped->ending = EndingOf(tally);
   dropped->written = tally.written;
   // A folder made for a file that gave none is taken away again, and is
@@ -165,7 +163,7 @@ int CutIntoOwnFolder(Dropped* dropped, std::vector<platform::FileIdentity>* used
         platform::LeaveAndRemoveIfEmpty(dropped->file.folder))) {
     used->push_back(identity);
   }
-  return status;
+  return CutStatus(tally);
 }
 
 // Started from Explorer: the console window closes the moment the program
@@ -174,16 +172,15 @@ int CutIntoOwnFolder(Dropped* dropped, std::vector<platform::FileIdentity>* used
 // cut in turn into a folder of its own, each named in full first: a
 // shortcut, Win+R or "start" may give paths relative to where it started.
 int RunDropped(int argc, char** argv) {
+  platform::SurviveClosedPipes();
   int status = 0;
   if (argc < 2) {
     // The usage, as any run without a file gives it, then how to give one.
-    char* run_argv[] = {kProgramName, nullptr};
-    status = RunD88Cut(1, run_argv);
+    status = ShowUsage(kProgramName);
     Say(stdout, kDropHintMessage, Encoding::kShiftJis);
   } else if (argc == 2 && AsksForHelpOrVersion(argv[1])) {
     // Win+R or a shortcut, with no shell to ask it of.
-    char* run_argv[] = {kProgramName, argv[1], nullptr};
-    status = RunD88Cut(2, run_argv);
+    status = ShowHelpOrVersion(kProgramName, argv[1]);
   } else {
     std::vector<Dropped> files;
     for (int i = 1; i < argc; ++i) {

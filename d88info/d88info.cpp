@@ -102,19 +102,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   return line;
 }
 
-// Whether standard output failed to take some of the text, and why it
-// did first; on a console the stream's own error flag does not tell.
-bool g_stdout_lost = false;
-int g_stdout_error = 0;
-
-void NoteStdoutLost() {
-  if (!g_stdout_lost) g_stdout_error = errno;
-  g_stdout_lost = true;
-}
-
 void Write(std::FILE* stream, const std::string& text) {
-  const bool written = platform::WriteText(stream, text.data(), text.size(), Encoding::kUtf8);
-  if (!written && stream == stdout) NoteStdoutLost();
+  platform::WriteText(stream, text.data(), text.size(), Encoding::kUtf8);
 }
 
 void ReportFailure(const FileInfo& file) {
@@ -133,7 +122,7 @@ void ReportFailure(const FileInfo& file) {
 // read, with the system's words for the want of memory.
 void EndFileOutOfMemory(const char* path, bool json, std::int32_t files_depth, JsonWriter* writer,
                         FileInfo* file, std::string* out) {
-  CloseFileInfo();
+  CloseFileInfo(file);
   const bool begun = writer->depth > files_depth;
   FileInfo failed{};
   failed.opened = file->opened;
@@ -155,15 +144,12 @@ void EndFileOutOfMemory(const char* path, bool json, std::int32_t files_depth, J
 }
 
 // Nothing was shown where standard output could not take it (a full
-// disk, a closed pipe): that is not a success either.
-int StatusAfterOutput(int status, const OutputSink& sink) {
-  if (sink.failed) {
-    errno = sink.error;
-    NoteStdoutLost();
-  }
-  if (!platform::FlushText(stdout) || std::ferror(stdout) != 0) NoteStdoutLost();
-  if (g_stdout_lost) {
-    Write(stderr, "d88info: standard output: " + platform::ErrorWords(g_stdout_error) + "\n");
+// disk, a closed pipe): that is not a success either. The sink's writes
+// are the seam's, which note their failure.
+int StatusAfterOutput(int status) {
+  if (platform::OutputLost(stdout)) {
+    Write(stderr, "d88info: standard output: " +
+                      platform::ErrorWords(platform::LostOutputError(stdout)) + "\n");
     return kInfoFileFailed;
   }
   return status;
@@ -182,20 +168,21 @@ FileInfo NoMatchFor(const std::string& pattern) {
 }  // namespace
 
 int RunD88Info(int argc, char** argv) {
+  // Only what this run writes counts for its status.
+  platform::ForgetLostOutput(stdout);
   CommandLine line = ParseCommandLine(argc, argv);
   if (line.unknown != nullptr) {
     Write(stderr, "d88info: unknown option " +
                       platform::PathText(line.unknown, platform::ShownTo::kPerson) + "\n" + kUsage);
     return kInfoBadCommandLine;
   }
-  OutputSink sink{stdout, false, 0};
   if (line.help) {
     Write(stdout, std::string(kUsage) + kHelp);
-    return StatusAfterOutput(kInfoAllShown, sink);
+    return StatusAfterOutput(kInfoAllShown);
   }
   if (line.version) {
     Write(stdout, std::string(kVersionStart) + kD88cutVersion + "\n");
-    return StatusAfterOutput(kInfoAllShown, sink);
+    return StatusAfterOutput(kInfoAllShown);
   }
   if (line.files.empty()) {
     Write(stderr, std::string("d88info: no file given\n") + kUsage);
@@ -206,6 +193,7 @@ int RunD88Info(int argc, char** argv) {
   int status = kInfoAllShown;
   // The text and the document are written into the sink as they are made,
   // and stop at the first write that fails.
+  OutputSink sink{stdout, false, 0};
   std::string out;
   TextOut text{&out, &sink};
   JsonWriter writer = MakeJsonWriter(&out);
@@ -230,7 +218,7 @@ int RunD88Info(int argc, char** argv) {
       }
       file.error = FileErrorAfterShowing(file);
       shown = file.error.empty();
-      CloseFileInfo();
+      CloseFileInfo(&file);
     } catch (const std::bad_alloc&) {
       shown = false;
       EndFileOutOfMemory(path.c_str(), line.json, files_depth, &writer, &file, &out);
@@ -247,5 +235,5 @@ int RunD88Info(int argc, char** argv) {
     out += "\n";
     FlushOut(&text);
   }
-  return StatusAfterOutput(status, sink);
+  return StatusAfterOutput(status);
 }

@@ -17,9 +17,7 @@ namespace {
 // What every track of the set's disks is.
 constexpr TrackLayout kRegular = kSetTrackLayout;
 
-std::string RecordIdText(const RecordInfo& record) {
-  return IdText(SectorId{record.c, record.h, record.r, record.n});
-}
+std::string RecordIdText(const RecordInfo& record) { return IdText(IdOf(record)); }
 
 // Why the reader finds no track there, after "absent track (": the rule
 // with the values it takes, or, where it takes none, its own words
@@ -36,7 +34,7 @@ std::string AbsentWords(const TrackInfo& track, const ImageInfo& image) {
       return "entry " + Number(track.entry) + " at offset " + Number(track.location.first_record) +
              ", " + BeyondOffsetLimit();
     default:
-      return WordsOf(track.location.stop).key;
+      return StopName(track.location.stop);
   }
 }
 
@@ -103,10 +101,10 @@ std::string ShortWords(const std::vector<RecordInfo>& records, const TrackWalk& 
   for (std::size_t i = 0; i < records.size(); ++i) {
     const RecordInfo& record = records[i];
     if (record.data_in_file < record.data_size) return WalkEndWords(walk);
-    if (record.data_size < SizeOfN(record.n)) {
+    if (record.data_size < SectorSize(record.n)) {
       return "record " + Number(static_cast<std::int64_t>(i) + 1) + " (" + RecordIdText(record) +
              ") holds " + Number(record.data_size) + " data bytes, fewer than " +
-             Number(SizeOfN(record.n));
+             Number(SectorSize(record.n));
     }
   }
   if (FileEndsInHeader(walk) || HeaderBeyondOffsetLimit(walk)) return WalkEndWords(walk);
@@ -173,7 +171,8 @@ std::string SectorFact(const ImageInfo& image, const WalkReport& report, const S
   if (report.stop != WalkStop::kFound) {
     std::string words = "no record with this ID";
     for (const RecordInfo& record : met) {
-      if (record.c == id.c && record.h == id.h && record.r == id.r && record.n != id.n) {
+      // The sector sought but for its size code.
+      if (record.n != id.n && SameId(record, SectorId{id.c, id.h, id.r, record.n})) {
         words += "; a record " + RecordIdText(record) + " is there";
         break;
       }

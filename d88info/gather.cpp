@@ -2,8 +2,9 @@
 //
 // The flow, for each file:
 //
-//   open      the reader opens the file and scans its images, as d88cut's
-//             does; a file it cannot open is an error and nothing more
+//   open      the gathering's own reader opens the file and scans its
+//             images, as d88cut's does; a file it cannot open is an error
+//             and nothing more
 //   images    each image is selected in turn and its header taken from the
 //             reader; one at the offset of the one before (disk_size 0) is
 //             that one again, counted once
@@ -12,12 +13,13 @@
 //             what the reader's walk from its first record met and why it
 //             stopped, shared by every track that starts there
 //             (TrackWalk), then its state and why
-//   verdict   the identification sector read as d88cut reads it; where
-//             it falls short, the reader's report of that search says why
-//   cuts      for disk 1, each cut of the cut list read as d88cut reads
-//             it, with the reader's report of the run; where a run falls
-//             short, the report of the search of the sector it stopped at
-//             says why
+//   verdict   the image identified by the function d88cut identifies it
+//             with (IdentifySelected); where it falls short, the reader's
+//             report of that search says why
+//   cuts      for disk 1, each cut of the cut list read by the function
+//             d88cut reads it with (ReadCut), with the reader's report of
+//             the run; where a run falls short, the report of the search
+//             of the sector it stopped at says why
 //   facts     what the reader's scan met at its end: bytes after the last
 //             image, headers past the 64 the reader takes, a step out of
 //             range, a header it could not read
@@ -51,15 +53,11 @@
 #include "diskset/cut_list.h"
 #include "diskset/identify.h"
 #include "diskset/messages.h"
+#include "diskset/read_cut.h"
 #include "diskset/sector_buffer.h"
 #include "platform/platform.h"
 
 namespace {
-
-// The verdict and the cuts come from the same reader, identification and
-// run rule as d88cut's, so that what d88info says is what d88cut does.
-D88Reader g_info_reader;
-std::uint8_t g_info_buffer[kSectorBufferSize];
 
 // The records the walks of the file meet in all, counting each walk once
 // however many tracks start where it does, and the most of them d88info
@@ -72,34 +70,41 @@ std::uint8_t g_info_buffer[kSectorBufferSize];
 constexpr std::int64_t kMaxRecordsKept = std::int64_t{1} << 22;
 
 // What one file's gathering shares between its images and tracks, from
-// the open to the close. Where an allocation fails midway and unwinds
+// the open to the close: its own reader, which reads the file as d88cut's
+// does (IdentifySelected, ReadCut) so that what d88info says is what d88cut
+// does, and its sector buffer. Where an allocation fails midway and unwinds
 // through it, the file is closed and what the model shares of it is let
 // go: the next file starts afresh. Where it ends at its last fact, the
-// file stays open for the views.
+// reader goes to the model, open for the views.
 struct Gathering {
-  Gathering() = default;
+  explicit Gathering(std::shared_ptr<RecordSource> made)
+      : source(std::move(made)),
+        reader(source->reader),
+        buffer(new std::uint8_t[kSectorBufferSize]) {}
   Gathering(const Gathering&) = delete;
   Gathering& operator=(const Gathering&) = delete;
-  ~Gathering() {
-    if (!keep_open) g_info_reader.Close();
-  }
 
   bool RecordsBeyondWhatIsKept() const { return records_kept > kMaxRecordsKept; }
 
+  std::shared_ptr<RecordSource> source;
+  D88Reader& reader;
+  // Every sector the gathering reads lands here, from its first byte;
+  // only bytes a read gave are ever looked at, so none is set before.
+  std::unique_ptr<std::uint8_t[]> buffer;
   // The walks of the file, by the offset of their first record.
   std::map<std::int64_t, std::shared_ptr<TrackWalk>> walks;
   std::int64_t records_kept = 0;
-  bool keep_open = false;
   // The records of the walk made last, as the reader met them.
   std::vector<RecordInfo> records;
 };
 
 // The records of the reader's last walk, from its first on: count of them.
-void CopyWalkedRecords(std::int32_t count, std::vector<RecordInfo>* records) {
-  const std::int64_t size = g_info_reader.FileSize();
+void CopyWalkedRecords(const D88Reader& reader, std::int32_t count,
+                       std::vector<RecordInfo>* records) {
+  const std::int64_t size = reader.FileSize();
   records->clear();
   for (std::int32_t i = 0; i < count; ++i) {
-    records->push_back(RecordOf(g_info_reader.WalkedRecord(i), size));
+    records->push_back(RecordOf(reader.WalkedRecord(i), size));
   }
 }
 
@@ -107,13 +112,13 @@ void CopyWalkedRecords(std::int32_t count, std::vector<RecordInfo>* records) {
 // keeps it; its records and their positions too, the positions kept
 // exactly as many as there are.
 std::shared_ptr<TrackWalk> WalkJustMade(Gathering* gathering, std::int64_t first_record) {
-  const WalkReport& report = g_info_reader.LastWalk();
-  const std::int64_t size = g_info_reader.FileSize();
+  const WalkReport& report = gathering->reader.LastWalk();
+  const std::int64_t size = gathering->reader.FileSize();
   auto walk = std::make_shared<TrackWalk>();
-  CopyWalkedRecords(report.records, &gathering->records);
+  CopyWalkedRecords(gathering->reader, report.records, &gathering->records);
   walk->positions.reserve(static_cast<std::size_t>(report.records));
   for (std::int32_t i = 0; i < report.records; ++i) {
-    walk->positions.push_back(g_info_reader.WalkedRecord(i).position);
+    walk->positions.push_back(gathering->reader.WalkedRecord(i).position);
   }
   walk->record_count = report.records;
   walk->stop = report.stop;
@@ -136,13 +141,13 @@ std::shared_ptr<TrackWalk> WalkJustMade(Gathering* gathering, std::int64_t first
 // The track as the reader finds it: absent by a rule, or the walk from
 // its first record, made once for all the tracks that start there.
 void WalkTrack(Gathering* gathering, TrackInfo* track) {
-  const std::int64_t first_record = g_info_reader.LocateTrack(track->index);
-  track->location = g_info_reader.LastWalk();
+  const std::int64_t first_record = gathering->reader.LocateTrack(track->index);
+  track->location = gathering->reader.LastWalk();
   if (first_record < 0) return;
   if (gathering->RecordsBeyondWhatIsKept()) return;
   std::shared_ptr<TrackWalk>& walk = gathering->walks[first_record];
   if (!walk) {
-    g_info_reader.WalkTrack(track->index);
+    gathering->reader.WalkTrack(track->index);
     walk = WalkJustMade(gathering, first_record);
     gathering->records_kept += walk->record_count;
   }
@@ -153,24 +158,23 @@ void WalkTrack(Gathering* gathering, TrackInfo* track) {
 // the report of its last search and the records that search met.
 std::string SearchFact(Gathering* gathering, const ImageInfo& image, const SectorId& id,
                        std::int32_t needed) {
-  const WalkReport& report = g_info_reader.LastWalk();
+  const WalkReport& report = gathering->reader.LastWalk();
   const std::int32_t met = report.stop == WalkStop::kFound ? report.found + 1 : report.records;
-  CopyWalkedRecords(met > 0 ? met : 0, &gathering->records);
+  CopyWalkedRecords(gathering->reader, met > 0 ? met : 0, &gathering->records);
   return SectorFact(image, report, id, needed, gathering->records);
 }
 
 void FillVerdict(Gathering* gathering, ImageInfo* image) {
-  std::int32_t id_bytes = 0;
-  const std::int32_t disk_number = ReadDiskNumber(&g_info_reader, g_info_buffer, &id_bytes);
+  const std::int32_t disk_number = IdentifySelected(&gathering->reader, gathering->buffer.get());
   VerdictInfo& verdict = image->verdict;
   verdict.identification_byte = disk_number;
   verdict.disk_of_set = DiskOfSet(disk_number);
   verdict.message = DiskMessage(disk_number);
   verdict.meaning = DiskMessageMeaning(disk_number);
   if (verdict.disk_of_set > 0) return;
-  if (disk_number > 3) {
-    verdict.reason =
-        "identification byte " + Hex2(disk_number) + " names no disk of the set (0x00 to 0x03)";
+  if (disk_number > kLastDiskNumber) {
+    verdict.reason = "identification byte " + Hex2(disk_number) + " names no disk of the set (" +
+                     Hex2(kFirstDiskNumber) + " to " + Hex2(kLastDiskNumber) + ")";
     return;
   }
   verdict.reason = "track 0 " + IdText(kIdSector) + ": " +
@@ -180,9 +184,8 @@ void FillVerdict(Gathering* gathering, ImageInfo* image) {
 void FillCut(Gathering* gathering, ImageInfo* image, const CutRun& run) {
   CutInfo cut{};
   cut.run = run;
-  g_info_reader.ReadSectors(run.track_index, run.c, run.h, run.r, run.n, g_info_buffer,
-                            run.skip + run.length);
-  cut.read = g_info_reader.LastRun();
+  ReadCut(&gathering->reader, run, gathering->buffer.get());
+  cut.read = gathering->reader.LastRun();
   // Every sector the run spans, from its first on as the reader steps.
   RunPosition at = cut.read.first;
   for (std::int32_t i = 0; i < cut.read.sectors_wanted; ++i) {
@@ -210,14 +213,14 @@ void FillImage(Gathering* gathering, std::int32_t index, bool selected, ImageInf
   image->repeats = 1;
   image->header_read = selected;
   if (!image->header_read) return;
-  image->offset = g_info_reader.ImageOffset();
-  const D88Header& header = g_info_reader.Header();
-  const std::int64_t file_size = g_info_reader.FileSize();
+  image->offset = gathering->reader.ImageOffset();
+  const D88Header& header = gathering->reader.Header();
+  const std::int64_t file_size = gathering->reader.FileSize();
   image->disk_size_signed = header.disk_size;
   image->disk_size = static_cast<std::uint32_t>(header.disk_size);
   image->media_type = header.media_type;
   image->write_protect = header.write_protect;
-  const char* title = g_info_reader.Title();
+  const char* title = gathering->reader.Title();
   image->title_length = static_cast<std::int32_t>(std::strlen(title));
   std::memcpy(image->title, title, static_cast<std::size_t>(image->title_length));
   std::int64_t beyond_limit = 0;
@@ -238,7 +241,6 @@ void FillImage(Gathering* gathering, std::int32_t index, bool selected, ImageInf
   }
   // An image gathered only in part is not shown: nothing more to find.
   if (gathering->RecordsBeyondWhatIsKept()) return;
-  g_info_reader.SetSectorRange(kSetTrackLayout.first_sector, kSetTrackLayout.last_sector);
   FillVerdict(gathering, image);
   if (image->verdict.disk_of_set == 1) {
     for (const CutRun& run : kDisk1Cuts) FillCut(gathering, image, run);
@@ -259,10 +261,10 @@ void FillImage(Gathering* gathering, std::int32_t index, bool selected, ImageInf
 
 // After the 64 images the reader takes, how the scan would go on; a read
 // that fails on the way is the reader's to keep.
-void NoteImagesBeyondLimit(const ScanReport& scan, FileInfo* info) {
+void NoteImagesBeyondLimit(Gathering* gathering, const ScanReport& scan, FileInfo* info) {
   // disk_size 0 keeps the scan at the last image: the image says so.
   if (scan.next_header == scan.last_header) return;
-  const ScanReport past = g_info_reader.ScanPastImageLimit();
+  const ScanReport past = gathering->reader.ScanPastImageLimit();
   const std::int64_t more = past.headers;
   if (more == 0) return;
   std::string fact = Number(kMaxImages) + " images read, as many as d88cut reads; ";
@@ -280,20 +282,20 @@ void NoteImagesBeyondLimit(const ScanReport& scan, FileInfo* info) {
 // end. A header it could not read is said whatever else is; the rest only
 // of a file whose images are all shown: where some are left out for their
 // records, where their scan ended is not told either.
-void NoteScanEnd(const Gathering& gathering, FileInfo* info) {
-  const ScanReport& scan = g_info_reader.ImageScan();
+void NoteScanEnd(Gathering* gathering, FileInfo* info) {
+  const ScanReport& scan = gathering->reader.ImageScan();
   if (scan.stop == ScanStop::kReadFailed) {
     info->facts.push_back({FactKind::kScanReadFailed,
                            "the scan stops at the image header at offset " +
                                Number(scan.next_header) + ": " + ReadFailureText(scan.failure)});
     return;
   }
-  if (info->images.empty() || gathering.RecordsBeyondWhatIsKept()) return;
+  if (info->images.empty() || gathering->RecordsBeyondWhatIsKept()) return;
   const ImageInfo& last = info->images.back();
   if (!last.header_read) return;
   switch (scan.stop) {
     case ScanStop::kImageLimit:
-      NoteImagesBeyondLimit(scan, info);
+      NoteImagesBeyondLimit(gathering, scan, info);
       return;
     case ScanStop::kStepOutOfRange:
       info->facts.push_back(
@@ -319,14 +321,14 @@ void NoteScanEnd(const Gathering& gathering, FileInfo* info) {
 }
 
 void GatherImages(Gathering* gathering, FileInfo* info) {
-  const std::int32_t count = g_info_reader.ImageScan().headers;
+  const std::int32_t count = gathering->reader.ImageScan().headers;
   info->images_read = count;
   for (std::int32_t i = 0; i < count; ++i) {
-    const bool selected = g_info_reader.SelectImage(i);
+    const bool selected = gathering->reader.SelectImage(i);
     if (!info->images.empty()) {
       ImageInfo& previous = info->images.back();
       // The same offset again (disk_size 0): the same image, shown once.
-      if (previous.header_read && selected && g_info_reader.ImageOffset() == previous.offset) {
+      if (previous.header_read && selected && gathering->reader.ImageOffset() == previous.offset) {
         previous.repeats += 1;
         continue;
       }
@@ -364,8 +366,8 @@ void GatherImages(Gathering* gathering, FileInfo* info) {
 // A file of another kind read as D88 names its tracks at random: none of
 // them lies where the reader finds a record. Of a file a read of which
 // failed, that is not known.
-void NoteWhetherD88(FileInfo* info) {
-  if (ReadFailed(g_info_reader.FirstReadFailure())) return;
+void NoteWhetherD88(const D88Reader& reader, FileInfo* info) {
+  if (ReadFailed(reader.FirstReadFailure())) return;
   for (const Fact& fact : info->facts) {
     // Records beyond what is kept are records all the same.
     if (fact.kind == FactKind::kRecordsBeyondKept) return;
@@ -376,7 +378,8 @@ void NoteWhetherD88(FileInfo* info) {
     }
   }
   if (info->images_read == 0) {
-    info->not_d88_reason = Number(info->size) + " bytes, fewer than the 688 of an image header";
+    info->not_d88_reason = Number(info->size) + " bytes, fewer than the " + Number(kD88HeaderSize) +
+                           " of an image header";
   } else {
     info->not_d88_reason = "no track of its " + Plural(info->images_read, "image") +
                            " holds a record the reader can find";
@@ -386,10 +389,10 @@ void NoteWhetherD88(FileInfo* info) {
 // A read that failed is what the file's error says first, before what it
 // left unread ("image 3: its header cannot be read"); a change while the
 // file was read after it.
-void NoteReadFailureAndChange(FileInfo* info) {
-  const ReadFailure& failure = g_info_reader.FirstReadFailure();
+void NoteReadFailureAndChange(const D88Reader& reader, FileInfo* info) {
+  const ReadFailure& failure = reader.FirstReadFailure();
   if (ReadFailed(failure)) info->error = ReadFailureText(failure);
-  if (g_info_reader.FileChanged()) {
+  if (reader.FileChanged()) {
     info->error +=
         std::string(info->error.empty() ? "" : "; ") + "the file changed while it was read";
   }
@@ -468,33 +471,29 @@ std::shared_ptr<const TrackWalk> NoWalk() {
 }
 
 bool GatherFileInfo(const char* path, FileInfo* info) {
+  // The file gathered before is closed before this one is opened.
   *info = FileInfo{};
-  ForgetRereadFailure();
-  Gathering gathering;
+  Gathering gathering(std::make_shared<RecordSource>());
+  D88Reader& reader = gathering.reader;
   info->path = path;
   info->size = -1;
-  if (!g_info_reader.Open(path)) {
+  if (!reader.Open(path)) {
     info->error = platform::ErrorWords(errno);
     return false;
   }
   info->opened = true;
-  info->size = g_info_reader.FileSize();
+  info->size = reader.FileSize();
   if (info->size < kD88HeaderSize) {
-    info->facts.push_back(
-        {FactKind::kNoImage, "no image: " + Number(info->size) + " bytes, fewer than 688"});
+    info->facts.push_back({FactKind::kNoImage, "no image: " + Number(info->size) +
+                                                   " bytes, fewer than " + Number(kD88HeaderSize)});
   }
   GatherImages(&gathering, info);
-  NoteScanEnd(gathering, info);
-  NoteWhetherD88(info);
-  NoteReadFailureAndChange(info);
+  NoteScanEnd(&gathering, info);
+  NoteWhetherD88(reader, info);
+  NoteReadFailureAndChange(reader, info);
   FindSharedWalks(&gathering, info);
-  gathering.keep_open = true;
+  info->source = gathering.source;
   return info->error.empty();
 }
 
-void CloseFileInfo() {
-  g_info_reader.Close();
-  ForgetRereadFailure();
-}
-
-D88Reader* InfoReader() { return &g_info_reader; }
+void CloseFileInfo(FileInfo* info) { info->source.reset(); }

@@ -133,7 +133,7 @@ void AppendTrackRecordsJson(JsonWriter* writer, const FileInfo& file, std::int64
     if (track_index >= 0 && static_cast<std::uint64_t>(track_index) < tracks.size()) {
       const TrackInfo& track = tracks[static_cast<std::size_t>(track_index)];
       if (track.state != TrackState::kAbsent && first < track.walk->record_count) {
-        ReadTrackRecords(image, track, &records);
+        ReadTrackRecords(file, image, track, &records);
       }
     }
   }
@@ -147,13 +147,14 @@ namespace {
 
 // records: the track's records, read again where the document lists them
 // with it or its records' text wants them.
-void TrackJson(JsonWriter* writer, const ImageInfo& image, const TrackInfo& track,
-               const InfoJsonOptions& options, std::vector<RecordInfo>* records) {
+void TrackJson(JsonWriter* writer, const FileInfo& file, const ImageInfo& image,
+               const TrackInfo& track, const InfoJsonOptions& options,
+               std::vector<RecordInfo>* records) {
   const bool present = track.state != TrackState::kAbsent;
   const bool own = present && !track.walk->shared;
   records->clear();
   if ((options.records && own && track.walk->record_count > 0) || RecordsTextReadsRecords(track)) {
-    ReadTrackRecords(image, track, records);
+    ReadTrackRecords(file, image, track, records);
   }
   JsonBeginObject(writer);
   IntMember(writer, "index", track.index);
@@ -165,7 +166,7 @@ void TrackJson(JsonWriter* writer, const ImageInfo& image, const TrackInfo& trac
   if (present) {
     JsonNull(writer);
   } else {
-    JsonString(writer, WordsOf(track.location.stop).key);
+    JsonString(writer, StopName(track.location.stop));
   }
   StringOrNullMember(writer, "note", track.note);
   if (options.records) {
@@ -186,7 +187,7 @@ void TrackJson(JsonWriter* writer, const ImageInfo& image, const TrackInfo& trac
   IntOrNullMember(writer, "first_record", present, track.walk->first_record);
   JsonKey(writer, "walk_stop");
   if (present) {
-    JsonString(writer, WordsOf(track.walk->stop).key);
+    JsonString(writer, StopName(track.walk->stop));
   } else {
     JsonNull(writer);
   }
@@ -248,8 +249,8 @@ void CutJson(JsonWriter* writer, const CutInfo& cut) {
   JsonEndObject(writer);
 }
 
-void ImageJson(JsonWriter* writer, const ImageInfo& image, const InfoJsonOptions& options,
-               std::vector<RecordInfo>* records) {
+void ImageJson(JsonWriter* writer, const FileInfo& file, const ImageInfo& image,
+               const InfoJsonOptions& options, std::vector<RecordInfo>* records) {
   JsonBeginObject(writer);
   IntMember(writer, "index", image.index);
   BoolMember(writer, "header_read", image.header_read);
@@ -273,7 +274,7 @@ void ImageJson(JsonWriter* writer, const ImageInfo& image, const InfoJsonOptions
   JsonBeginArray(writer);
   for (const TrackInfo& track : image.tracks) {
     if (JsonStopped(*writer)) break;
-    TrackJson(writer, image, track, options, records);
+    TrackJson(writer, file, image, track, options, records);
   }
   JsonEndArray(writer);
   JsonKey(writer, "cuts");
@@ -310,7 +311,7 @@ void AppendFileJson(JsonWriter* writer, const FileInfo& file, const InfoJsonOpti
   JsonBeginArray(writer);
   for (const ImageInfo& image : file.images) {
     if (JsonStopped(*writer)) break;
-    ImageJson(writer, image, options, &records);
+    ImageJson(writer, file, image, options, &records);
   }
   JsonEndArray(writer);
   StringOrNullMember(writer, "not_d88_reason", file.opened ? file.not_d88_reason : "");

@@ -17,7 +17,10 @@
 
 #include "disk/d88_format.h"
 #include "disk/d88_reader.h"
+#include "disk/track_walk.h"
 #include "diskset/cut_list.h"
+
+struct RecordSource;
 
 // In the order the map's legend lists them.
 enum class TrackState {
@@ -64,16 +67,10 @@ struct Fact {
   std::string text;
 };
 
-// One sector record of a track as stored, in the record's own widths.
-struct RecordInfo {
-  std::uint8_t c;
-  std::uint8_t h;
-  std::uint8_t r;
-  std::uint8_t n;
-  std::uint16_t sector_count;
-  std::uint16_t data_size;
-  // How many of its data_size bytes the file holds: fewer only where the
-  // file ends inside the data.
+// One sector record of a track as the reader met it (where it stands, its
+// ID, count and data size), and how many of its data_size bytes the file
+// holds: fewer only where the file ends inside the data.
+struct RecordInfo : TrackEntry {
   std::uint16_t data_in_file;
 };
 
@@ -238,17 +235,20 @@ struct FileInfo {
   // image with a track the reader finds records on; empty when something
   // does.
   std::string not_d88_reason;
+  // The reader the file was gathered with, open on it for the views to
+  // read its records again (records.h); none where it was not opened.
+  std::shared_ptr<RecordSource> source;
 };
 
-// Reads the file at path and fills in everything above; false (with
-// info->error set) when it cannot be opened or read. Writes no file. The
-// file stays open for the views to read its records again (records.h)
-// until CloseFileInfo or the next gathering. An allocation that fails
-// throws std::bad_alloc out of it with the file closed and nothing kept of
-// it but what info holds.
+// Reads the file at path with a reader of its own and fills in everything
+// above; false (with info->error set) when it cannot be opened or read.
+// Writes no file. What info held before is let go first, its file closed.
+// The file stays open for the views until CloseFileInfo. An allocation
+// that fails throws std::bad_alloc out of it with the file closed and
+// nothing kept of it but what info holds.
 bool GatherFileInfo(const char* path, FileInfo* info);
 
-// Closes the file gathered last, if it is open.
-void CloseFileInfo();
+// Closes the file of info, if it is open: its records are read no more.
+void CloseFileInfo(FileInfo* info);
 
 #endif  // D88CUT_D88INFO_MODEL_H_

@@ -13,9 +13,6 @@
 
 namespace {
 
-// Set where a read again met other records than the gathering did.
-bool g_reread_failed = false;
-
 using Next = SharedPositions::Next;
 
 // The heap keeps the least position on top.
@@ -31,17 +28,10 @@ void Push(SharedPositions* positions, std::uint32_t walk, std::uint32_t at) {
 }  // namespace
 
 RecordInfo RecordOf(const TrackEntry& entry, std::int64_t file_size) {
-  RecordInfo record{};
-  record.c = entry.c;
-  record.h = entry.h;
-  record.r = entry.r;
-  record.n = entry.n;
-  record.sector_count = entry.sector_count;
-  record.data_size = entry.data_size;
   const std::int64_t left = file_size - (std::int64_t{entry.position} + kSectorHeaderSize);
   // The record's 16 bytes were read, so 0 <= left.
-  record.data_in_file = left < entry.data_size ? static_cast<std::uint16_t>(left) : entry.data_size;
-  return record;
+  return RecordInfo{entry,
+                    left < entry.data_size ? static_cast<std::uint16_t>(left) : entry.data_size};
 }
 
 std::uint64_t RecordsHash(std::uint64_t hash, const RecordInfo& record) {
@@ -57,20 +47,22 @@ std::uint64_t RecordsHash(std::uint64_t hash, const RecordInfo& record) {
   return hash;
 }
 
-bool ReadTrackRecords(const ImageInfo& image, const TrackInfo& track,
+bool ReadTrackRecords(const FileInfo& file, const ImageInfo& image, const TrackInfo& track,
                       std::vector<RecordInfo>* records) {
   records->clear();
-  D88Reader* reader = InfoReader();
+  if (!file.source) return false;
+  RecordSource& source = *file.source;
+  D88Reader* reader = &source.reader;
   const TrackWalk& walk = *track.walk;
   if (reader->CurrentImage() != image.index && !reader->SelectImage(image.index)) {
-    g_reread_failed = true;
+    source.reread_failed = true;
     return false;
   }
   reader->WalkTrack(track.index);
   const WalkReport& report = reader->LastWalk();
   if (report.first_record != walk.first_record || report.records != walk.record_count ||
       report.stop != walk.stop || report.next_position != walk.next_position) {
-    g_reread_failed = true;
+    source.reread_failed = true;
     return false;
   }
   const std::int64_t size = reader->FileSize();
@@ -82,7 +74,7 @@ bool ReadTrackRecords(const ImageInfo& image, const TrackInfo& track,
   }
   if (hash != walk.records_hash) {
     records->clear();
-    g_reread_failed = true;
+    source.reread_failed = true;
     return false;
   }
   return true;
@@ -125,24 +117,19 @@ std::int64_t CountSharedRecords(const FileInfo& file) {
 }
 
 bool ReadSharedRecord(SharedPositions* positions, std::int64_t position, RecordInfo* record) {
-  D88Reader* reader = InfoReader();
+  if (!positions->file->source) return false;
+  RecordSource& source = *positions->file->source;
+  D88Reader* reader = &source.reader;
   std::uint8_t bytes[kSectorHeaderSize];
   // A position a walk met: its 16 bytes end by the offset limit.
   if (position < 0 || position > kLargestOffset - kSectorHeaderSize ||
       reader->ReadBytesAt(static_cast<std::int32_t>(position), bytes, kSectorHeaderSize) !=
           kSectorHeaderSize) {
-    g_reread_failed = true;
+    source.reread_failed = true;
     return false;
   }
-  const SectorHeader header = DecodeSectorHeader(bytes);
-  TrackEntry entry{};
-  entry.position = static_cast<std::int32_t>(position);
-  entry.c = static_cast<std::uint8_t>(header.c);
-  entry.h = static_cast<std::uint8_t>(header.h);
-  entry.r = static_cast<std::uint8_t>(header.r);
-  entry.n = static_cast<std::uint8_t>(header.n);
-  entry.sector_count = static_cast<std::uint16_t>(header.sector_count);
-  entry.data_size = static_cast<std::uint16_t>(header.data_size);
+  const TrackEntry entry =
+      TrackEntryOf(static_cast<std::int32_t>(position), DecodeSectorHeader(bytes));
   *record = RecordOf(entry, reader->FileSize());
   for (const std::uint32_t walk : positions->walks_at) {
     positions->hashes[walk] = RecordsHash(positions->hashes[walk], *record);
@@ -151,15 +138,13 @@ bool ReadSharedRecord(SharedPositions* positions, std::int64_t position, RecordI
     // The last record: each walk's records are all read.
     const std::vector<std::shared_ptr<const TrackWalk>>& walks = positions->file->shared_walks;
     for (std::size_t walk = 0; walk < walks.size(); ++walk) {
-      if (positions->hashes[walk] != walks[walk]->records_hash) g_reread_failed = true;
+      if (positions->hashes[walk] != walks[walk]->records_hash) source.reread_failed = true;
     }
   }
   return true;
 }
 
 std::string FileErrorAfterShowing(const FileInfo& file) {
-  if (!file.error.empty() || !g_reread_failed) return file.error;
+  if (!file.error.empty() || !file.source || !file.source->reread_failed) return file.error;
   return "its records read otherwise a second time: the file changed, or a read of it failed";
 }
-
-void ForgetRereadFailure() { g_reread_failed = false; }

@@ -2,7 +2,7 @@
 // model keeps none (model.h), so that the listing of a file whose tracks
 // meet millions of records is read as it is written, in bounded memory.
 // Every read goes through the gathering's reader, on the file it left open
-// (GatherFileInfo), and is checked against what the gathering met: where
+// (FileInfo::source), and is checked against what the gathering met: where
 // it differs (the file changed, or a read failed since), nothing is given
 // and the file's error says so (FileErrorAfterShowing).
 #ifndef D88CUT_D88INFO_RECORDS_H_
@@ -15,12 +15,21 @@
 #include "d88info/model.h"
 #include "disk/d88_reader.h"
 
-// The reader of the gathering (gather.cpp).
-D88Reader* InfoReader();
+// What a file's records are read again with: the reader of its gathering,
+// left open on the file, and whether a read again met other records than
+// the gathering did. Made once for each gathering (GatherFileInfo).
+struct RecordSource {
+  // The reader's storage (its window and directory, about 1 MiB) is left
+  // as it is until it is written, as a new reader's is.
+  RecordSource() : reread_failed(false) {}
+  D88Reader reader;
+  bool reread_failed;
+};
 
-// The records of a present track's walk, read again in stored order;
-// false, and none, where the reader's walk meets other records than it did.
-bool ReadTrackRecords(const ImageInfo& image, const TrackInfo& track,
+// The records of a present track of the file's image, read again in
+// stored order; false, and none, where the reader's walk meets other
+// records than it did, or the file is not open.
+bool ReadTrackRecords(const FileInfo& file, const ImageInfo& image, const TrackInfo& track,
                       std::vector<RecordInfo>* records);
 
 // The file's shared records (FileInfo::shared_walks) in the order of the
@@ -63,7 +72,5 @@ RecordInfo RecordOf(const TrackEntry& entry, std::int64_t file_size);
 // The error a file's views end with: the gathering's, or else that of a
 // read of its records again; empty where there is none.
 std::string FileErrorAfterShowing(const FileInfo& file);
-// Forgets the failure of a read again: a new file is gathered.
-void ForgetRereadFailure();
 
 #endif  // D88CUT_D88INFO_RECORDS_H_

@@ -31,7 +31,7 @@ constexpr std::int32_t kMapMinCylinders = 40;
 
 // The listing's line of each track, written as it is made: a track's
 // records can be thousands.
-void WriteTrackLines(const ImageInfo& image, TextOut* out) {
+void WriteTrackLines(const FileInfo& file, const ImageInfo& image, TextOut* out) {
   std::vector<RecordInfo> records;
   for (const TrackInfo& track : image.tracks) {
     if (Stopped(*out)) return;
@@ -43,7 +43,7 @@ void WriteTrackLines(const ImageInfo& image, TextOut* out) {
       continue;
     }
     records.clear();
-    if (RecordsTextReadsRecords(track)) ReadTrackRecords(image, track, &records);
+    if (RecordsTextReadsRecords(track)) ReadTrackRecords(file, image, track, &records);
     const std::string text = RecordsText(track, records);
     line += ", " + Plural(track.walk->record_count, "sector") + ":" +
             (text.empty() ? "" : " " + text) + "\n";
@@ -160,8 +160,10 @@ void AppendCuts(const ImageInfo& image, std::string* out) {
   }
 }
 
-void AppendImageWith(const ImageInfo& image, const TextOptions& options, TextOut* listing,
-                     std::string* out) {
+// The track listing, where asked for, goes into listing, its records read
+// again from file.
+void AppendImageWith(const FileInfo* file, const ImageInfo& image, const TextOptions& options,
+                     TextOut* listing, std::string* out) {
   *out += "image " + Number(image.index) + ": ";
   if (!image.header_read) {
     *out += "its header cannot be read\n";
@@ -184,7 +186,7 @@ void AppendImageWith(const ImageInfo& image, const TextOptions& options, TextOut
   if (options.tracks && listing != nullptr) {
     Put(listing, *out);
     out->clear();
-    WriteTrackLines(image, listing);
+    WriteTrackLines(*file, image, listing);
   }
   if (options.map) AppendTrackMap(image, out);
 }
@@ -244,7 +246,7 @@ std::int32_t MapCylinders(const ImageInfo& image) {
 }
 
 void AppendImageText(const ImageInfo& image, const TextOptions& options, std::string* out) {
-  AppendImageWith(image, options, nullptr, out);
+  AppendImageWith(nullptr, image, options, nullptr, out);
 }
 
 void AppendTrackMap(const ImageInfo& image, std::string* out) {
@@ -281,7 +283,7 @@ void WriteFileText(const FileInfo& file, const TextOptions& options, TextOut* ou
   for (const ImageInfo& image : file.images) {
     if (Stopped(*out)) return;
     lines.clear();
-    AppendImageWith(image, options, out, &lines);
+    AppendImageWith(&file, image, options, out, &lines);
     Put(out, lines);
   }
   for (const Fact& fact : file.facts) Put(out, "  " + fact.text + "\n");

@@ -28,21 +28,20 @@ constexpr TrackStateWords kTrackStateWords[kTrackStates] = {
 
 // clang-format off
 constexpr WalkStopWords kWalkStopWords[kWalkStops] = {
-    {WalkStop::kNotWalked, "not walked", nullptr},
-    {WalkStop::kNoSuchTrack, "no such track", nullptr},
-    {WalkStop::kEntryZero, "entry 0", nullptr},
-    {WalkStop::kEntryBeyondDiskSize, "beyond disk_size", "absent, entry beyond disk_size"},
-    {WalkStop::kTrackPastEndOfFile, "past end of file", "absent, entry past the end of the file"},
-    {WalkStop::kTrackBeyondOffsetLimit, "beyond offset limit",
-     "absent, entry beyond the reader's offset limit"},
-    {WalkStop::kFound, "found", nullptr},
-    {WalkStop::kCountReached, "count reached", nullptr},
-    {WalkStop::kCountZero, "count 0", nullptr},
-    {WalkStop::kFileEnds, "file ends", nullptr},
-    {WalkStop::kOffsetLimit, "offset limit", nullptr},
-    {WalkStop::kListFull, "list full", nullptr},
-    {WalkStop::kRecordReadFailed, "record read failed", nullptr},
-    {WalkStop::kDataReadFailed, "data read failed", nullptr},
+    {WalkStop::kNotWalked, nullptr},
+    {WalkStop::kNoSuchTrack, nullptr},
+    {WalkStop::kEntryZero, nullptr},
+    {WalkStop::kEntryBeyondDiskSize, "absent, entry beyond disk_size"},
+    {WalkStop::kTrackPastEndOfFile, "absent, entry past the end of the file"},
+    {WalkStop::kTrackBeyondOffsetLimit, "absent, entry beyond the reader's offset limit"},
+    {WalkStop::kFound, nullptr},
+    {WalkStop::kCountReached, nullptr},
+    {WalkStop::kCountZero, nullptr},
+    {WalkStop::kFileEnds, nullptr},
+    {WalkStop::kOffsetLimit, nullptr},
+    {WalkStop::kListFull, nullptr},
+    {WalkStop::kRecordReadFailed, nullptr},
+    {WalkStop::kDataReadFailed, nullptr},
 };
 // clang-format on
 
@@ -187,7 +186,7 @@ bool RecordsAreOneRange(const std::vector<RecordInfo>& records, const TrackWalk&
   for (std::int32_t i = 0; i < count; ++i) {
     const RecordInfo& record = records[static_cast<std::size_t>(i)];
     if (record.c != records[0].c || record.h != records[0].h || record.n != records[0].n ||
-        record.r != records[0].r + i || record.data_size != SizeOfN(record.n) ||
+        record.r != records[0].r + i || record.data_size != SectorSize(record.n) ||
         record.data_in_file != record.data_size || record.sector_count != count) {
       return false;
     }
@@ -234,7 +233,7 @@ std::string RecordText(const RecordInfo& record, std::int32_t records) {
   std::string text =
       Number(record.c) + "/" + Number(record.h) + "/" + Number(record.r) + "/" + Number(record.n);
   std::string extra;
-  if (record.data_size != SizeOfN(record.n)) extra += Plural(record.data_size, "byte");
+  if (record.data_size != SectorSize(record.n)) extra += Plural(record.data_size, "byte");
   if (record.data_in_file < record.data_size) {
     if (!extra.empty()) extra += ", ";
     extra += Number(record.data_in_file) + " of " + Number(record.data_size) + " in the file";
@@ -248,8 +247,8 @@ std::string RecordText(const RecordInfo& record, std::int32_t records) {
 }
 
 bool SameRecord(const RecordInfo& a, const RecordInfo& b) {
-  return a.c == b.c && a.h == b.h && a.r == b.r && a.n == b.n && a.sector_count == b.sector_count &&
-         a.data_size == b.data_size && a.data_in_file == b.data_in_file;
+  return SameId(a, b) && a.sector_count == b.sector_count && a.data_size == b.data_size &&
+         a.data_in_file == b.data_in_file;
 }
 
 bool RecordsTextReadsRecords(const TrackInfo& track) {
@@ -294,8 +293,6 @@ std::string MaybeNegativeText(std::uint32_t value) {
   if (as_signed < 0) text += " (read as " + Number(as_signed) + ")";
   return text;
 }
-
-std::int64_t SizeOfN(std::int32_t n) { return n > 16 ? (std::int64_t{1} << 40) : SectorSize(n); }
 
 std::string OutsideOffsets() { return "outside 0 to " + Number(kLargestOffset); }
 

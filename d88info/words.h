@@ -44,12 +44,9 @@ extern const TrackStateWords kTrackStateWords[kTrackStates];
 const TrackStateWords& WordsOf(TrackState state);
 
 // Why the reader's walk of a track stopped where it did, or by which rule
-// the track is absent (WalkStop).
+// the track is absent (WalkStop), beside the stop's own name (StopName).
 struct WalkStopWords {
   WalkStop stop;
-  // The JSON key of an absent track's reason, and the stop's name in the
-  // tests and the fuzz targets.
-  const char* key;
   // The label of the summary's line of tracks absent by the rule; null
   // where none is shown (an entry of 0 is what absent means).
   const char* summary;
@@ -135,9 +132,6 @@ std::int32_t AsSigned(std::uint32_t value);
 // A stored 32-bit value as the unsigned number it is, and how the reader
 // takes it where that is negative: "4294967295 (read as -1)".
 std::string MaybeNegativeText(std::uint32_t value);
-// The bytes a record of size code N stands for (SectorSize); N above 16
-// stands for more than any record can hold, and is said as 2^40.
-std::int64_t SizeOfN(std::int32_t n);
 // "outside 0 to 2147483647": an offset the reader does not take.
 std::string OutsideOffsets();
 // Why a read of the file failed, as the system says ("Input/output

@@ -45,6 +45,14 @@ struct SectorId {
   std::int32_t n;
 };
 
+// Whether two IDs (of a SectorId, a record, or a record's entry) are one
+// sector's: only where all four bytes match, so that a sector whose N
+// differs is another sector.
+template <typename A, typename B>
+constexpr bool SameId(const A& a, const B& b) {
+  return a.c == b.c && a.h == b.h && a.r == b.r && a.n == b.n;
+}
+
 // The fields of the image header that the reader uses, decoded.
 struct D88Header {
   std::uint8_t title[kTitleFieldSize];
@@ -101,9 +109,13 @@ constexpr std::int32_t CylinderOf(std::int32_t track_index) { return track_index
 constexpr std::int32_t HeadOf(std::int32_t track_index) { return track_index % 2; }
 
 // A sector of size code N holds 128 << N bytes. N 23 is the largest whose
-// size, 2^30, is a signed 32-bit length; SectorSize takes N from 0 to it.
+// size, 2^30, is a signed 32-bit length: a run is read only by size codes
+// up to it. Of a stored N past it (to 255) SectorSize gives 2^31, the
+// least of those sizes, which is more than any length the reader takes.
 constexpr std::int32_t kLargestSizeCode = 23;
-constexpr std::int64_t SectorSize(std::int32_t n) { return std::int64_t{128} << n; }
+constexpr std::int64_t SectorSize(std::int32_t n) {
+  return std::int64_t{128} << (n <= kLargestSizeCode ? n : kLargestSizeCode + 1);
+}
 
 // How a track is laid out: sectors R first_sector to R last_sector, each
 // once, all of size code n, C and H those of the track index.

@@ -36,10 +36,6 @@
 
 namespace {
 
-bool IdMatches(const SectorHeader& record, const SectorId& id) {
-  return record.c == id.c && record.h == id.h && record.r == id.r && record.n == id.n;
-}
-
 // The reports before anything is scanned or walked.
 constexpr ScanReport kNoScan{ScanStop::kNotScanned, 0, -1, 0, kNoReadFailure};
 
@@ -316,7 +312,7 @@ std::int32_t D88Reader::SearchTrack(std::int32_t track_index, const SectorId& id
       last_walk.stop = WalkStop::kCountZero;
       return -1;
     }
-    if (IdMatches(record, id)) {
+    if (SameId(record, id)) {
       last_walk.stop = WalkStop::kFound;
       last_walk.found = walk.index - 1;
       return last_walk.found;

@@ -96,6 +96,11 @@ constexpr StopKind KindOf(WalkStop stop) {
   return StopKind::kNoStop;
 }
 
+// The stop's name ("count reached"), as d88info's JSON gives an absent
+// track's rule; "no stop" for a value that is none of WalkStop's. The
+// scan's and the run's stops have names of their own below.
+const char* StopName(WalkStop stop);
+
 constexpr bool IsAbsentTrack(WalkStop stop) { return KindOf(stop) == StopKind::kAbsentTrack; }
 
 constexpr bool IsReadFailure(WalkStop stop) { return KindOf(stop) == StopKind::kReadFailed; }
@@ -140,6 +145,9 @@ enum class ScanStop : std::uint8_t {
   kReadFailed,
 };
 
+// "image limit", "step back".
+const char* StopName(ScanStop stop);
+
 // What a scan of image headers counted, and why it stopped.
 struct ScanReport {
   ScanStop stop;
@@ -170,6 +178,9 @@ enum class RunStop : std::uint8_t {
   // says where.
   kReadFailed,
 };
+
+// "whole", "sector short".
+const char* StopName(RunStop stop);
 
 // What the last ReadSectors read, and where and why it stopped.
 struct RunReport {

@@ -24,6 +24,9 @@ std::int64_t HeldFrom(const ReadWindow& window, std::int32_t position) {
 std::int32_t CopyFromWindow(const ReadWindow& window, std::int32_t position, std::uint8_t* dest,
                             std::int32_t count) {
   const std::int64_t held = HeldFrom(window, position);
+  // A window that holds nothing from position on (a refill that read
+  // nothing, the file cut short before it) gives no bytes, never -1.
+  if (held <= 0) return 0;
   const std::int32_t copied = held < count ? static_cast<std::int32_t>(held) : count;
   if (copied > 0) {
     std::memcpy(dest, window.bytes + (position - window.start), static_cast<std::size_t>(copied));
@@ -64,18 +67,6 @@ void Refill(ReadWindow* window, std::int32_t position, std::int32_t size) {
   window->reaches_end = !ReadFailed(window->refill_failure) && read.count < size;
 }
 
-TrackEntry EntryOf(std::int32_t position, const SectorHeader& record) {
-  TrackEntry entry;
-  entry.position = position;
-  entry.c = static_cast<std::uint8_t>(record.c);
-  entry.h = static_cast<std::uint8_t>(record.h);
-  entry.r = static_cast<std::uint8_t>(record.r);
-  entry.n = static_cast<std::uint8_t>(record.n);
-  entry.sector_count = static_cast<std::uint16_t>(record.sector_count);
-  entry.data_size = static_cast<std::uint16_t>(record.data_size);
-  return entry;
-}
-
 // Notes the step past the record at position: its data begins after the
 // 16 bytes (a record read whole ends by kLargestOffset), and the next record
 // after the data, wherever that is.
@@ -107,6 +98,18 @@ RecordsEnd ReadRecordAt(ReadWindow* window, std::int64_t position, ReadAhead ahe
 }
 
 }  // namespace
+
+TrackEntry TrackEntryOf(std::int32_t position, const SectorHeader& record) {
+  TrackEntry entry{};
+  entry.position = position;
+  entry.c = static_cast<std::uint8_t>(record.c);
+  entry.h = static_cast<std::uint8_t>(record.h);
+  entry.r = static_cast<std::uint8_t>(record.r);
+  entry.n = static_cast<std::uint8_t>(record.n);
+  entry.sector_count = static_cast<std::uint16_t>(record.sector_count);
+  entry.data_size = static_cast<std::uint16_t>(record.data_size);
+  return entry;
+}
 
 void ResetWindow(ReadWindow* window, std::FILE* stream) {
   window->stream = stream;
@@ -194,7 +197,7 @@ bool ReadNextRecord(TrackCursor* walk, SectorHeader* record) {
   // Read whole, so the record ends by kLargestOffset.
   const std::int32_t at = static_cast<std::int32_t>(position);
   if (recordable && directory->count < kDirectoryCapacity) {
-    directory->entries[directory->count] = EntryOf(at, *record);
+    directory->entries[directory->count] = TrackEntryOf(at, *record);
     directory->count += 1;
   }
   StepPast(walk, at, record->data_size);

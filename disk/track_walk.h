@@ -89,6 +89,13 @@ struct TrackEntry {
   std::uint16_t data_size;
 };
 
+// The record read at position, as a walk notes it.
+TrackEntry TrackEntryOf(std::int32_t position, const SectorHeader& record);
+
+constexpr SectorId IdOf(const TrackEntry& entry) {
+  return SectorId{entry.c, entry.h, entry.r, entry.n};
+}
+
 // Why no record follows the last one a walk met.
 enum class RecordsEnd : std::uint8_t {
   // Not met yet: the walk has not looked past its last record.

@@ -4,6 +4,7 @@
 
 #include "disk/d88_format.h"
 #include "diskset/identify.h"
+#include "diskset/sector_buffer.h"
 
 namespace {
 
@@ -73,6 +74,15 @@ constexpr Disk1CutList BuildDisk1Cuts() {
 
 static_assert(BuildDisk1Cuts().runs[kDisk1CutCount - 1].music_row == 34,
               "the list ends with MUS34, its end row after");
+
+constexpr bool EveryRunFitsTheBuffer() {
+  for (const CutRun& run : BuildDisk1Cuts().runs) {
+    if (run.skip < 0 || run.length <= 0 || run.skip + run.length > kSectorBufferSize) return false;
+  }
+  return true;
+}
+
+static_assert(EveryRunFitsTheBuffer(), "every run of the list fits the sector buffer");
 
 }  // namespace
 

@@ -4,13 +4,14 @@
 
 #include "diskset/messages.h"
 
-std::int32_t ReadDiskNumber(D88Reader* disk, std::uint8_t* buffer, std::int32_t* id_bytes) {
-  *id_bytes = disk->ReadSector(kIdTrackIndex, kIdSector.c, kIdSector.h, kIdSector.r, kIdSector.n,
-                               buffer, kIdSectorSize);
+std::int32_t IdentifySelected(D88Reader* disk, std::uint8_t* buffer) {
+  disk->SetSectorRange(kSetTrackLayout.first_sector, kSetTrackLayout.last_sector);
+  const std::int32_t id_bytes = disk->ReadSector(kIdTrackIndex, kIdSector.c, kIdSector.h,
+                                                 kIdSector.r, kIdSector.n, buffer, kIdSectorSize);
   // A failed read is not a missing sector, nor a short one.
   if (IsReadFailure(disk->LastWalk().stop)) return kIdReadFailed;
   // Only this read counts: an earlier read's bytes in the buffer never do.
-  if (*id_bytes < kDiskNumberByte + 1) return kUnrecognisedDisk;
+  if (id_bytes < kDiskNumberByte + 1) return kUnrecognisedDisk;
   return buffer[kDiskNumberByte];
 }
 

@@ -34,13 +34,15 @@ constexpr std::int32_t kIdReadFailed = -2;
 // The disk numbers of the set's disks: 0 for disk 1 up to 3 for disk 4.
 constexpr std::int32_t kFirstDiskNumber = 0;
 constexpr std::int32_t kDisksInSet = 4;
+constexpr std::int32_t kLastDiskNumber = kFirstDiskNumber + kDisksInSet - 1;
 
-// Reads the identification sector of the selected image into the start of
-// buffer (room for kIdSectorSize bytes) and yields byte 2, the disk number
-// 0 to 255; kUnrecognisedDisk when fewer than 3 bytes could be read,
-// kIdReadFailed where a read of the file failed on the way. id_bytes
-// receives the count read.
-std::int32_t ReadDiskNumber(D88Reader* disk, std::uint8_t* buffer, std::int32_t* id_bytes);
+// Identifies the selected image of disk, as both tools do: sets the range
+// of R of the set's tracks, by which the cuts of disk 1 then go on from
+// side to side, and reads the identification sector into the start of
+// buffer (room for kIdSectorSize bytes). Yields byte 2, the disk number 0
+// to 255; kUnrecognisedDisk when fewer than 3 bytes could be read,
+// kIdReadFailed where a read of the file failed on the way.
+std::int32_t IdentifySelected(D88Reader* disk, std::uint8_t* buffer);
 
 // The disk of the set a disk number names, 1 to 4; 0 for any other number
 // and for kUnrecognisedDisk.

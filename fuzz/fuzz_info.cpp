@@ -966,7 +966,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                     (hash / kCheckedEvery) % (images / kImagesAlwaysViewed) == 0);
   if (!checked) {
     g_walker.Close();
-    CloseFileInfo();
+    CloseFileInfo(&file);
     return 0;
   }
   const bool listed = WalkedRecords(file) <= kMaxListedRecords;
@@ -999,6 +999,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckTwoFiles(file, all, with);
   }
   g_walker.Close();
-  CloseFileInfo();
+  CloseFileInfo(&file);
   return 0;
 }

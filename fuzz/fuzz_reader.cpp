@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "d88info/words.h"
 #include "disk/d88_reader.h"
 #include "fuzz/fuzz_scratch.h"
 
@@ -132,9 +131,13 @@ bool PlaceOf(D88Reader& reader, std::int32_t track, WalkReport* placed) {
   }
   std::uint8_t bytes[4];
   const std::int32_t at = reader.ImageOffset() + kHeaderTrackOffsetsOffset + 4 * track;
+  const ReadFailure before = reader.FirstReadFailure();
   if (reader.ReadBytesAt(at, bytes, 4) != 4) {
-    // Bytes of the header the scan read whole: only a cut takes them.
-    Check(FailureFits(reader, reader.FirstReadFailure(), at, 4));
+    // Bytes of the header the scan read whole: only a cut takes them. The
+    // reader keeps its first failure: this one, or an earlier read's.
+    const ReadFailure& first = reader.FirstReadFailure();
+    Check(g_cut_at >= 0 && at + 4 > g_cut_at &&
+          (ReadFailed(before) ? first.offset == before.offset : FailureFits(reader, first, at, 4)));
     return false;
   }
   const std::int32_t entry = DecodeLe32(bytes);
@@ -168,7 +171,7 @@ void CheckReport(D88Reader& reader, bool search) {
   const auto holds = [&report](bool promise) {
     if (promise) return;
     std::fprintf(stderr, "fuzz_reader: the report of a walk of track %d stopped at \"%s\"\n",
-                 static_cast<int>(report.track_index), WordsOf(report.stop).key);
+                 static_cast<int>(report.track_index), StopName(report.stop));
     std::abort();
   };
   if (report.stop != WalkStop::kNotWalked && report.stop != WalkStop::kNoSuchTrack) {

@@ -191,6 +191,21 @@ bool WriteFormatted(std::FILE* stream, const char* format, Encoding format_encod
 // Windows the runtime's own flush says EINVAL), as WriteText does.
 bool FlushText(std::FILE* stream);
 
+// Whether text written to stream, standard output or standard error, was
+// lost since the process began or since ForgetLostOutput: a WriteText,
+// WriteFormatted or FlushText of it that failed (on a console the stream's
+// own error flag does not tell), or the error flag of the stream, once
+// what it holds is flushed. Once lost, it stays lost until forgotten. Of
+// any other stream, whether its flush or its error flag says so.
+bool OutputLost(std::FILE* stream);
+
+// errno as the first loss of stream's text left it; 0 where none was lost.
+int LostOutputError(std::FILE* stream);
+
+// Forgets what was lost of stream's text, its error flag too: what a run
+// writes from now on counts alone.
+void ForgetLostOutput(std::FILE* stream);
+
 // The words for the error number error, as an error line gives them:
 // strerror's, but for EBUSY from OpenImageFile on Windows, which says that
 // the file is in use by another program.

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/language.h"
+#include "platform/lost_output.h"
 #include "platform/platform.h"
 #include "platform/temp_name.h"
 
@@ -524,11 +525,13 @@ bool ConvertsText(std::FILE* stream, Encoding encoding) {
 }
 
 bool WriteText(std::FILE* stream, const char* text, std::size_t count, Encoding encoding) {
-  if (!ConvertsText(stream, encoding)) return std::fwrite(text, 1, count, stream) == count;
-  return WriteShiftJisAsUtf8(stream, text, count);
+  if (!ConvertsText(stream, encoding)) {
+    return NoteWritten(stream, std::fwrite(text, 1, count, stream) == count);
+  }
+  return NoteWritten(stream, WriteShiftJisAsUtf8(stream, text, count));
 }
 
-bool FlushText(std::FILE* stream) { return std::fflush(stream) == 0; }
+bool FlushText(std::FILE* stream) { return NoteWritten(stream, std::fflush(stream) == 0); }
 
 std::string ErrorWords(int error) { return std::strerror(error); }
 

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "platform/language.h"
+#include "platform/lost_output.h"
 #include "platform/platform.h"
 #include "platform/temp_name.h"
 
@@ -722,7 +723,7 @@ bool NoteLostPipe(bool done) {
 
 bool FlushText(std::FILE* stream) {
   SetLastError(ERROR_SUCCESS);
-  return NoteLostPipe(std::fflush(stream) == 0);
+  return NoteWritten(stream, NoteLostPipe(std::fflush(stream) == 0));
 }
 
 bool WriteText(std::FILE* stream, const char* text, std::size_t count, Encoding encoding) {
@@ -733,11 +734,11 @@ bool WriteText(std::FILE* stream, const char* text, std::size_t count, Encoding 
     // of standard output where both reach one file.
     SetLastError(ERROR_SUCCESS);
     const bool written = NoteLostPipe(std::fwrite(text, 1, count, stream) == count);
-    return (stream != stderr || FlushText(stream)) && written;
+    return NoteWritten(stream, (stream != stderr || FlushText(stream)) && written);
   }
   // What the stream holds goes first, so that the text stands after it.
-  if (std::fflush(stream) != 0) return false;
-  return WriteToConsole(handle, text, count, CodePageOf(encoding));
+  if (std::fflush(stream) != 0) return NoteWritten(stream, false);
+  return NoteWritten(stream, WriteToConsole(handle, text, count, CodePageOf(encoding)));
 }
 
 std::string ErrorWords(int error) {

@@ -33,27 +33,6 @@ std::string CurrentDirectory() {
   return std::string(text.begin(), text.end());
 }
 
-// The current directory set for as long as this lives, and put back.
-class InDirectory {
- public:
-  explicit InDirectory(const std::string& path) : before_(std::filesystem::current_path()) {
-    std::error_code error;
-    std::filesystem::current_path(std::filesystem::u8path(path), error);
-    entered_ = !error;
-  }
-  ~InDirectory() {
-    std::error_code error;
-    std::filesystem::current_path(before_, error);
-  }
-  InDirectory(const InDirectory&) = delete;
-  InDirectory& operator=(const InDirectory&) = delete;
-  bool entered() const { return entered_; }
-
- private:
-  std::filesystem::path before_;
-  bool entered_ = false;
-};
-
 const char kJapaneseFolder[] = "\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf A";
 
 struct PlaceRow {

@@ -326,6 +326,32 @@ INSTANTIATE_TEST_SUITE_P(
                     {"  d88cut: not recognised: identification byte 0x04 names no disk of the "
                      "set (0x00 to 0x03)"},
                     ""},
+        // The bytes N gives, said exactly up to the largest size code and,
+        // past it, as the least of the sizes no length reaches.
+        InfoFactRow{"short_record_of_n_17",
+                    BuildImage(IdImage(0, 17, 256)),
+                    {"--tracks"},
+                    {"    short: record 1 (C0 H0 R1 N17) holds 256 data bytes, fewer than "
+                     "16777216"},
+                    ""},
+        InfoFactRow{"short_record_of_the_largest_size_code",
+                    BuildImage(IdImage(0, 23, 256)),
+                    {"--tracks"},
+                    {"    short: record 1 (C0 H0 R1 N23) holds 256 data bytes, fewer than "
+                     "1073741824"},
+                    ""},
+        InfoFactRow{"short_record_of_n_past_the_largest",
+                    BuildImage(IdImage(0, 24, 256)),
+                    {"--tracks"},
+                    {"    short: record 1 (C0 H0 R1 N24) holds 256 data bytes, fewer than "
+                     "2147483648"},
+                    ""},
+        InfoFactRow{"short_record_of_n_255",
+                    BuildImage(IdImage(0, 255, 0)),
+                    {"--tracks"},
+                    {"    short: record 1 (C0 H0 R1 N255) holds 0 data bytes, fewer than "
+                     "2147483648"},
+                    ""},
         InfoFactRow{"first_sector_with_0_data_bytes",
                     BuildImage(Disk1Where([](BuiltImage* image) { SectorRef(image, 1, 1).data.clear(); })),
                     {},

@@ -167,7 +167,7 @@ TEST(InfoJsonView, RecordsThatReadOtherwiseASecondTimeAreSaidSo) {
     JsonWriter writer = MakeJsonWriter(&out);
     AppendOneFileInfoJson(&writer, file, InfoJsonOptions{true});
     EXPECT_NE(out.find(error), std::string::npos) << out.substr(out.size() - 300);
-    CloseFileInfo();
+    CloseFileInfo(&file);
   }
   {
     // R of record 101 of the block every track names: a shared record.
@@ -179,7 +179,7 @@ TEST(InfoJsonView, RecordsThatReadOtherwiseASecondTimeAreSaidSo) {
     JsonWriter writer = MakeJsonWriter(&out);
     AppendOneFileInfoJson(&writer, file, InfoJsonOptions{true});
     EXPECT_NE(out.find(error), std::string::npos) << out.substr(out.size() - 300);
-    CloseFileInfo();
+    CloseFileInfo(&file);
   }
 }
 

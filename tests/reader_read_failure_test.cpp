@@ -13,7 +13,6 @@
 #include <system_error>
 #include <vector>
 
-#include "d88info/words.h"
 #include "disk/d88_reader.h"
 #include "tests/builder/d88_builder.h"
 #include "tests/builder/sample_set.h"
@@ -36,8 +35,6 @@ constexpr std::int64_t RecordAt(std::int32_t track, std::int32_t r) {
 constexpr std::int64_t DataOf(std::int32_t track, std::int32_t r) {
   return RecordAt(track, r) + 16;
 }
-
-const char* StopName(WalkStop stop) { return WordsOf(stop).key; }
 
 bool CutShort(const std::string& path, std::int64_t size) {
   std::error_code error;
@@ -171,6 +168,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"sector_data_across_the_cut", DataOf(20, 1) + 100, false,
                    Operation::kReadSector, 20, {10, 0, 1, 1}, 256, 100,
                    WalkStop::kDataReadFailed, 1, RecordAt(20, 2), DataOf(20, 1) + 100,
+                   RunStop::kNothingAsked},
+        // The file's last sector, its data cut off whole after the walk
+        // read its record: no byte of it, and the failure, read once more
+        // where the window held none of it.
+        FailureRow{"sector_data_at_the_end_wholly_past_the_cut", DataOf(79, 16), false,
+                   Operation::kReadSector, 79, {39, 1, 16, 1}, 256, 0,
+                   WalkStop::kDataReadFailed, 16, kImageBytes, DataOf(79, 16),
                    RunStop::kNothingAsked},
         // R15 and R16 of track 19, then track 20, whose records are gone.
         FailureRow{"run_into_the_cut", RecordAt(20, 1), false, Operation::kReadSectors, 19,

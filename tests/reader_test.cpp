@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "d88info/words.h"
 #include "disk/d88_format.h"
 #include "disk/d88_reader.h"
 #include "tests/builder/d88_builder.h"
@@ -105,6 +104,36 @@ TEST(DecodeTest, OffsetAfterIsExactAndInRangeOnlyFrom0To2To31Minus1) {
     }
   }
   static_assert(kLargestOffset == INT32_MAX, "the reader's offsets are signed 32-bit values");
+}
+
+// The bytes a size code stands for, for every N a record can store: 128
+// << N up to the largest size code a run is read by, and past it the least
+// of the sizes no length of the reader reaches, whatever N is.
+TEST(DecodeTest, SectorSizeOfEveryStoredSizeCode) {
+  struct Row {
+    std::int32_t n;
+    std::int64_t size;
+  };
+  // clang-format off
+  const Row rows[] = {
+      {0, 128}, {1, 256}, {3, 1024}, {16, 8388608}, {17, 16777216},
+      {kLargestSizeCode, 1073741824}, {kLargestSizeCode + 1, 2147483648},
+      {33, 2147483648}, {255, 2147483648},
+  };
+  // clang-format on
+  for (const Row& row : rows) {
+    EXPECT_EQ(SectorSize(row.n), row.size) << "N" << row.n;
+  }
+}
+
+// Two IDs are one sector's only where all four bytes match.
+TEST(DecodeTest, SameIdOnlyWhereAllFourBytesMatch) {
+  const SectorId id{5, 1, 7, 1};
+  EXPECT_TRUE(SameId(id, SectorId{5, 1, 7, 1}));
+  EXPECT_FALSE(SameId(id, SectorId{4, 1, 7, 1}));
+  EXPECT_FALSE(SameId(id, SectorId{5, 0, 7, 1}));
+  EXPECT_FALSE(SameId(id, SectorId{5, 1, 8, 1}));
+  EXPECT_FALSE(SameId(id, SectorId{5, 1, 7, 2}));
 }
 
 // One header of 688 bytes whose title is the given text and whose
@@ -591,9 +620,6 @@ class LookupTest : public ReaderTest {
   bool in_use_ = false;
   FileKind kind_ = FileKind::kWhole;
 };
-
-// The stop's name, as d88info's words give it.
-const char* StopName(WalkStop stop) { return WordsOf(stop).key; }
 
 // Bytes after a destination's length that no lookup may write.
 constexpr std::size_t kGuard = 16;

@@ -227,6 +227,34 @@ row_two_images_from_one_folder() {
   )"
 }
 
+# A file one of whose files cannot be written (a folder stands under
+# MUS07 in its folder), then a whole one: the first's line counts 35 of
+# 36 and its failure makes the status 1; the second's counts all 36, as
+# if it had been dropped alone.
+row_write_failure_then_a_whole_file() {
+  local dir="$scratch/write_failure"
+  mkdir -p "$dir/Game/MUS07"
+  cp "$scratch/set.d88" "$dir/Game.d88"
+  cp "$scratch/set.d88" "$dir/Second.d88"
+  local w
+  w="$(winpath "$dir")"
+  until_key "$scratch/write_failure.screen" "'$wine' '$cut_exe' '$w\\Game.d88' '$w\\Second.d88'"
+  local status=$?
+  [[ "$status" == 1 ]] || fail "exit status $status, 1 expected"
+  shown "$scratch/write_failure.screen" | grep -qxF "MUS07 を書き込めません." ||
+    fail "the file that could not be written was not named"
+  shown "$scratch/write_failure.screen" | tail -n 4 >"$scratch/write_failure.end"
+  expect_screen "$scratch/write_failure.end" "$(
+    written_line Game.d88 35 "$w\\Game"
+    written_line Second.d88 36 "$w\\Second"
+    echo
+    echo "$prompt"
+  )"
+  expect_cut "$dir/Second"
+  [[ "$(ls -A "$dir/Game" | wc -l)" == 36 && -d "$dir/Game/MUS07" ]] ||
+    fail "$dir/Game holds $(ls -A "$dir/Game" | wc -l) entries, 35 files and MUS07 expected"
+}
+
 # Paths relative to where it was started, as a shortcut, Win+R or start
 # give them: each names its file from there, however many folders were
 # entered before it. a\b\y.d88 stands where b\y.d88 would lead from a.
@@ -548,8 +576,9 @@ mkdir -p "$scratch/reference" "$scratch/reference_damaged"
 (cd "$scratch/reference_damaged" && "$wine" "$cut_exe" "$(winpath "$scratch/damaged.d88")" >/dev/null 2>&1) ||
   { echo "the plain run over the damaged disk failed" >&2; exit 1; }
 
-for row in row_two_files_dropped row_two_images_from_one_folder row_relative_paths \
-  row_closing_lines row_format_characters_in_names row_read_only_folder \
+for row in row_two_files_dropped row_two_images_from_one_folder \
+  row_write_failure_then_a_whole_file row_relative_paths row_closing_lines \
+  row_format_characters_in_names row_read_only_folder \
   row_file_that_cannot_be_read row_double_clicked row_help_with_no_shell row_info_waits \
   row_from_cmd row_output_redirected row_info_from_cmd row_closed_pipe row_seam_on_a_console; do
   "$row"

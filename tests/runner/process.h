@@ -3,7 +3,9 @@
 #ifndef D88CUT_TESTS_RUNNER_PROCESS_H_
 #define D88CUT_TESTS_RUNNER_PROCESS_H_
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/builder/d88_builder.h"
@@ -69,6 +71,28 @@ struct ScratchDirs {
 
   std::string inputs;
   std::string work;
+};
+
+// The current directory set to path (UTF-8) for as long as this lives, and
+// put back: for what a test calls in its own process.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& path) : before_(std::filesystem::current_path()) {
+    std::error_code error;
+    std::filesystem::current_path(std::filesystem::u8path(path), error);
+    entered_ = !error;
+  }
+  ~InDirectory() {
+    std::error_code error;
+    std::filesystem::current_path(before_, error);
+  }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+  bool entered() const { return entered_; }
+
+ private:
+  std::filesystem::path before_;
+  bool entered_ = false;
 };
 
 // What differs between the systems the tests run on, for the tests that

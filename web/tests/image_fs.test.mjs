@@ -137,3 +137,64 @@ test('the first header unreadable: no image made up, the file said not readable'
   assert.deepEqual(result.err, readFailed);
   assert.deepEqual(result.files, []);
 });
+
+// One instance of the module, as a process of each tool would, file after
+// file: d88cut on a file one of whose files cannot be written (a folder
+// stands under PROG), then on a whole one into another folder; then
+// d88info's document of each. The second cut's status is its own, and
+// each document is its file's.
+test('one instance cuts and inspects file after file, each on its own', async () => {
+  const set = fs.readFileSync(path.join(images, 'set.d88'));
+  const result = await page.evaluate(async ([origin, url]) => {
+    const source = `import createD88Module from '${origin}/d88web.js';
+      onmessage = async ({ data: bytes }) => {
+        const err = [];
+        const module = await createD88Module({ stdout() {}, stderr(c) { if (c !== null) err.push(c & 0xff); } });
+        const text = (value) => {
+          const size = module.lengthBytesUTF8(value) + 1;
+          const at = module._malloc(size);
+          module.stringToUTF8(value, at, size);
+          return at;
+        };
+        const cut = async (dir, file) => {
+          const argv = module._malloc(12);
+          module.setValue(argv, text('d88cut'), 'i32');
+          module.setValue(argv + 4, text(file), 'i32');
+          module.setValue(argv + 8, 0, 'i32');
+          err.length = 0;
+          const status = await module.ccall('D88WebCut', 'number', ['number', 'number', 'number'],
+            [text(dir), 2, argv], { async: true });
+          const files = module.FS.readdir(dir).filter((name) => name !== '.' && name !== '..');
+          return { status, err: [...err], files: files.length };
+        };
+        const inspect = async (file) => {
+          const at = await module.ccall('D88WebInspect', 'number', ['number'], [text(file)], { async: true });
+          return JSON.parse(new TextDecoder().decode(module.HEAPU8.subarray(at, at + module._D88WebTextLength())));
+        };
+        module.FS.writeFile('/set.d88', bytes);
+        module.FS.writeFile('/disk2.d88', bytes.subarray(348848, 2 * 348848));
+        module.FS.mkdir('/first');
+        module.FS.mkdir('/first/PROG');
+        module.FS.mkdir('/second');
+        const first = await cut('/first', '/set.d88');
+        const second = await cut('/second', '/set.d88');
+        const set = await inspect('/set.d88');
+        const disk2 = await inspect('/disk2.d88');
+        postMessage({ first, second, images: [set.files[0].images.length, disk2.files[0].images.length],
+          disks: [set.files[0].images[0].verdict.disk, disk2.files[0].images[0].verdict.disk] });
+      };`;
+    const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })), { type: 'module' });
+    const data = new Uint8Array(await (await fetch(url)).arrayBuffer());
+    return new Promise((resolve, reject) => {
+      worker.onmessage = ({ data: got }) => resolve(got);
+      worker.onerror = (event) => reject(new Error(event.message));
+      worker.postMessage(data);
+    });
+  }, [server.origin, `data:application/octet-stream;base64,${set.toString('base64')}`]);
+  // PROG を書き込めません.
+  const prog = [...Buffer.from('PROG'), ...Buffer.from('2082f08f9182ab8d9e82df82dc82b982f12e0a', 'hex')];
+  assert.deepEqual(result.first, { status: 1, err: prog, files: 36 });
+  assert.deepEqual(result.second, { status: 0, err: [], files: 36 });
+  assert.deepEqual(result.images, [4, 1]);
+  assert.deepEqual(result.disks, [1, 2]);
+});

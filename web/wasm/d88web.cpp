@@ -3,10 +3,11 @@
 // size, as the native tools read a file), and gives what d88info gathers
 // of the file as its JSON document, every track's records left out: a
 // file whose tracks name millions of records is summed up in a few
-// kilobytes. The gathered file stays in the instance, open, so that one
-// track's records are read again when the page asks for them. The page makes one
-// instance per file: each instance cuts once, as a process would, and
-// holds one file's gathering.
+// kilobytes. The file gathered last stays in the instance, open, so that
+// one track's records are read again when the page asks for them. One
+// instance takes any number of files, one after another: each cut's
+// tally and status are its own, and each gathering has a reader of its
+// own, as a process of each tool would.
 // What d88cut writes on standard output and standard error reaches the
 // page as bytes, unchanged.
 #include <unistd.h>
@@ -107,7 +108,7 @@ const char* D88WebWords() {
 // Gathers the file at path as d88info does and gives its JSON document,
 // each track with its count of records and their text but without the
 // records themselves; the gathering, and the file, are kept for
-// D88WebTrackRecords.
+// D88WebTrackRecords until the next call closes them.
 const char* D88WebInspect(const char* path) {
   GatherFileInfo(path, &g_file);
   std::string out;
