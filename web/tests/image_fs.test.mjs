@@ -145,8 +145,9 @@ test('the first header unreadable: no image made up, the file said not readable'
 // each document is its file's.
 test('one instance cuts and inspects file after file, each on its own', async () => {
   const set = fs.readFileSync(path.join(images, 'set.d88'));
-  const result = await page.evaluate(async ([origin, url]) => {
-    const source = `import createD88Module from '${origin}/d88web.js';
+  const result = await page.evaluate(
+    async ([origin, url]) => {
+      const source = `import createD88Module from '${origin}/d88web.js';
       onmessage = async ({ data: bytes }) => {
         const err = [];
         const module = await createD88Module({ stdout() {}, stderr(c) { if (c !== null) err.push(c & 0xff); } });
@@ -183,14 +184,18 @@ test('one instance cuts and inspects file after file, each on its own', async ()
         postMessage({ first, second, images: [set.files[0].images.length, disk2.files[0].images.length],
           disks: [set.files[0].images[0].verdict.disk, disk2.files[0].images[0].verdict.disk] });
       };`;
-    const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })), { type: 'module' });
-    const data = new Uint8Array(await (await fetch(url)).arrayBuffer());
-    return new Promise((resolve, reject) => {
-      worker.onmessage = ({ data: got }) => resolve(got);
-      worker.onerror = (event) => reject(new Error(event.message));
-      worker.postMessage(data);
-    });
-  }, [server.origin, `data:application/octet-stream;base64,${set.toString('base64')}`]);
+      const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })), {
+        type: 'module',
+      });
+      const data = new Uint8Array(await (await fetch(url)).arrayBuffer());
+      return new Promise((resolve, reject) => {
+        worker.onmessage = ({ data: got }) => resolve(got);
+        worker.onerror = (event) => reject(new Error(event.message));
+        worker.postMessage(data);
+      });
+    },
+    [server.origin, `data:application/octet-stream;base64,${set.toString('base64')}`],
+  );
   // PROG を書き込めません.
   const prog = [...Buffer.from('PROG'), ...Buffer.from('2082f08f9182ab8d9e82df82dc82b982f12e0a', 'hex')];
   assert.deepEqual(result.first, { status: 1, err: prog, files: 36 });
