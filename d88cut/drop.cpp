@@ -181,7 +181,8 @@ DropWord WhatItIs(OtherFormat format) {
 }
 
 // The names of the cut list marked in chosen, in its order, a run of
-// three or more in a row as its first and last ("MUS00 to MUS34").
+// three or more music files in a row as its first and last ("PROG, MUS00
+// to MUS34").
 std::string NameList(Language language, const bool (&chosen)[kDisk1CutCount]) {
   std::string list;
   const char* join = DropText(DropWord::kNamesJoin, language);
@@ -191,7 +192,7 @@ std::string NameList(Language language, const bool (&chosen)[kDisk1CutCount]) {
       continue;
     }
     std::int32_t end = i + 1;
-    while (end < kDisk1CutCount && chosen[end]) ++end;
+    while (i > 0 && end < kDisk1CutCount && chosen[end]) ++end;
     if (!list.empty()) list += join;
     const char* first = kDisk1Cuts.runs[i].name;
     if (end - i >= 3) {
