@@ -132,11 +132,9 @@ Bytes ZipLike() {
 
 // Japanese of the rows, in UTF-8, so that the rows read as the window.
 const std::string kOf = " \xe5\x80\x8b\xe4\xb8\xad ";  // 個中
-const std::
-    string
-        kFilesTo =
-            " \xe5\x80\x8b\xe3\x81\xae\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab\xe3\x82\x92"
-            " ";  // 個のファイルを
+const std::string kFilesTo =
+    " \xe5\x80\x8b\xe3\x81\xae\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab\xe3\x82\x92"
+    " ";  // 個のファイルを
 const std::string kWrote =
     " \xe3\x81\xab\xe6\x9b\xb8\xe3\x81\x8d\xe8\xbe\xbc\xe3\x81\xbf\xe3\x81\xbe\xe3\x81\x97"
     "\xe3\x81\x9f.";                       // に書き込みました.
@@ -349,8 +347,8 @@ TEST(Drop, NoFileGivesTheUsageAndTheHint) {
     const ScratchDirs dirs;
     const Drop drop = RunDrop(language, dirs.inputs, {});
     EXPECT_EQ(drop.status, 1);
-    const Bytes usage = ConsoleText(UsageText("d88cut"));
-    EXPECT_EQ(drop.err, std::string(usage.begin(), usage.end()));
+    const Bytes usage = UsageText("d88cut");
+    EXPECT_EQ(ReplaceAll(drop.err, "\r", ""), std::string(usage.begin(), usage.end()));
     const std::vector<std::string> hint =
         language == Language::kEnglish
             ? std::vector<std::string>{"Drop a D88 file on this program's icon."}

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -491,6 +492,34 @@ TEST(InfoErrorsOnWindows, FileHeldOpenWithoutSharingIsInUse) {
   CloseHandle(held);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, ConsoleText(ToBytes("d88info: " + path + ": in use by another program\n")));
+}
+
+// d88info's text into a pipe or a file is in the code page of the
+// console's output (the OEM code page here, with no console), as cmd's
+// own commands write it, so that more, type and PowerShell read it: a
+// path and titles decoded from Shift_JIS (--utf8) in that code page, what
+// it lacks escaped; the JSON, for programs, stays UTF-8.
+TEST(InfoTextOnWindows, InTheConsolesCodePageAndTheJsonInUtf8) {
+  const ScratchDirs dirs;
+  const std::string folder = dirs.inputs + "\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf";
+  ASSERT_TRUE(MakeDirectory(folder));
+  const std::string path = folder + "\\titled.d88";
+  ASSERT_TRUE(WriteBytesAnyPath(path, BuildShiftJisTitledSet()));
+  const RunResult text = RunProgram(kInfo, {"--utf8", path}, RunOptions{dirs.work});
+  EXPECT_EQ(text.status, 0);
+  const std::string out(text.out.begin(), text.out.end());
+  EXPECT_EQ(out.rfind("file " + TextForAPerson(path) + ": ", 0), 0u) << out;
+  // Disk 1's title begins with half-width katakana, ﾃ (U+FF83).
+  EXPECT_NE(out.find("title " + TextForAPerson("\xef\xbe\x83")), std::string::npos) << out;
+  if (GetOEMCP() != 932) {
+    EXPECT_EQ(std::count_if(out.begin(), out.end(), [](char c) { return (c & 0x80) != 0; }), 0)
+        << "a character the code page lacks was not escaped: " << out;
+  }
+  const RunResult json = RunProgram(kInfo, {"--json", path}, RunOptions{dirs.work});
+  EXPECT_EQ(json.status, 0);
+  const std::string document(json.out.begin(), json.out.end());
+  EXPECT_NE(document.find("\"path\":\"" + ReplaceAll(path, "\\", "\\\\") + "\""), std::string::npos)
+      << document;
 }
 
 // What Explorer and the system read out of each program: the manifest,
