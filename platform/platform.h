@@ -260,8 +260,8 @@ std::string FillNamed(const char* format, Encoding format_encoding,
 // it is.
 std::string Utf8OfShiftJis(const std::string& text);
 
-// True when WriteText would change text of that encoding on its way to
-// stream, which is then a console.
+// True when stream is a console and WriteText changes text of that
+// encoding on its way there, for the eye.
 bool ConvertsText(std::FILE* stream, Encoding encoding);
 
 // True when stream is a console that shows any character of the text
