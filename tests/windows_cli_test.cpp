@@ -629,6 +629,35 @@ TEST_P(ResourceTest, ManifestVersionAndIcon) {
   FreeLibrary(module);
 }
 
+// The bytes of every image of a program's icon group, in its order.
+std::vector<std::string> IconImages(const std::string& path) {
+  const HMODULE module = LoadLibraryExW(Widen(path).c_str(), nullptr,
+                                        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (module == nullptr) return {};
+  const std::string group = ResourceBytes(module, MAKEINTRESOURCEW(14), MAKEINTRESOURCEW(1));
+  std::vector<std::string> images;
+  for (std::size_t entry = 6; entry + 14 <= group.size(); entry += 14) {
+    const unsigned id = static_cast<std::uint8_t>(group[entry + 12]) |
+                        static_cast<unsigned>(static_cast<std::uint8_t>(group[entry + 13])) << 8;
+    images.push_back(ResourceBytes(module, MAKEINTRESOURCEW(3), MAKEINTRESOURCEW(id)));
+  }
+  FreeLibrary(module);
+  return images;
+}
+
+// Explorer shows the two programs side by side: their icons differ at
+// every size.
+TEST(Resources, TheTwoProgramsHaveIconsOfTheirOwn) {
+  const std::vector<std::string> cut = IconImages(D88CUT_PATH);
+  const std::vector<std::string> info = IconImages(D88INFO_PATH);
+  ASSERT_EQ(cut.size(), 4u);
+  ASSERT_EQ(info.size(), 4u);
+  for (std::size_t i = 0; i < cut.size(); ++i) {
+    EXPECT_FALSE(cut[i].empty());
+    EXPECT_NE(cut[i], info[i]) << "image " << i << " is the same in both";
+  }
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rows, ResourceTest,
