@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -363,7 +364,34 @@ TEST(Drop, NoFileGivesTheUsageAndTheHint) {
   }
 }
 
-#ifdef _WIN32
+#ifndef _WIN32
+
+// A folder on a file system that fills up (a tmpfs of 40 KiB, reached
+// through a link under the folder's name): the names that did not fit
+// are said to be for a full disk, and the run fails.
+TEST(Drop, AFullDiskIsSaidSo) {
+  const ScratchDirs dirs;
+  const std::string small = dirs.work + "/small";
+  ASSERT_TRUE(MakeDirectory(small));
+  const std::string mount = "mount -t tmpfs -o size=40k tmpfs '" + small + "' 2>/dev/null";
+  if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+  ASSERT_TRUE(MakeSymlink(small, dirs.inputs + "/Game"));
+  ASSERT_TRUE(WriteBytes(dirs.inputs + "/Game.d88", BuildSampleSet()));
+  const Drop drop = RunDrop(Language::kEnglish, dirs.inputs, {"Game.d88"});
+  // Lazily: the process holds the folder it last wrote into until it
+  // enters another.
+  const std::string unmount = "umount -l '" + small + "'";
+  EXPECT_EQ(std::system(unmount.c_str()), 0);
+  EXPECT_EQ(drop.status, 1);
+  const std::vector<std::string> closing = ClosingLines(drop, Language::kEnglish);
+  ASSERT_EQ(closing.size(), 2u);
+  EXPECT_NE(closing[0].find(" of 36 files written to " + dirs.inputs + "/Game"), std::string::npos)
+      << closing[0];
+  EXPECT_EQ(closing[1].rfind("  disk full, not written: ", 0), 0u) << closing[1];
+  EXPECT_NE(closing[1].find("MUS34"), std::string::npos) << closing[1];
+}
+
+#else
 
 // What another program holds open without sharing: the input, which
 // cannot be opened, and a name of the cut list, which cannot be replaced
