@@ -169,9 +169,9 @@ FileInfo NoMatchFor(const std::string& pattern) {
 
 }  // namespace
 
-int RunD88Info(int argc, char** argv) { return RunD88Info(argc, argv, nullptr); }
+int RunD88Info(int argc, char** argv) { return RunD88InfoNoting(argc, argv, nullptr); }
 
-int RunD88Info(int argc, char** argv, std::vector<std::string>* failures) {
+int RunD88InfoNoting(int argc, char** argv, std::vector<std::string>* failures) {
   // Only what this run writes counts for its status.
   platform::ForgetLostOutput(stdout);
   CommandLine line = ParseCommandLine(argc, argv);

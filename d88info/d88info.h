@@ -17,6 +17,6 @@ int RunD88Info(int argc, char** argv);
 
 // RunD88Info, each line it writes on standard error for a file it could
 // not show also appended to failures, for a window to repeat at its end.
-int RunD88Info(int argc, char** argv, std::vector<std::string>* failures);
+int RunD88InfoNoting(int argc, char** argv, std::vector<std::string>* failures);
 
 #endif  // D88CUT_D88INFO_D88INFO_H_

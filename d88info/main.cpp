@@ -16,7 +16,7 @@ namespace {
 int RunAlone(int argc, char** argv) {
   const platform::Language language = platform::UserLanguage();
   std::vector<std::string> failures;
-  const int status = RunD88Info(argc, argv, &failures);
+  const int status = RunD88InfoNoting(argc, argv, &failures);
   if (argc < 2) {
     platform::WriteNamed(stdout, DropText(DropWord::kDropHint, language),
                          platform::Encoding::kShiftJis, {});
@@ -38,6 +38,5 @@ int RunAlone(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int (*const from_a_shell)(int, char**) = RunD88Info;
-  return platform::RunMain(argc, argv, platform::IsAloneOnConsole() ? RunAlone : from_a_shell);
+  return platform::RunMain(argc, argv, platform::IsAloneOnConsole() ? RunAlone : RunD88Info);
 }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "d88cut/drop.h"
@@ -207,6 +208,24 @@ std::vector<std::string> SeveralFiles(const std::string& dir) {
   return {"A.d88", "noise.d88", "set.zip", "B.d88", "gone.d88"};
 }
 
+// An archive of each other kind, by its first bytes.
+std::vector<std::string> OtherArchives(const std::string& dir) {
+  const std::pair<const char*, Bytes> files[] = {
+      {"set.lzh", Text("\x24\x1a-lh5-")},
+      {"set.7z", Hex("37 7a bc af 27 1c 00 04")},
+      {"set.rar", Text("Rar!\x1a\x07\x01")},
+      {"set.d88.gz", Hex("1f 8b 08 00")},
+  };
+  std::vector<std::string> names;
+  for (const auto& [name, start] : files) {
+    Bytes bytes = start;
+    bytes.resize(2000, 0xFF);
+    if (!WriteBytes(Native(dir + "/" + name), bytes)) return {};
+    names.push_back(name);
+  }
+  return names;
+}
+
 std::vector<std::string> NoExtension(const std::string& dir) {
   if (!WriteBytes(Native(dir + "/game"), BuildSampleSet()) ||
       !WriteBytes(Native(dir + "/.d88"), BuildSampleSet())) {
@@ -303,6 +322,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "\x9b\xb8\xe3\x81\x8d\xe8\xbe\xbc\xe3\x82\x81\xe3\x81\xaa\xe3\x81\x8b\xe3\x81\xa3"
                  "\xe3\x81\x9f\xe3\x82\x82\xe3\x81\xae 3 \xe5\x80\x8b"},
                 {"@DIR/A", "@DIR/B"}, {"A.d88", "A", "B.d88", "B", "noise.d88", "set.zip"}, false},
+        DropRow{"other_archives", Language::kEnglish, OtherArchives, 0,
+                {"set.lzh: an LZH archive: unpack it and give the D88 file inside",
+                 "set.7z: a 7z archive: unpack it and give the D88 file inside",
+                 "set.rar: a RAR archive: unpack it and give the D88 file inside",
+                 "set.d88.gz: a gzip file: unpack it and give the D88 file inside",
+                 "4 files: 4 with nothing written"},
+                {}, {"set.lzh", "set.7z", "set.rar", "set.d88.gz"}, false},
         // A folder of another name, which says whose it is, in the user's
         // words.
         DropRow{"no_extension_in_english", Language::kEnglish, NoExtension, 0,
