@@ -1,5 +1,6 @@
 #include "d88cut/d88cut.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -88,11 +89,11 @@ CutTally CutD88File(const char* path) {
   platform::ForgetLostOutput(stdout);
   CutTally tally{false, false, 0, 0, false, false, false};
   if (!g_disk.Open(path)) {
+    tally.open_error = errno;
     Say(stderr, kOpenFailedMessage);
     return tally;
   }
   tally.opened = true;
-  bool written[kDisk1CutCount] = {};
   const std::int32_t count = g_disk.ImageCount();
   for (std::int32_t i = 0; i < count; ++i) {
     // A header that cannot be read again (a read failed) gives no verdict.
@@ -103,9 +104,9 @@ CutTally CutD88File(const char* path) {
     // What a killed run left goes before this run writes anything.
     if (!tally.disk1) RemoveLeftTemporaries();
     tally.disk1 = true;
-    tally.not_written += CutDisk1(written);
+    tally.not_written += CutDisk1(tally.names);
   }
-  for (const bool name_written : written) tally.written += name_written ? 1 : 0;
+  for (const NameCut& name : tally.names) tally.written += name.cut == FileCut::kWritten ? 1 : 0;
   // A read that failed (where the scan could not read a header, the walk
   // ended at the images before it) and a change of the file while it was
   // read are each said once, after all the walk said.

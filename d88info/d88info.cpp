@@ -106,11 +106,13 @@ void Write(std::FILE* stream, const std::string& text) {
   platform::WriteText(stream, text.data(), text.size(), Encoding::kUtf8);
 }
 
-void ReportFailure(const FileInfo& file) {
+void ReportFailure(const FileInfo& file, std::vector<std::string>* failures) {
+  const std::string line = "d88info: " + platform::PathText(file.path, platform::ShownTo::kPerson) +
+                           ": " + file.error + "\n";
   // What was already shown comes first where both streams meet.
   std::fflush(stdout);
-  Write(stderr, "d88info: " + platform::PathText(file.path, platform::ShownTo::kPerson) + ": " +
-                    file.error + "\n");
+  Write(stderr, line);
+  if (failures != nullptr) failures->push_back(line);
 }
 
 // A file that needed more memory than there was. What it held goes first
@@ -167,7 +169,9 @@ FileInfo NoMatchFor(const std::string& pattern) {
 
 }  // namespace
 
-int RunD88Info(int argc, char** argv) {
+int RunD88Info(int argc, char** argv) { return RunD88InfoNoting(argc, argv, nullptr); }
+
+int RunD88InfoNoting(int argc, char** argv, std::vector<std::string>* failures) {
   // Only what this run writes counts for its status.
   platform::ForgetLostOutput(stdout);
   CommandLine line = ParseCommandLine(argc, argv);
@@ -193,7 +197,8 @@ int RunD88Info(int argc, char** argv) {
   int status = kInfoAllShown;
   // The text and the document are written into the sink as they are made,
   // and stop at the first write that fails.
-  OutputSink sink{stdout, false, 0};
+  OutputSink sink{stdout, false, 0,
+                  line.json ? platform::Encoding::kUtf8Document : platform::Encoding::kUtf8};
   std::string out;
   TextOut text{&out, &sink};
   JsonWriter writer = MakeJsonWriter(&out);
@@ -226,7 +231,7 @@ int RunD88Info(int argc, char** argv) {
     FlushOut(&text);
     if (sink.failed) break;
     if (!shown) {
-      ReportFailure(file);
+      ReportFailure(file, failures);
       status = kInfoFileFailed;
     }
   }

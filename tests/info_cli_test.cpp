@@ -175,7 +175,9 @@ TEST_P(InfoFactTest, StatesTheFactOnItsOwnLine) {
   const std::string out = "\n" + Printed(result.out);
   std::size_t at = 0;
   for (const std::string& line : row.lines) {
-    const std::string wanted = "\n" + ReplaceAll(line, kPathMark, path) + "\n";
+    // The text is written for a person: on Windows in the code page a
+    // reader of the file takes.
+    const std::string wanted = "\n" + TextForAPerson(ReplaceAll(line, kPathMark, path)) + "\n";
     const std::size_t found = out.find(wanted, at);
     EXPECT_NE(found, std::string::npos) << "missing or out of order: " << wanted << "in" << out;
     if (found != std::string::npos) at = found + 1;
@@ -437,7 +439,9 @@ TEST_P(InfoSparseTest, StopsAtTheOffsetLimitNamedAsSuch) {
   const std::string out = "\n" + Printed(result.out);
   std::size_t at = 0;
   for (const std::string& line : row.lines) {
-    const std::string wanted = "\n" + ReplaceAll(line, kPathMark, path) + "\n";
+    // The text is written for a person: on Windows in the code page a
+    // reader of the file takes.
+    const std::string wanted = "\n" + TextForAPerson(ReplaceAll(line, kPathMark, path)) + "\n";
     const std::size_t found = out.find(wanted, at);
     EXPECT_NE(found, std::string::npos) << "missing or out of order: " << wanted << "in"
                                         << out.substr(0, 4000);

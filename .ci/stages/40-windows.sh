@@ -4,9 +4,14 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 # fuse3 and python3-fusepy: the console row on a file whose reads fail,
-# which skips without them.
+# which skips without them; locales: a Japanese Windows under Wine (its
+# user language from ja_JP.UTF-8), and tmux: a console of Windows' size,
+# for the console rows that skip without them.
 ci_install cmake g++ g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 googletest groff-base \
-  fuse3 python3-fusepy
+  fuse3 python3-fusepy locales tmux
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
+  localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+fi
 
 build="$D88CUT_CI_DIR/windows"
 native="$D88CUT_CI_DIR/windows-native"

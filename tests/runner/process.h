@@ -108,6 +108,11 @@ bool MakeDirectory(const std::string& path);
 // ends: the same on POSIX; on Windows, whose streams are in text mode,
 // every line ends in CR LF.
 Bytes ConsoleText(const Bytes& text);
+// UTF-8 text for a person as a program writes it into a file or a pipe:
+// the same on POSIX; on Windows in the code page of the console's output
+// (the OEM code page where there is no console), each character that code
+// page lacks as the \xNN of its UTF-8 bytes.
+std::string TextForAPerson(const std::string& utf8);
 // True on a POSIX system; a test of a POSIX matter (modes, links, FIFOs,
 // resource limits, preloading) is left out elsewhere.
 bool RunsOnPosix();

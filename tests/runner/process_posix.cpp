@@ -104,6 +104,8 @@ bool MakeDirectory(const std::string& path) { return mkdir(path.c_str(), 0755) =
 
 Bytes ConsoleText(const Bytes& text) { return text; }
 
+std::string TextForAPerson(const std::string& utf8) { return utf8; }
+
 bool RunsOnPosix() { return true; }
 
 bool RunsUnderEmulator() { return !kEmulator.empty(); }
