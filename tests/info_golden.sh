@@ -5,7 +5,7 @@
 # d88costly into SCRATCH), with its errors, run with no language setting
 # but the SETTINGs given (NAME=VALUE), held to the golden files in GOLDEN:
 # whole texts of the sets and seeds, the SHA-256 of the costly files' texts
-# and of every JSON document. MODE:
+# and of every JSON document (standard output and status). MODE:
 #   write   writes GOLDEN from this build (as it was made from the build
 #           before the tools spoke Japanese: only a change meant to change
 #           the English text writes it again)
@@ -28,7 +28,9 @@ mkdir -p "$scratch/in/seeds" "$scratch/in/costly" "$scratch/out"
 "${emulator[@]}" "$build/d88costly" --info "$scratch/in/costly"
 
 # run OUT ARGS...: d88info's standard output, standard error and status,
-# one after the other in OUT, under the settings alone.
+# one after the other in OUT, under the settings alone. Where STREAMS is
+# "out", standard error is left out: the JSON is the same in every
+# language, what the errors say is not.
 run() {
   local out="$1" status=0
   shift
@@ -37,8 +39,10 @@ run() {
     (cd "$scratch/in" &&
       env -u LC_ALL -u LC_MESSAGES -u LANG "${settings[@]}" "${emulator[@]}" "$build/d88info" "$@" \
         2>"$scratch/err") || status=$?
-    echo "[stderr]"
-    cat "$scratch/err"
+    if [[ "${STREAMS:-}" != out ]]; then
+      echo "[stderr]"
+      cat "$scratch/err"
+    fi
     echo "[status $status]"
   } >>"$out"
 }
@@ -67,7 +71,7 @@ for input in "${inputs[@]}"; do
   for view in "${json_views[@]}"; do
     : >"$scratch/json"
     # shellcheck disable=SC2086
-    run "$scratch/json" $view "$input"
+    STREAMS=out run "$scratch/json" $view "$input"
     echo "$(sha256sum <"$scratch/json" | cut -d' ' -f1) $name $view" >>"$digests"
   done
 done
