@@ -19,9 +19,10 @@ constexpr PhraseRow<TrackPhrase> kTrackPhrases[] = {
       "エントリ {entry} がディスクサイズ {disk_size} を超える"}},
     {P::kEntryPastEnd,
      {"entry {entry} at offset {offset}, past the end of the file",
-      "エントリ {entry} (オフセット {offset}) がファイルの終わりより後ろ"}},
+      "エントリ {entry} が指すオフセット {offset} はファイルの終わりより後ろ"}},
     {P::kEntryBeyondLimit,
-     {"entry {entry} at offset {offset}, {beyond}", "エントリ {entry} (オフセット {offset}) が{beyond}"}},
+     {"entry {entry} at offset {offset}, {beyond}",
+      "エントリ {entry} が指すオフセット {offset} は{beyond}"}},
     // Where a track's walk ended early.
     {P::kEndsBeforeRecord,
      {"the file ends before record {record} of the track",

@@ -1454,23 +1454,36 @@ TEST(InfoMap, WidensToTheLastPresentCylinder) {
 
 // --- The README's example is what the commands print -------------------
 
+// The English README, and the Japanese one with what a Japanese user sees.
 TEST(InfoReadme, ExampleBlockIsTheRealOutput) {
-  const std::string readme = AsText(ReadBytes(kSourceDir + "/README.md"));
-  const std::string command = "../d88sample --damaged damaged.d88 && ../d88info --map damaged.d88";
-  const std::string opening = "```sh\n" + command + "\n```\n\n```\n";
-  const std::size_t start = readme.find(opening);
-  ASSERT_NE(start, std::string::npos) << "the README no longer shows: " << command;
-  const std::size_t body = start + opening.size();
-  const std::size_t end = readme.find("```\n", body);
-  ASSERT_NE(end, std::string::npos);
+  const struct {
+    const char* readme;
+    std::vector<std::string> settings;
+  } readmes[] = {{"README.md", {}}, {"README.ja.md", {"LANG=ja_JP.UTF-8"}}};
+  for (const auto& row : readmes) {
+    // Windows takes the user's interface language, not LANG.
+    if (!row.settings.empty() && !RunsOnPosix()) continue;
+    const std::string readme = AsText(ReadBytes(kSourceDir + "/" + row.readme));
+    const std::string command =
+        "../d88sample --damaged damaged.d88 && ../d88info --map damaged.d88";
+    const std::string opening = "```sh\n" + command + "\n```\n\n```\n";
+    const std::size_t start = readme.find(opening);
+    ASSERT_NE(start, std::string::npos) << row.readme << " no longer shows: " << command;
+    const std::size_t body = start + opening.size();
+    const std::size_t end = readme.find("```\n", body);
+    ASSERT_NE(end, std::string::npos);
 
-  const ScratchDirs dirs;
-  const RunResult sample = RunProgram(kSample, {"--damaged", "damaged.d88"}, RunOptions{dirs.work});
-  ASSERT_EQ(sample.status, 0);
-  const RunResult info = RunProgram(kInfo, {"--map", "damaged.d88"}, RunOptions{dirs.work});
-  EXPECT_EQ(info.status, 0);
-  EXPECT_EQ(Printed(info.out), readme.substr(body, end - body));
-  EXPECT_EQ(ReadBytes(dirs.work + "/damaged.d88"), BuildImage(DamagedDisk1()));
+    const ScratchDirs dirs;
+    const RunResult sample =
+        RunProgram(kSample, {"--damaged", "damaged.d88"}, RunOptions{dirs.work});
+    ASSERT_EQ(sample.status, 0);
+    RunOptions options{dirs.work};
+    options.environment = row.settings;
+    const RunResult info = RunProgram(kInfo, {"--map", "damaged.d88"}, options);
+    EXPECT_EQ(info.status, 0);
+    EXPECT_EQ(Printed(info.out), readme.substr(body, end - body)) << row.readme;
+    EXPECT_EQ(ReadBytes(dirs.work + "/damaged.d88"), BuildImage(DamagedDisk1()));
+  }
 }
 
 // --- d88info's verdicts are d88cut's ----------------------------------
