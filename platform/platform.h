@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/language.h"
+
 namespace platform {
 
 // Process set-up before the entry routine runs, then the routine itself.
@@ -224,8 +226,14 @@ void ForgetLostOutput(std::FILE* stream);
 
 // The words for the error number error, as an error line gives them:
 // strerror's, but for EBUSY from OpenImageFile on Windows, which says that
-// the file is in use by another program.
+// the file is in use by another program. In English (error_words_*.cpp).
 std::string ErrorWords(int error);
+// The same in the language, where the system has its words in it: on
+// POSIX strerror's in a locale of the user's messages (LC_ALL, LC_MESSAGES,
+// LANG, as setlocale reads them) spelled in UTF-8, the C texts where that
+// locale is not installed; on Windows FormatMessage's in the language, the
+// English where it has none. UTF-8.
+std::string ErrorWords(int error, Language language);
 
 // Whether a backslash in a path only ever separates its parts, as on
 // Windows, where no name holds one and every path comes from the wide

@@ -548,8 +548,6 @@ bool WriteText(std::FILE* stream, const char* text, std::size_t count, Encoding 
 
 bool FlushText(std::FILE* stream) { return NoteWritten(stream, std::fflush(stream) == 0); }
 
-std::string ErrorWords(int error) { return std::strerror(error); }
-
 Language UserLanguage() {
   return LanguageOfSettings(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
 }

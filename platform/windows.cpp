@@ -877,11 +877,6 @@ bool WriteText(std::FILE* stream, const char* text, std::size_t count, Encoding 
   return NoteWritten(stream, WriteToConsole(handle, text, count, CodePageOf(encoding)));
 }
 
-std::string ErrorWords(int error) {
-  if (error == EBUSY) return "in use by another program";
-  return std::strerror(error);
-}
-
 Language UserLanguage() {
   return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? Language::kJapanese
                                                                     : Language::kEnglish;

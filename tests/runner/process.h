@@ -29,7 +29,9 @@ struct RunOptions {
   // -c N" does; with 0 it is gone before the program starts, as "| true"
   // is. POSIX runs only.
   long stdout_reader_takes = -1;
-  // NAME=VALUE settings added to the child's environment.
+  // NAME=VALUE settings added to the child's environment. On POSIX the
+  // child gets none of the test's own language settings (LC_ALL,
+  // LC_MESSAGES, LANG, LANGUAGE) but those given here.
   std::vector<std::string> environment = {};
 };
 
