@@ -3,7 +3,8 @@
 # takes it from LANG: Japanese under ja_JP.UTF-8 (once the locale is made:
 # localedef -i ja_JP -f UTF-8 ja_JP.UTF-8), English under en_US.UTF-8 and
 # C.UTF-8. d88info.exe's every text view of the sample, damaged and titled
-# sets has no English word in Japanese, its errors are Japanese (the
+# sets has no English word in Japanese (its text in code page 932, as the
+# console's), its errors are Japanese (the
 # system's words from FormatMessage among them), its JSON is English in
 # both; d88cut.exe's help is Japanese and its messages are as ever.
 #
@@ -45,6 +46,18 @@ run() {
   tr -d '\r' <err.crlf >err
 }
 
+# run_info LANG ARGS...: d88info.exe as run does, its text (in the
+# console's code page, 932 for Japanese) as UTF-8; the JSON is UTF-8 as is.
+run_info() {
+  local lang="$1"
+  shift
+  run "$lang" "$info_exe" "$@"
+  if [[ "$lang" == ja* && " $* " != *" --json "* ]]; then
+    iconv -f CP932 -t UTF-8 <out >out.utf8 && mv out.utf8 out
+    iconv -f CP932 -t UTF-8 <err >err.utf8 && mv err.utf8 err
+  fi
+}
+
 # The ASCII words of a text meant to be Japanese that are not names: a run
 # of letters, digits and underscores with two letters in a row, escapes
 # (\xNN) left out first; the names are those every language says as they
@@ -61,40 +74,40 @@ english_words() {
 
 for view in "" "--utf8" "--tracks" "--map" "--tracks --map --utf8"; do
   # shellcheck disable=SC2086 # each view is its options
-  run ja_JP.UTF-8 "$info_exe" $view sample.d88 damaged.d88 titled.d88
+  run_info ja_JP.UTF-8 $view sample.d88 damaged.d88 titled.d88
   [[ "$status" == 0 && ! -s err ]] || fail "d88info $view in Japanese: status $status, $(cat err)"
   words="$(english_words out | sort -u | tr '\n' ' ')"
   [[ -z "$words" ]] || fail "d88info $view in Japanese: English words: $words"
   japanese_lines="$(wc -l <out)"
   # shellcheck disable=SC2086
-  run en_US.UTF-8 "$info_exe" $view sample.d88 damaged.d88 titled.d88
+  run_info en_US.UTF-8 $view sample.d88 damaged.d88 titled.d88
   [[ "$(wc -l <out)" == "$japanese_lines" ]] || fail "d88info $view: other lines in Japanese"
   grep -qx 'file damaged.d88: 348520 bytes, 1 image' out || fail "d88info $view in English"
 done
 
-run ja_JP.UTF-8 "$info_exe" damaged.d88
+run_info ja_JP.UTF-8 damaged.d88
 grep -qx 'ファイル damaged.d88: 348,520 バイト、イメージ 1 枚' out || fail "d88info's file line in Japanese"
 grep -qx '  切り出し: 36 個中 33 個のファイルが完全' out || fail "d88info's cuts in Japanese"
 
 # The errors it words, and the system's, from FormatMessage.
-run ja_JP.UTF-8 "$info_exe" missing.d88
+run_info ja_JP.UTF-8 missing.d88
 [[ "$status" == 1 ]] || fail "d88info missing.d88: status $status"
 grep -q '^d88info: missing.d88: .*ファイル' err || fail "the system's words in Japanese: $(cat err)"
 [[ -z "$(english_words err)" ]] || fail "d88info missing.d88 in Japanese: $(cat err)"
-run en_US.UTF-8 "$info_exe" missing.d88
+run_info en_US.UTF-8 missing.d88
 grep -qx 'd88info: missing.d88: No such file or directory' err || fail "in English: $(cat err)"
 for args in "--bogus" "" "--help"; do
   # shellcheck disable=SC2086
-  run ja_JP.UTF-8 "$info_exe" $args
+  run_info ja_JP.UTF-8 $args
   words="$(english_words out err | grep -vx bogus | sort -u | tr '\n' ' ')"
   [[ -z "$words" ]] || fail "d88info $args in Japanese: English words: $words"
   cat out err | grep -qP '[^\x00-\x7F]' || fail "d88info $args says nothing in Japanese"
 done
 
 # The JSON is English in every language.
-run ja_JP.UTF-8 "$info_exe" --json --tracks sample.d88 damaged.d88 titled.d88
+run_info ja_JP.UTF-8 --json --tracks sample.d88 damaged.d88 titled.d88
 cp out japanese.json
-run C.UTF-8 "$info_exe" --json --tracks sample.d88 damaged.d88 titled.d88
+run_info C.UTF-8 --json --tracks sample.d88 damaged.d88 titled.d88
 cmp -s out japanese.json || fail "d88info --json differs in Japanese"
 
 # d88cut.exe: its help in Japanese, its messages as they are for everyone.

@@ -90,17 +90,21 @@ files="$(find "$try/windows" -type f | wc -l)"
   "$wine" "$build/d88info.exe" --json set.d88 titled.d88 | tr -d '\r' >windows.json)
 cmp "$try/linux.json" "$try/windows.json" || { echo "windows: d88info --json differs"; exit 1; }
 
-# d88info's text in the user's language: under a Japanese LANG Wine is a
-# Japanese Windows, and d88info.exe's text of the sets, every view, is the
-# Linux build's under the same LANG; under an English one, its English.
+# d88info's text in the user's language, written in the console's code page:
+# under a Japanese LANG Wine is a Japanese Windows (code page 932), and
+# d88info.exe's text of the sets, every view, is the Linux build's under the
+# same LANG in Shift_JIS; under an English one (code page 437) its English,
+# the views that show no decoded title (those it escapes there).
 "$native/d88sample" --damaged "$try/damaged.d88"
 for lang in ja_JP.UTF-8 en_US.UTF-8; do
-  for view in "" "--tracks --map --utf8"; do
+  if [[ "$lang" == ja* ]]; then views=("" "--tracks --map --utf8") code_page=CP932; else
+    views=("" "--tracks --map") code_page=CP437; fi
+  for view in "${views[@]}"; do
     # shellcheck disable=SC2086 # each view is its options
     (cd "$try" && env -u LC_ALL LANG="$lang" "$native/d88info" $view set.d88 damaged.d88 titled.d88 \
       >linux.txt &&
       env -u LC_ALL LANG="$lang" "$wine" "$build/d88info.exe" $view set.d88 damaged.d88 titled.d88 |
-      tr -d '\r' >windows.txt)
+      tr -d '\r' | iconv -f "$code_page" -t UTF-8 >windows.txt)
     cmp "$try/linux.txt" "$try/windows.txt" ||
       { echo "windows: d88info $view under LANG=$lang differs"; exit 1; }
     first="$(head -n 1 "$try/windows.txt")"
