@@ -587,13 +587,14 @@ row_info_repeats_its_errors() {
       "'$wine' '$info_exe' '$w\\gone1.d88' '$w\\a.d88' '$w\\gone2.d88'"
     local status=$?
     [[ "$status" == 1 ]] || fail "exit status $status, 1 expected ($language)"
-    local again="Not shown, again:"
-    [[ "$language" == ja ]] && again="表示できなかったもの (再掲):"
+    local again="Not shown, again:" reason="No such file or directory"
+    # In Japanese the system's reason is FormatMessage's, as Wine words it.
+    [[ "$language" == ja ]] && again="表示できなかったもの (再掲):" reason="ファイルが見つかりません。"
     shown "$scratch/info_errors_$language.screen" | tail -n 5 >"$scratch/info_errors_$language.end"
     expect_screen "$scratch/info_errors_$language.end" "$(
       echo "$again"
-      echo "d88info: $w\\gone1.d88: No such file or directory"
-      echo "d88info: $w\\gone2.d88: No such file or directory"
+      echo "d88info: $w\\gone1.d88: $reason"
+      echo "d88info: $w\\gone2.d88: $reason"
       echo
       echo "$prompt"
     )"
@@ -718,7 +719,9 @@ row_info_from_cmd() {
       expect_screen "$scratch/info_$language.typed" "$(shown "$scratch/info_$language.screen" |
         sed "s|$(sed 's/[\\.]/\\&/g' <<<"$path")|$(sed 's/[\\.&]/\\&/g' <<<"$escaped")|")"
     fi
-    shown "$scratch/info_$language.screen" | head -n 1 | grep -qF "file $path: " ||
+    local heading="file $path: "
+    [[ "$language" == ja ]] && heading="ファイル $path: "
+    shown "$scratch/info_$language.screen" | head -n 1 | grep -qF "$heading" ||
       fail "the screen names no $path ($language)"
   done
 }
