@@ -120,8 +120,11 @@ zip_files=(
   d88cut.exe
   d88info.exe
   README.txt
+  README-ja.txt
   d88cut.txt
   d88info.txt
+  d88cut-ja.txt
+  d88info-ja.txt
   LICENSE.txt
 )
 (cd "$build" && cpack >/dev/null)
@@ -137,7 +140,9 @@ if [[ "$listing" != "$wanted" ]]; then
 fi
 mkdir -p "$try/zip"
 (cd "$try/zip" && cmake -E tar xf "$zip")
-for text in "$try/zip/$folder"/{README,LICENSE,d88cut,d88info}.txt; do
+for name in "${zip_files[@]}"; do
+  [[ "$name" == *.txt ]] || continue
+  text="$try/zip/$folder/$name"
   [[ "$(head -c 3 "$text" | od -An -tx1 | tr -d ' ')" == efbbbf ]] ||
     { echo "windows: $(basename "$text") has no byte order mark"; exit 1; }
   line_ends="$(tr -cd '\n' <"$text" | wc -c)"
@@ -146,11 +151,14 @@ for text in "$try/zip/$folder"/{README,LICENSE,d88cut,d88info}.txt; do
     exit 1
   fi
 done
-# The manual as text speaks of what Windows has, not of iconv.
-if grep -qi iconv "$try/zip/$folder/d88cut.txt"; then
-  echo "windows: d88cut.txt speaks of iconv"
-  exit 1
-fi
+# The manual as text, in either language, speaks of what Windows has, not
+# of iconv.
+for manual in d88cut.txt d88cut-ja.txt; do
+  if grep -qi iconv "$try/zip/$folder/$manual"; then
+    echo "windows: $manual speaks of iconv"
+    exit 1
+  fi
+done
 listing="$(printf '%s ' "${zip_files[@]}")"
 rm -rf "$try"
 

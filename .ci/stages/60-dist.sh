@@ -84,7 +84,8 @@ doc=share/doc/d88cut
 # The README's documents beside it, as committed.
 mapfile -t documents < <(git ls-files 'docs/*.md')
 linux_files=(bin/d88cut bin/d88info share/man/man1/d88cut.1.gz share/man/man1/d88info.1.gz
-  "$doc/README.md" "$doc/copyright" "$doc/changelog.gz" "${documents[@]/#/$doc/}"
+  share/man/ja/man1/d88cut.1.gz share/man/ja/man1/d88info.1.gz
+  "$doc/README.md" "$doc/README.ja.md" "$doc/copyright" "$doc/changelog.gz" "${documents[@]/#/$doc/}"
   "${page[@]/#/$doc/}")
 
 for tarball in "$dist"/d88cut-"$version"-Linux-*.tar.gz; do
@@ -95,7 +96,8 @@ done
 windows_zip="$dist/d88cut-$version-win64.zip"
 found="$(listing "$windows_zip")"
 expect "$(basename "$windows_zip")" "$found" \
-  d88cut.exe d88info.exe README.txt d88cut.txt d88info.txt LICENSE.txt "${page[@]}"
+  d88cut.exe d88info.exe README.txt README-ja.txt d88cut.txt d88info.txt d88cut-ja.txt d88info-ja.txt \
+  LICENSE.txt "${page[@]}"
 
 # The site's own files are the page's; what the release adds is checked.
 site_zip="$dist/d88cut-$version-web.zip"

@@ -8,6 +8,8 @@
 # the window is narrower); -k reads the page's UTF-8; -P-cbou leaves out
 # colour, bold, underline and overstriking.
 #   cmake -DGROFF=groff -DIN=man/d88cut.1 -DOUT=d88cut.txt -P notepad-text.cmake
+# With JAPANESE=ON too, IN is a Japanese page:
+#   cmake -DGROFF=groff -DJAPANESE=ON -DIN=man/ja/man1/d88cut.1 -DOUT=d88cut-ja.txt -P notepad-text.cmake
 if(DEFINED GROFF)
   # .ad l before the page aligns left with groff 1.22, which has no AD
   # string; -dAD=l does it with later ones, whose .TH sets the adjustment
@@ -18,8 +20,14 @@ if(DEFINED GROFF)
   file(READ "${IN}" page)
   set(source "${OUT}.roff")
   file(WRITE "${source}" ".ad l\n.ss 12 0\n${page}")
+  set(options)
+  if(JAPANESE)
+    # groff 1.22 cannot break a run of Japanese with no space in it ("can't
+    # break line"): such a line runs on, and Notepad wraps it.
+    set(options -Wbreak)
+  endif()
   execute_process(
-    COMMAND "${GROFF}" -k -man -Tutf8 -P-cbou -rHY=0 -dAD=l -rD88CUT_WINDOWS=1 "${source}"
+    COMMAND "${GROFF}" -k -man -Tutf8 -P-cbou -rHY=0 -dAD=l -rD88CUT_WINDOWS=1 ${options} "${source}"
     OUTPUT_VARIABLE text
     ERROR_VARIABLE warnings
     RESULT_VARIABLE status)

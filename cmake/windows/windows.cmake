@@ -42,20 +42,23 @@ foreach(program d88cut d88info)
     PROPERTIES OBJECT_DEPENDS "${D88CUT_MANIFEST};${D88CUT_ICON}")
 endforeach()
 
-# The ZIP: both programs, README.txt, the licence and the manual pages as
-# text, side by side in one folder, each text UTF-8 with a byte order mark
-# and CR LF.
+# The ZIP: both programs, README.txt and README-ja.txt (its Japanese), the
+# licence and the manual pages, English and Japanese, as text, side by
+# side in one folder, each text UTF-8 with a byte order mark and CR LF.
 install(TARGETS d88cut d88info RUNTIME DESTINATION .)
 set(d88cut_notepad_script ${d88cut_windows_dir}/notepad-text.cmake)
-# README.txt names the ZIP's folder, which carries the version.
-configure_file(${d88cut_windows_dir}/README.txt ${d88cut_windows_out}/README.in.txt @ONLY)
-set(d88cut_windows_documents ${d88cut_windows_out}/README.txt)
-add_custom_command(
-  OUTPUT ${d88cut_windows_out}/README.txt
-  COMMAND ${CMAKE_COMMAND} -DIN=${d88cut_windows_out}/README.in.txt
-    -DOUT=${d88cut_windows_out}/README.txt -P ${d88cut_notepad_script}
-  DEPENDS ${d88cut_windows_out}/README.in.txt ${d88cut_notepad_script}
-  VERBATIM)
+set(d88cut_windows_documents)
+# Both READMEs name the ZIP's folder, which carries the version.
+foreach(readme README README-ja)
+  configure_file(${d88cut_windows_dir}/${readme}.txt ${d88cut_windows_out}/${readme}.in.txt @ONLY)
+  add_custom_command(
+    OUTPUT ${d88cut_windows_out}/${readme}.txt
+    COMMAND ${CMAKE_COMMAND} -DIN=${d88cut_windows_out}/${readme}.in.txt
+      -DOUT=${d88cut_windows_out}/${readme}.txt -P ${d88cut_notepad_script}
+    DEPENDS ${d88cut_windows_out}/${readme}.in.txt ${d88cut_notepad_script}
+    VERBATIM)
+  list(APPEND d88cut_windows_documents ${d88cut_windows_out}/${readme}.txt)
+endforeach()
 add_custom_command(
   OUTPUT ${d88cut_windows_out}/LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/LICENSE
@@ -66,13 +69,25 @@ list(APPEND d88cut_windows_documents ${d88cut_windows_out}/LICENSE.txt)
 find_program(D88CUT_GROFF groff)
 if(D88CUT_GROFF)
   foreach(page d88cut d88info)
-    add_custom_command(
-      OUTPUT ${d88cut_windows_out}/${page}.txt
-      COMMAND ${CMAKE_COMMAND} -DGROFF=${D88CUT_GROFF} -DIN=${PROJECT_SOURCE_DIR}/man/${page}.1
-        -DOUT=${d88cut_windows_out}/${page}.txt -P ${d88cut_notepad_script}
-      DEPENDS ${PROJECT_SOURCE_DIR}/man/${page}.1 ${d88cut_notepad_script}
-      VERBATIM)
-    list(APPEND d88cut_windows_documents ${d88cut_windows_out}/${page}.txt)
+    # PAGE.txt from man/PAGE.1, PAGE-ja.txt from man/ja/man1/PAGE.1.
+    foreach(language en ja)
+      if(language STREQUAL "en")
+        set(source ${PROJECT_SOURCE_DIR}/man/${page}.1)
+        set(text ${d88cut_windows_out}/${page}.txt)
+        set(japanese OFF)
+      else()
+        set(source ${PROJECT_SOURCE_DIR}/man/ja/man1/${page}.1)
+        set(text ${d88cut_windows_out}/${page}-ja.txt)
+        set(japanese ON)
+      endif()
+      add_custom_command(
+        OUTPUT ${text}
+        COMMAND ${CMAKE_COMMAND} -DGROFF=${D88CUT_GROFF} -DJAPANESE=${japanese} -DIN=${source}
+          -DOUT=${text} -P ${d88cut_notepad_script}
+        DEPENDS ${source} ${d88cut_notepad_script}
+        VERBATIM)
+      list(APPEND d88cut_windows_documents ${text})
+    endforeach()
   endforeach()
 else()
   message(STATUS "groff not found: the manual pages are left out of the install and the ZIP")
