@@ -211,7 +211,7 @@ int RunD88InfoNoting(int argc, char** argv, std::vector<std::string>* failures) 
         GatherFileInfo(path.c_str(), &file);
       }
       if (line.json) {
-        AppendFileJson(&writer, file, InfoJsonOptions{line.text.tracks});
+        AppendFileJson(&writer, file, InfoJsonOptions().WithRecords(line.text.tracks));
       } else if (file.opened) {
         WriteFileText(file, line.text, &text);
       }

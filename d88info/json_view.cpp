@@ -318,7 +318,7 @@ void ImageJson(JsonWriter* writer, const FileInfo& file, const ImageInfo& image,
   for (const Language language : {Language::kEnglish, Language::kJapanese}) {
     if (language == Language::kJapanese && !options.japanese) break;
     std::string text;
-    AppendImageText(image, TextOptions{false, false, true, language}, &text);
+    AppendImageText(image, TextOptions().WithUtf8(true).InLanguage(language), &text);
     LinesMember(writer, language == Language::kEnglish ? "text" : JapaneseKey("text"), text);
   }
   IntMember(writer, "map_cylinders", MapCylinders(image));

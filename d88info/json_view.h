@@ -14,6 +14,7 @@
 constexpr int kInfoJsonVersion = 3;
 constexpr int kInfoJsonRevision = 4;
 
+// Each option is named where it is set: InfoJsonOptions().WithRecords(false).
 struct InfoJsonOptions {
   // Every record, each once: with its track where that track's walk alone
   // meets it, and among the file's shared records otherwise (--tracks).
@@ -26,6 +27,17 @@ struct InfoJsonOptions {
   // can show either without reading the file again. d88info's own
   // document is English alone.
   bool japanese = false;
+
+  constexpr InfoJsonOptions WithRecords(bool on) const {
+    InfoJsonOptions options = *this;
+    options.records = on;
+    return options;
+  }
+  constexpr InfoJsonOptions WithJapanese(bool on) const {
+    InfoJsonOptions options = *this;
+    options.japanese = on;
+    return options;
+  }
 };
 
 // {"d88info_version":3,"schema_revision":4,"files":[
@@ -34,7 +46,7 @@ void BeginInfoJson(JsonWriter* writer);
 // gathering left open (records.h); it ends with the file's error, which
 // such a read may set.
 void AppendFileJson(JsonWriter* writer, const FileInfo& file,
-                    const InfoJsonOptions& options = InfoJsonOptions{});
+                    const InfoJsonOptions& options = InfoJsonOptions());
 // ],"vocabulary":{...}}: the words of each enumeration of the document,
 // in Japanese too where asked for.
 void EndInfoJson(JsonWriter* writer, bool japanese = false);

@@ -12,15 +12,37 @@
 #include "d88info/output.h"
 #include "d88info/said.h"
 
+// Each option is named where it is set: TextOptions().WithMap(true).
 struct TextOptions {
   // One line per present track with its records.
-  bool tracks;
+  bool tracks = false;
   // A picture of every image's tracks, with the cut runs marked.
-  bool map;
+  bool map = false;
   // Titles decoded from Shift_JIS to UTF-8 instead of escaped as ASCII.
-  bool utf8;
+  bool utf8 = false;
   // The language of every word of it.
   Language language = Language::kEnglish;
+
+  constexpr TextOptions WithTracks(bool on) const {
+    TextOptions options = *this;
+    options.tracks = on;
+    return options;
+  }
+  constexpr TextOptions WithMap(bool on) const {
+    TextOptions options = *this;
+    options.map = on;
+    return options;
+  }
+  constexpr TextOptions WithUtf8(bool on) const {
+    TextOptions options = *this;
+    options.utf8 = on;
+    return options;
+  }
+  constexpr TextOptions InLanguage(Language words) const {
+    TextOptions options = *this;
+    options.language = words;
+    return options;
+  }
 };
 
 // The text of the file, stopped where a write fails.
