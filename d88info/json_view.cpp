@@ -317,8 +317,11 @@ void ImageJson(JsonWriter* writer, const FileInfo& file, const ImageInfo& image,
   JsonEndArray(writer);
   for (const Language language : {Language::kEnglish, Language::kJapanese}) {
     if (language == Language::kJapanese && !options.japanese) break;
+    TextOptions decoded;
+    decoded.utf8 = true;
+    decoded.language = language;
     std::string text;
-    AppendImageText(image, TextOptions().WithUtf8(true).InLanguage(language), &text);
+    AppendImageText(image, decoded, &text);
     LinesMember(writer, language == Language::kEnglish ? "text" : JapaneseKey("text"), text);
   }
   IntMember(writer, "map_cylinders", MapCylinders(image));

@@ -14,7 +14,7 @@
 constexpr int kInfoJsonVersion = 3;
 constexpr int kInfoJsonRevision = 4;
 
-// Each option is named where it is set: InfoJsonOptions().WithRecords(false).
+// Each option named where it is set (options.records = false).
 struct InfoJsonOptions {
   // Every record, each once: with its track where that track's walk alone
   // meets it, and among the file's shared records otherwise (--tracks).
@@ -27,17 +27,6 @@ struct InfoJsonOptions {
   // can show either without reading the file again. d88info's own
   // document is English alone.
   bool japanese = false;
-
-  constexpr InfoJsonOptions WithRecords(bool on) const {
-    InfoJsonOptions options = *this;
-    options.records = on;
-    return options;
-  }
-  constexpr InfoJsonOptions WithJapanese(bool on) const {
-    InfoJsonOptions options = *this;
-    options.japanese = on;
-    return options;
-  }
 };
 
 // {"d88info_version":3,"schema_revision":4,"files":[

@@ -12,7 +12,8 @@
 #include "d88info/output.h"
 #include "d88info/said.h"
 
-// Each option is named where it is set: TextOptions().WithMap(true).
+// Each option named where it is set (options.map = true), every one off
+// unless set.
 struct TextOptions {
   // One line per present track with its records.
   bool tracks = false;
@@ -22,27 +23,6 @@ struct TextOptions {
   bool utf8 = false;
   // The language of every word of it.
   Language language = Language::kEnglish;
-
-  constexpr TextOptions WithTracks(bool on) const {
-    TextOptions options = *this;
-    options.tracks = on;
-    return options;
-  }
-  constexpr TextOptions WithMap(bool on) const {
-    TextOptions options = *this;
-    options.map = on;
-    return options;
-  }
-  constexpr TextOptions WithUtf8(bool on) const {
-    TextOptions options = *this;
-    options.utf8 = on;
-    return options;
-  }
-  constexpr TextOptions InLanguage(Language words) const {
-    TextOptions options = *this;
-    options.language = words;
-    return options;
-  }
 };
 
 // The text of the file, stopped where a write fails.

@@ -306,15 +306,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(g_walker.Open(g_input_path.c_str()), "the target's reader cannot open the input");
 
   // The text and the map, and what they count.
+  TextOptions map_view;
+  map_view.map = true;
+  TextOptions japanese_view = map_view;
+  japanese_view.language = Language::kJapanese;
   const std::string plain = FileText(file, TextOptions());
   CheckTextBytes(plain, true);
-  const std::string map = FileText(file, TextOptions().WithMap(true));
+  const std::string map = FileText(file, map_view);
   CheckTextBytes(map, true);
   const TextCounts counts = CountText(plain);
   Check(counts.files == 1, "the text of one file has not one");
   Check(CountText(map).images == counts.images, "the map shows other images");
-  const std::string japanese =
-      FileText(file, TextOptions().WithMap(true).InLanguage(Language::kJapanese));
+  const std::string japanese = FileText(file, japanese_view);
   CheckTextBytes(japanese, false);
   Check(LinesOf(japanese) == LinesOf(map), "the text in Japanese has other lines");
   CheckEverySaid(file);
@@ -346,8 +349,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The listing, with the map and titles decoded: its lines are ASCII
   // whatever the titles are.
-  const std::string all =
-      FileText(file, TextOptions().WithTracks(true).WithMap(true).WithUtf8(true));
+  TextOptions listing_view = map_view;
+  listing_view.tracks = true;
+  listing_view.utf8 = true;
+  const std::string all = FileText(file, listing_view);
   CheckTextBytes(all, false);
   const TextCounts listing = CountText(all);
   Check(listing.present == counts.present, "the listing counts other tracks");
@@ -356,18 +361,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "the listing says or lists other shared records than the model counts");
 
   // The JSON with every record, read back; without them, as the module
-  // gives it.
-  const std::string with = FileJson(file, InfoJsonOptions().WithRecords(true));
+  // gives it, its Japanese beside its English.
+  InfoJsonOptions without_records;
+  without_records.records = false;
+  InfoJsonOptions module_view = without_records;
+  module_view.japanese = true;
+  const std::string with = FileJson(file, InfoJsonOptions());
   const DocumentSeen doc = ReadDocument(with, "the JSON does not parse");
   CheckSameCounts(counts, CountJson(doc));
   CheckVerdictsAndCuts(file, doc.files[0]);
   if (listed) CheckRecords(file, doc.files[0]);
   if (sampled) {
-    const std::string without = FileJson(file, InfoJsonOptions().WithRecords(false));
+    const std::string without = FileJson(file, without_records);
     Check(without == WithoutTheRecords(with),
           "the document without the records is not the document with them taken out");
-    const Json module = Json::parse(
-        FileJson(file, InfoJsonOptions().WithRecords(false).WithJapanese(true)), nullptr, false);
+    const Json module = Json::parse(FileJson(file, module_view), nullptr, false);
     Check(!module.is_discarded() && WithoutJapanese(module) == Json::parse(without),
           "the module's document is not the document without the records, its Japanese aside");
   }
