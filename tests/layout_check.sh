@@ -3,7 +3,8 @@
 # by default) to its layout. The product's folders include only folders
 # below them in the order platform < disk < diskset < d88cut, d88info < web
 # (the two tools apart), never what checks them (tests, fuzz, bench,
-# web/tests); no header includes itself back through others; and the
+# web/tests); the seam's private headers (platform/*_seam.h) included
+# only inside it; no header includes itself back through others; and the
 # files keep to their lengths: README.md 220 lines, DEVELOPING.md 250, a
 # product source file 600 (the generated Shift_JIS table aside; of the
 # page, its module's C++ and JavaScript),
@@ -52,6 +53,10 @@ check() {
       # A header the build writes (d88cut_version.h) is in no folder.
       [[ "$included" == */* ]] || continue
       edges+="$file $included"$'\n'
+      if [[ "$included" == platform/*_seam.h && "$from" != platform ]]; then
+        echo "layout: $file includes $included, which is the seam's own"
+        faults=$((faults + 1))
+      fi
       # What checks the product may include anything of it.
       [[ -n "$from_rank" ]] || continue
       to="$(folder_of "$included")"
@@ -123,6 +128,7 @@ self_test() {
     "include upwards|printf '#include \"disk/b.h\"\\n' >>platform/a.h"
     "include of a sibling tool|printf '#include \"d88cut/c.h\"\\n' >d88info/d.cpp"
     "include of the tests|printf '#include \"tests/t.h\"\\n' >>disk/b.h"
+    "seam's own header outside it|printf '#include \"platform/posix_seam.h\"\\n' >tests/u.cpp"
     "loop within a folder|printf '#include \"disk/e.h\"\\n' >>disk/b.h; printf '#include \"disk/b.h\"\\n' >disk/e.h"
     "product file too long|seq 601 | sed 's,^,// ,' >d88cut/long.cpp"
     "fuzz target too long|mkdir fuzz; seq 451 | sed 's,^,// ,' >fuzz/fuzz_x.cpp"
