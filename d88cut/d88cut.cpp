@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "d88cut/cut_file.h"
 #include "d88cut/shared_state.h"
@@ -19,12 +20,12 @@ namespace {
 
 using platform::Encoding;
 
-// The help, with the files of the cut list named where %s stands, in the
+// The help, with the files of the cut list where {files} stands, in the
 // user's language: English, or Japanese as the Shift_JIS bytes that the
 // tool's other messages are too.
 constexpr platform::Worded kHelp{
     "Identifies every disk image of a D88 file as disk 1 to 4 of the set and\n"
-    "cuts %s out of disk 1 into the current directory.\n"
+    "cuts {files} out of disk 1 into the current directory.\n"
     "On Windows, each D88 file dropped on d88cut.exe is cut into a folder\n"
     "beside it, named after it without its extension.\n"
     "\n"
@@ -39,8 +40,8 @@ constexpr platform::Worded kHelp{
     "\x83\x43\x83\x81\x81\x5b\x83\x57\x82\xaa 4 \x96\x87\x91\x67\x82\xcc Disk 1\x81\x60"
     "4 "
     "\x82\xcc\x82\xc7\x82\xea\x82\xa9\x82\xf0\x94\xbb\x92\xe8\x82\xb5\x81\x41\n"
-    // Disk 1 から %s をカレントディレクトリに切り出します。
-    "Disk 1 \x82\xa9\x82\xe7 %s \x82\xf0\x83\x4a\x83\x8c\x83\x93\x83\x67\x83\x66\x83\x42"
+    // Disk 1 から {files} をカレントディレクトリに切り出します。
+    "Disk 1 \x82\xa9\x82\xe7 {files} \x82\xf0\x83\x4a\x83\x8c\x83\x93\x83\x67\x83\x66\x83\x42"
     "\x83\x8c\x83\x4e\x83\x67\x83\x8a\x82\xc9\x90\xd8\x82\xe8\x8f\x6f\x82\xb5\x82\xdc\x82\xb7"
     "\x81\x42\n"
     // Windows では、d88cut.exe にドロップした D88 ファイルをそれぞれ、その横に
@@ -79,9 +80,9 @@ constexpr platform::Worded kHelp{
     "\x82\xbb\x82\xea\x88\xc8\x8a\x4f\x82\xcd 1\x81\x42\n"};
 
 // The files of the cut list in the help: "PROG and MUS00 to MUS34".
-constexpr platform::Worded kHelpFiles{"%s and %s to %s",
-                                      // %s と %s〜%s
-                                      "%s \x82\xc6 %s\x81\x60%s"};
+constexpr platform::Worded kHelpFiles{"{program} and {first} to {last}",
+                                      // {program} と {first}〜{last}
+                                      "{program} \x82\xc6 {first}\x81\x60{last}"};
 static_assert(platform::IsWorded(kHelp) && platform::IsWorded(kHelpFiles), "both languages");
 
 void Say(std::FILE* stream, const char* message) {
@@ -105,11 +106,13 @@ bool AsksForVersion(const char* arg) { return std::strcmp(arg, "--version") == 0
 
 void SayHelp() {
   const platform::Language language = platform::UserLanguage();
-  char files[3 * sizeof(CutRun::name) + 16];
-  std::snprintf(files, sizeof files, kHelpFiles.In(language), kDisk1Cuts.program().name,
-                kDisk1Cuts.first_music().name, kDisk1Cuts.last_music().name);
-  platform::WriteFormatted(stdout, kHelp.In(language), Encoding::kShiftJis, files,
-                           Encoding::kShiftJis);
+  const std::string files =
+      platform::FillNamed(kHelpFiles.In(language), Encoding::kShiftJis,
+                          {{"program", kDisk1Cuts.program().name, Encoding::kShiftJis},
+                           {"first", kDisk1Cuts.first_music().name, Encoding::kShiftJis},
+                           {"last", kDisk1Cuts.last_music().name, Encoding::kShiftJis}});
+  platform::WriteNamed(stdout, kHelp.In(language), Encoding::kShiftJis,
+                       {{"files", files.c_str(), Encoding::kShiftJis}});
 }
 
 }  // namespace

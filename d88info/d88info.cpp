@@ -211,7 +211,9 @@ int RunD88InfoNoting(int argc, char** argv, std::vector<std::string>* failures) 
         GatherFileInfo(path.c_str(), &file);
       }
       if (line.json) {
-        AppendFileJson(&writer, file, InfoJsonOptions{line.text.tracks});
+        InfoJsonOptions options;
+        options.records = line.text.tracks;
+        AppendFileJson(&writer, file, options);
       } else if (file.opened) {
         WriteFileText(file, line.text, &text);
       }

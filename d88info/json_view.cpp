@@ -128,8 +128,8 @@ void VerdictJson(JsonWriter* writer, const VerdictInfo& verdict, const InfoJsonO
   JsonEndObject(writer);
 }
 
-void RecordJson(JsonWriter* writer, const RecordInfo& record) {
-  JsonBeginObject(writer);
+// A record's fields, in a listing's object or a shared record's.
+void RecordMembers(JsonWriter* writer, const RecordInfo& record) {
   IntMember(writer, "c", record.c);
   IntMember(writer, "h", record.h);
   IntMember(writer, "r", record.r);
@@ -137,6 +137,11 @@ void RecordJson(JsonWriter* writer, const RecordInfo& record) {
   IntMember(writer, "sector_count", record.sector_count);
   IntMember(writer, "data_size", record.data_size);
   IntMember(writer, "data_in_file", record.data_in_file);
+}
+
+void RecordJson(JsonWriter* writer, const RecordInfo& record) {
+  JsonBeginObject(writer);
+  RecordMembers(writer, record);
   JsonEndObject(writer);
 }
 
@@ -243,13 +248,7 @@ void SharedRecordsJson(JsonWriter* writer, const FileInfo& file) {
     if (!ReadSharedRecord(&positions, position, &record)) break;
     JsonBeginObject(writer);
     IntMember(writer, "position", position);
-    IntMember(writer, "c", record.c);
-    IntMember(writer, "h", record.h);
-    IntMember(writer, "r", record.r);
-    IntMember(writer, "n", record.n);
-    IntMember(writer, "sector_count", record.sector_count);
-    IntMember(writer, "data_size", record.data_size);
-    IntMember(writer, "data_in_file", record.data_in_file);
+    RecordMembers(writer, record);
     JsonEndObject(writer);
   }
   JsonEndArray(writer);
@@ -318,8 +317,11 @@ void ImageJson(JsonWriter* writer, const FileInfo& file, const ImageInfo& image,
   JsonEndArray(writer);
   for (const Language language : {Language::kEnglish, Language::kJapanese}) {
     if (language == Language::kJapanese && !options.japanese) break;
+    TextOptions decoded;
+    decoded.utf8 = true;
+    decoded.language = language;
     std::string text;
-    AppendImageText(image, TextOptions{false, false, true, language}, &text);
+    AppendImageText(image, decoded, &text);
     LinesMember(writer, language == Language::kEnglish ? "text" : JapaneseKey("text"), text);
   }
   IntMember(writer, "map_cylinders", MapCylinders(image));

@@ -14,6 +14,7 @@
 constexpr int kInfoJsonVersion = 3;
 constexpr int kInfoJsonRevision = 4;
 
+// Each option named where it is set (options.records = false).
 struct InfoJsonOptions {
   // Every record, each once: with its track where that track's walk alone
   // meets it, and among the file's shared records otherwise (--tracks).
@@ -34,7 +35,7 @@ void BeginInfoJson(JsonWriter* writer);
 // gathering left open (records.h); it ends with the file's error, which
 // such a read may set.
 void AppendFileJson(JsonWriter* writer, const FileInfo& file,
-                    const InfoJsonOptions& options = InfoJsonOptions{});
+                    const InfoJsonOptions& options = InfoJsonOptions());
 // ],"vocabulary":{...}}: the words of each enumeration of the document,
 // in Japanese too where asked for.
 void EndInfoJson(JsonWriter* writer, bool japanese = false);

@@ -157,12 +157,19 @@ constexpr bool IsPhrase(const Worded& words) {
          said_check::PlaceholdersIn(words.japanese, words.english);
 }
 
+// Whether the column member of every row holds.
 template <typename Row, std::size_t Count>
-constexpr bool AllPhrases(const Row (&rows)[Count], Worded Row::*member) {
+constexpr bool EveryRow(const Row (&rows)[Count], Worded Row::*member,
+                        bool (*holds)(const Worded&)) {
   for (const Row& row : rows) {
-    if (!IsPhrase(row.*member)) return false;
+    if (!holds(row.*member)) return false;
   }
   return true;
+}
+
+template <typename Row, std::size_t Count>
+constexpr bool AllPhrases(const Row (&rows)[Count], Worded Row::*member) {
+  return EveryRow(rows, member, IsPhrase);
 }
 
 // For a column a row may leave empty: both languages, or neither.
@@ -172,10 +179,7 @@ constexpr bool IsPhraseOrNone(const Worded& words) {
 
 template <typename Row, std::size_t Count>
 constexpr bool AllPhrasesOrNone(const Row (&rows)[Count], Worded Row::*member) {
-  for (const Row& row : rows) {
-    if (!IsPhraseOrNone(row.*member)) return false;
-  }
-  return true;
+  return EveryRow(rows, member, IsPhraseOrNone);
 }
 
 constexpr bool IsUnit(const UnitWords& unit) {

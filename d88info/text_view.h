@@ -12,13 +12,15 @@
 #include "d88info/output.h"
 #include "d88info/said.h"
 
+// Each option named where it is set (options.map = true), every one off
+// unless set.
 struct TextOptions {
   // One line per present track with its records.
-  bool tracks;
+  bool tracks = false;
   // A picture of every image's tracks, with the cut runs marked.
-  bool map;
+  bool map = false;
   // Titles decoded from Shift_JIS to UTF-8 instead of escaped as ASCII.
-  bool utf8;
+  bool utf8 = false;
   // The language of every word of it.
   Language language = Language::kEnglish;
 };

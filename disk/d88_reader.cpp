@@ -201,10 +201,6 @@ std::int32_t D88Reader::MediaType() const { return current_image >= 0 ? header.m
 
 std::int32_t D88Reader::ImageOffset() const { return image_offset; }
 
-std::int32_t D88Reader::DiskSize() const { return header.disk_size; }
-
-const platform::FileIdentity& D88Reader::FileIdentity() const { return identity; }
-
 bool D88Reader::IsFileNamed(const char* name) const {
   return stream != nullptr && platform::NameIsFile(name, stream, identity);
 }

@@ -217,6 +217,7 @@ class D88Reader {
   bool Open(const char* path);
   // Closes the file, if one is open, and drops the selection and the
   // reports of the last walk and run: nothing of it is told of the next.
+  // An operation of the reader's definition; the tools close by Open.
   void Close();
 
   // The range of R with which a track side begins and ends, used by
@@ -246,15 +247,12 @@ class D88Reader {
   // reader's own storage, rewritten by the next selection.
   const char* Title() const;
   // The selected image's media byte (0 to 255), or -1 with no selection.
+  // An operation of the reader's definition, which no tool asks for yet.
   std::int32_t MediaType() const;
-  // The selected image's offset in the file (-1 with no selection) and
-  // the disk_size of its header (0 with no selection).
+  // The selected image's offset in the file (-1 with no selection).
   std::int32_t ImageOffset() const;
-  std::int32_t DiskSize() const;
-  // Which file the reader opened, and whether name in the current
-  // directory holds its bytes (that file, or a copy of it), so that it is
-  // never written over.
-  const platform::FileIdentity& FileIdentity() const;
+  // Whether name in the current directory holds the opened file's bytes
+  // (that file, or a copy of it), so that it is never written over.
   bool IsFileNamed(const char* name) const;
 
   // Copies at most max_length data bytes of the sector with ID C H R N on
@@ -271,7 +269,8 @@ class D88Reader {
                            std::int32_t n, std::uint8_t* dest, std::int32_t length);
 
   // Lists the C H R N of the track's records in stored order, 4 bytes
-  // each, as many as fit in length; yields the bytes written.
+  // each, as many as fit in length; yields the bytes written. An operation
+  // of the reader's definition, which no tool asks for yet.
   std::int32_t ReadTrackIds(std::int32_t track_index, std::uint8_t* dest, std::int32_t length);
 
   // Where the track's first record stands in the file, as every walk of

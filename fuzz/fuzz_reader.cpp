@@ -143,7 +143,7 @@ bool PlaceOf(D88Reader& reader, std::int32_t track, WalkReport* placed) {
   const std::int32_t entry = DecodeLe32(bytes);
   if (entry == 0) {
     place.stop = WalkStop::kEntryZero;
-  } else if (entry < 0 || entry > reader.DiskSize()) {
+  } else if (entry < 0 || entry > reader.Header().disk_size) {
     place.stop = WalkStop::kEntryBeyondDiskSize;
   } else {
     const FileOffset first_record = OffsetAfter(reader.ImageOffset(), entry);
@@ -373,8 +373,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reader.Close();
         Check(reader.ImageCount() == 0 && reader.CurrentImage() == -1);
         // No selection survives the file.
-        Check(reader.Title()[0] == '\0' && reader.ImageOffset() == -1 && reader.DiskSize() == 0 &&
-              reader.MediaType() == -1 && reader.Header().track_offsets[0] == 0);
+        Check(reader.Title()[0] == '\0' && reader.ImageOffset() == -1 &&
+              reader.Header().disk_size == 0 && reader.MediaType() == -1 &&
+              reader.Header().track_offsets[0] == 0);
         // Nor the reports of what was read of it.
         Check(reader.LastWalk().stop == WalkStop::kNotWalked && reader.LastWalk().records == 0 &&
               reader.LastRun().sectors_wanted == 0 && reader.LastRun().bytes_read == 0);

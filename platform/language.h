@@ -12,11 +12,11 @@ namespace platform {
 
 enum class Language : std::uint8_t { kEnglish, kJapanese };
 
-// The user's language (posix.cpp, windows.cpp): on Windows the user's interface language
-// (GetUserDefaultUILanguage); elsewhere the first of LC_ALL, LC_MESSAGES
-// and LANG that is set and not empty, as gettext reads them, whether or
-// not that locale is installed. Japanese where it is Japanese, English
-// for anything else, C and POSIX included.
+// The user's language (posix_text.cpp, windows_text.cpp): on Windows the
+// user's interface language (GetUserDefaultUILanguage); elsewhere the
+// first of LC_ALL, LC_MESSAGES and LANG that is set and not empty, as
+// gettext reads them, whether or not that locale is installed. Japanese
+// where it is Japanese, English for anything else, C and POSIX included.
 Language UserLanguage();
 
 // The rule of the settings alone, null standing for one not set: a value

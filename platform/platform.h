@@ -5,8 +5,8 @@
 // a file only by a whole new one and clearing away what a killed run left;
 // writing text for a person to read where a stream is a console; and what
 // a program started from Explorer needs.
-// One implementation per system is built (posix.cpp or windows.cpp);
-// nothing outside them asks which.
+// One implementation per system is built (the posix_*.cpp files or the
+// windows_*.cpp files, one concern each); nothing outside them asks which.
 #ifndef D88CUT_PLATFORM_PLATFORM_H_
 #define D88CUT_PLATFORM_PLATFORM_H_
 

@@ -18,6 +18,12 @@
 
 namespace {
 
+InfoJsonOptions WithoutRecords() {
+  InfoJsonOptions options;
+  options.records = false;
+  return options;
+}
+
 std::string DocumentOf(const std::string& path, const InfoJsonOptions& options) {
   FileInfo file;
   EXPECT_TRUE(GatherFileInfo(path.c_str(), &file));
@@ -30,8 +36,8 @@ std::string DocumentOf(const std::string& path, const InfoJsonOptions& options) 
 TEST(InfoJsonView, WithoutRecordsEveryTrackKeepsItsCountAndText) {
   const ScratchDirs dirs;
   const std::string path = dirs.PutImage(BuildImage(SampleDisk(1)));
-  const std::string whole = DocumentOf(path, InfoJsonOptions{});
-  const std::string summary = DocumentOf(path, InfoJsonOptions{false});
+  const std::string whole = DocumentOf(path, InfoJsonOptions());
+  const std::string summary = DocumentOf(path, WithoutRecords());
   EXPECT_NE(whole.find("\"records\":[{\"c\":0,\"h\":0,\"r\":1"), std::string::npos);
   EXPECT_EQ(summary.find("\"records\":"), std::string::npos);
   EXPECT_NE(summary.find("\"record_count\":16,\"records_text\":\"R1-16 N1\""), std::string::npos);
@@ -165,7 +171,7 @@ TEST(InfoJsonView, RecordsThatReadOtherwiseASecondTimeAreSaidSo) {
     EXPECT_EQ(records, "[]");
     std::string out;
     JsonWriter writer = MakeJsonWriter(&out);
-    AppendOneFileInfoJson(&writer, file, InfoJsonOptions{true});
+    AppendOneFileInfoJson(&writer, file, InfoJsonOptions());
     EXPECT_NE(out.find(error), std::string::npos) << out.substr(out.size() - 300);
     CloseFileInfo(&file);
   }
@@ -177,7 +183,7 @@ TEST(InfoJsonView, RecordsThatReadOtherwiseASecondTimeAreSaidSo) {
     Rewrite(path, 688 + 100 * 16 + 2, 7);
     std::string out;
     JsonWriter writer = MakeJsonWriter(&out);
-    AppendOneFileInfoJson(&writer, file, InfoJsonOptions{true});
+    AppendOneFileInfoJson(&writer, file, InfoJsonOptions());
     EXPECT_NE(out.find(error), std::string::npos) << out.substr(out.size() - 300);
     CloseFileInfo(&file);
   }

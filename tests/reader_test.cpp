@@ -335,7 +335,7 @@ TEST_F(ReaderTest, SelectionLoadsTitleMediaAndIndex) {
   EXPECT_EQ(reader_.MediaType(), -1);
   EXPECT_STREQ(reader_.Title(), "");  // Close drops the selection
   EXPECT_EQ(reader_.ImageOffset(), -1);
-  EXPECT_EQ(reader_.DiskSize(), 0);
+  EXPECT_EQ(reader_.Header().disk_size, 0);
   EXPECT_FALSE(reader_.SelectImage(0));
   EXPECT_STREQ(reader_.Title(), "");
 }
