@@ -131,7 +131,10 @@ const char* D88WebInspect(const char* path) {
   GatherFileInfo(path, &g_file);
   std::string out;
   JsonWriter writer = MakeJsonWriter(&out);
-  AppendOneFileInfoJson(&writer, g_file, InfoJsonOptions{false, true});
+  InfoJsonOptions options;
+  options.records = false;
+  options.japanese = true;
+  AppendOneFileInfoJson(&writer, g_file, options);
   return TextOf(&out);
 }
 
