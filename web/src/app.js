@@ -4,7 +4,7 @@
 // state (state.js) and draws from it, once a frame: an overview of them
 // all first, then each file's summary, and its files, images and output
 // as they come near the screen.
-import { zipSync } from 'fflate';
+import { inflateSync, zipSync } from 'fflate';
 import { BUILD, VERSION } from './build.js';
 import { element, fill, named } from './dom.js';
 import { EngineError, createEngine } from './engine.js';
@@ -159,10 +159,17 @@ function zipOf(summary) {
   return zipSync(Object.fromEntries(rows.map((row) => [row.name, row.bytes])), { level: 6 });
 }
 
-// The file's document, parsed again when its parts are drawn: only the
-// last few files' are held parsed, so memory does not grow with files.
+// The file's document, kept as the worker gave it (its UTF-8 bytes,
+// deflated, moved to the page rather than copied), parsed again when its
+// parts are drawn: only the last few files' are held parsed, so memory
+// grows little with files.
+const utf8 = new TextDecoder();
+function parsed(packed) {
+  return JSON.parse(utf8.decode(inflateSync(packed)));
+}
+
 function documentOf(file) {
-  return documents.get(file) || keepDocument(file, JSON.parse(file.docText));
+  return documents.get(file) || keepDocument(file, parsed(file.docBytes));
 }
 
 function keepDocument(file, doc) {
@@ -175,7 +182,7 @@ function keepDocument(file, doc) {
 function fileContext(file) {
   return {
     urlOf,
-    imageDetail: (position) => (file.docText ? documentOf(file).files[0].images[position] : null),
+    imageDetail: (position) => (file.docBytes ? documentOf(file).files[0].images[position] : null),
     fetchRecords: (image, track, first, n) => engine.records(file.key, file.source, image, track, first, n),
   };
 }
@@ -248,7 +255,7 @@ function drawFile(file) {
   }
   if (!file.summary) return;
   // The summary and parts are drawn again only when what they show changed.
-  const drawn = `${file.docText ? 'doc' : 'cut'}:${file.stage === 'cancelled'}`;
+  const drawn = `${file.docBytes ? 'doc' : 'cut'}:${file.stage === 'cancelled'}`;
   if (view.drawn === drawn) return;
   const first = view.drawn === null;
   view.drawn = drawn;
@@ -267,9 +274,9 @@ function drawFile(file) {
   view.skip.hidden = !hasMap(file.summary);
   // The page's own figures: from the choice to the verdicts drawn, and to
   // the inspection's end drawn.
-  const mark = first ? 'verdicts' : file.docText ? 'inspected' : null;
+  const mark = first ? 'verdicts' : file.docBytes ? 'inspected' : null;
   if (mark) measure(file, mark);
-  if (first && file.docText) measure(file, 'inspected');
+  if (first && file.docBytes) measure(file, 'inspected');
 }
 
 // Words as one plain text, for a place that takes no elements.
@@ -423,9 +430,9 @@ async function readFile(choice, file) {
     file.summary = fileSummary({ cut, words, doc: null });
     if (!file.entry) redraw(file);
   };
-  file.docText = await engine.open(file.key, file.source, { onStage, onCut });
+  file.docBytes = await engine.open(file.key, file.source, { onStage, onCut });
   if (choice !== state.choice) return;
-  const doc = JSON.parse(file.docText);
+  const doc = parsed(file.docBytes);
   file.summary = fileSummary({ cut: file.cut, words, doc });
   keepDocument(file, doc);
   file.stage = 'done';

@@ -49,7 +49,7 @@ export function newFile(choice, { name, baseName, size, source, archive = null, 
     key: 0,
     cut: null,
     summary: null,
-    docText: null,
+    docBytes: null,
   };
   choice.files.push(file);
   return file;
