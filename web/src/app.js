@@ -26,7 +26,17 @@ import { fileSummary } from './summary.js';
 import { archiveSection, archiveWhat, entryLine } from './view-archive.js';
 import { hasMap, renderParts, renderSummary } from './view-file.js';
 import { fillArchiveRow, fillRow, newOverview, overviewGroup, overviewRow } from './view-overview.js';
-import { hasWords, say, sayText } from './words.js';
+import {
+  LANGUAGES,
+  hasWords,
+  languageOf,
+  nameOf,
+  preferredLanguage,
+  say,
+  sayText,
+  setLanguage,
+  wordsOf,
+} from './words.js';
 import { ZipProblem, entrySkip, readDirectory, startsAsZip } from './zip.js';
 
 const $ = (selector) => document.querySelector(selector);
@@ -116,6 +126,7 @@ function drawPage() {
 }
 
 // A file's state in words, in its part and in its overview row.
+// name: the file's name as words take it (nameOf, wordsOf).
 function failureWords(error, name) {
   if (error instanceof EngineError) {
     if (error.kind === 'load')
@@ -136,8 +147,8 @@ function stageWords(file) {
   if (isReading(file)) return say('stage-reading', { stage: say(`stage-${file.stage}`) });
   if (file.stage === 'done') return file.summary?.notD88 ? say('stage-not-d88') : say('stage-done');
   if (file.stage === 'cancelled') return say('stage-cancelled');
-  if (file.stage === 'refused') return say('stage-folder', { name: file.name });
-  return failureWords(file.failure, file.name);
+  if (file.stage === 'refused') return say('stage-folder', { name: file.shownName });
+  return failureWords(file.failure, file.shownName);
 }
 
 function urlOf(name, data) {
@@ -187,6 +198,13 @@ function fileContext(file) {
   };
 }
 
+// A file's name as its heading and overview row show it: an archive's
+// entry as its archive's name and its own, each a name of its own.
+function nameParts(file) {
+  if (!file.entry) return [named(file.name)];
+  return say('archive-entry-name', { archive: named(file.archive.name), entry: named(file.entry.name) });
+}
+
 // Where a file's part and row go: after what came before it, and for an
 // archive's D88 file, after its archive's part and row.
 function fileView(file) {
@@ -200,12 +218,16 @@ function fileView(file) {
     'aria-labelledby': `${id}-heading`,
   });
   const heading = element('h2', { id: `${id}-heading`, tabindex: -1 });
-  heading.append(named(file.name), ' ', element('span', { class: 'file-size' }, say('file-size', { size: file.size })));
+  heading.append(
+    ...nameParts(file),
+    ' ',
+    element('span', { class: 'file-size' }, say('file-size', { size: file.size })),
+  );
   const stage = element('p', { class: 'file-stage' });
   const skip = element('a', { class: 'skip-link', href: `#${id}-map`, hidden: '' }, say('file-skip-map'));
   const summary = element('section', {
     class: 'summary',
-    'aria-label': sayText('file-summary-label', { name: file.name }),
+    'aria-label': sayText('file-summary-label', { name: file.shownName }),
   });
   const parts = element('div', { class: 'file-parts' });
   article.append(heading, stage, skip, summary, parts);
@@ -214,7 +236,7 @@ function fileView(file) {
   let row = null;
   if (choice.overview) {
     const body = archive ? archive.body : overviewGroup(choice.overview);
-    row = overviewRow(body, { name: file.name, target: `${id}-heading` });
+    row = overviewRow(body, { name: file.name, label: nameParts(file), target: `${id}-heading` });
   }
   view = { id, article, stage, skip, summary, parts, row, drawn: null };
   views.set(file, view);
@@ -267,7 +289,7 @@ function drawFile(file) {
   forget(view.parts);
   renderParts(
     view.parts,
-    { summary: file.summary, cut: file.cut, name: file.name, cancelled: file.stage === 'cancelled' },
+    { summary: file.summary, cut: file.cut, name: file.shownName, cancelled: file.stage === 'cancelled' },
     fileContext(file),
     `${view.id}-map`,
   );
@@ -286,6 +308,8 @@ function flat(words) {
 }
 
 function measure(file, what) {
+  if (file.measured.has(what)) return;
+  file.measured.add(what);
   const name = `d88:${file.key}:${what}`;
   performance.mark(name);
   performance.measure(`${what}:${file.key}`, state.choice.mark, name);
@@ -297,16 +321,24 @@ function firstWithFiles(choice) {
   return shownFiles(choice).find((file) => file.summary?.files?.written) || null;
 }
 
+// Why an archive's reading stopped before its directory was read.
+function stoppedWords(archive) {
+  const { stopped } = archive;
+  if (!stopped) return null;
+  return stopped.kind === 'cancel' ? say('stage-cancelled') : flat(failureWords(stopped, nameOf(archive.name)));
+}
+
 function drawArchive(archive) {
   const view = views.get(archive);
   const read = archive.entries || [];
   const found = read.filter((entry) => entry.fate === 'read').length;
+  const stopped = stoppedWords(archive);
   archiveWhat(view, {
     entries: read.length,
     found,
     broken: archive.broken,
     done: archive.done,
-    stopped: archive.stopped,
+    stopped,
   });
   for (const entry of read) entryLine(view, entry);
   if (view.row) {
@@ -317,8 +349,7 @@ function drawArchive(archive) {
       stage: archive.broken ? 'failed' : archive.stopped ? 'cancelled' : archive.done ? 'done' : 'reading',
       stageText: archive.broken
         ? sayText('archive-broken', { why: say(archive.broken.key, archive.broken.values) })
-        : (archive.stopped ??
-          (archive.done ? say('stage-done') : say('stage-reading', { stage: say('stage-unpack') }))),
+        : (stopped ?? (archive.done ? say('stage-done') : say('stage-reading', { stage: say('stage-unpack') }))),
     });
   }
 }
@@ -359,6 +390,7 @@ async function openArchive(choice, archive, queue, at) {
     const { name, method, compressedSize, size, crc, localOffset } = entry;
     entry.file = newFile(choice, {
       name: sayText('archive-entry-name', { archive: archive.name, entry: name }),
+      shownName: wordsOf('archive-entry-name', { archive: nameOf(archive.name), entry: nameOf(name) }),
       baseName: name.slice(name.lastIndexOf('/') + 1),
       size,
       source: { archive: archive.file, entry: { method, compressedSize, size, crc, localOffset } },
@@ -416,12 +448,12 @@ async function readFile(choice, file) {
   const reading = filesToRead(choice);
   const about =
     reading.length > 1 || choice.archives.length
-      ? say('status-about-of', { at: reading.indexOf(file) + 1, n: reading.length })
-      : say('status-about-one', { name: file.name });
+      ? wordsOf('status-about-of', { at: reading.indexOf(file) + 1, n: reading.length })
+      : wordsOf('status-about-one', { name: file.shownName });
   if (file.entry) file.entry.fate = 'reading';
   const onStage = (stage) => {
     file.stage = stage;
-    setStatus({ key: 'status-reading', values: { about, stage: say(`stage-${stage}`) } });
+    setStatus({ key: 'status-reading', values: { about, stage: wordsOf(`stage-${stage}`) } });
     showStage(file);
     redraw(file.entry ? file.archive : file);
   };
@@ -485,7 +517,7 @@ function stopEach(choice, error) {
   }
   for (const archive of choice.archives) {
     if (archive.entries || archive.broken) continue;
-    archive.stopped = error.kind === 'cancel' ? say('stage-cancelled') : flat(failureWords(error, archive.name));
+    archive.stopped = error;
     redraw(archive);
   }
 }
@@ -500,7 +532,7 @@ async function finish(choice) {
     setStatus(cancelledStatus(choice));
   } else if (stopped?.kind === 'load') {
     state.phase = 'error';
-    setStatus({ key: 'status-load', values: { why: say(stopped.reason, stopped.values) } });
+    setStatus({ key: 'status-load', values: { why: wordsOf(stopped.reason, stopped.values) } });
     state.offer = 'retry';
   } else if (stopped?.kind === 'update') {
     await updated(choice);
@@ -590,16 +622,53 @@ function asArchive(choice, file) {
   file.stage = 'archive';
   choice.archives.push(archive);
   const old = views.get(file);
-  const view = archiveSection(results, { name: archive.name, size: archive.file.size, position: archive.position });
-  old.article.replaceWith(view.section, view.files);
   if (!choice.overview) choice.overview = newOverview(results, choice.items.length);
-  view.body = old.row ? old.row.row.parentElement : overviewGroup(choice.overview);
-  view.row = overviewRow(view.body, { name: archive.name, target: `${view.id}-heading` }, old.row?.row || null);
+  const view = archiveView(archive, old.row?.row || null);
+  old.article.replaceWith(view.section, view.files);
   old.row?.row.remove();
   views.delete(file);
-  views.set(archive, view);
   redraw(archive);
   return archive;
+}
+
+// An archive's part, after what came before it, and its rows in the
+// overview, before the row given (or in a group of their own).
+function archiveView(archive, before = null) {
+  const view = archiveSection(results, { name: archive.name, size: archive.file.size, position: archive.position });
+  view.body = before ? before.parentElement : overviewGroup(archive.choice.overview);
+  view.row = overviewRow(
+    view.body,
+    { name: archive.name, label: [named(archive.name)], target: `${view.id}-heading` },
+    before,
+  );
+  views.set(archive, view);
+  return view;
+}
+
+// The whole choice drawn again from the state, as when the page's
+// language changes: each file's and archive's part and row made anew in
+// their order, their parts below the summary made again as they come
+// near the screen. What was opened or chosen in them (a folded part, a
+// track) is not kept; the place on the page is.
+function redrawAll() {
+  const choice = state.choice;
+  if (!choice) return;
+  const scrolled = window.scrollY;
+  views.clear();
+  forget(results);
+  results.replaceChildren();
+  if (choice.overview) choice.overview = newOverview(results, choice.items.length);
+  for (const item of choice.items) {
+    const archive = item.stage === 'archive' ? choice.archives.find((one) => one.position === item.position) : null;
+    if (archive) archiveView(archive);
+    else fileView(item);
+  }
+  const files = shownFiles(choice);
+  for (const file of files) if (file.entry) fileView(file);
+  for (const archive of choice.archives) drawArchive(archive);
+  for (const file of files) drawFile(file);
+  drawPage();
+  window.scrollTo(0, scrolled);
 }
 
 // The choice's moment, from which the page's own figures count.
@@ -694,7 +763,53 @@ window.addEventListener('drop', (event) => {
   take(items, mark);
 });
 
-fillStaticWords();
+// The page's language: the one chosen on the page before, kept by the
+// browser (where it keeps anything: a page opened from disk may not);
+// else the first of Japanese and English among the languages the browser
+// prefers.
+const LANGUAGE_KEY = 'd88cut-language';
+const languageButtons = [...document.querySelectorAll('[data-language]')];
+
+function storedLanguage() {
+  try {
+    return localStorage.getItem(LANGUAGE_KEY);
+  } catch {
+    return null;
+  }
+}
+
+function storeLanguage(code) {
+  try {
+    localStorage.setItem(LANGUAGE_KEY, code);
+  } catch {
+    // Not kept: the page still switches.
+  }
+}
+
+function showLanguage() {
+  document.documentElement.lang = languageOf();
+  for (const button of languageButtons) {
+    button.setAttribute('aria-pressed', String(button.dataset.language === languageOf()));
+  }
+  fillStaticWords();
+}
+
+// A switch of language: every word on the page said again in it at once.
+function switchLanguage(code) {
+  if (!LANGUAGES.includes(code) || code === languageOf()) return;
+  setLanguage(code);
+  storeLanguage(code);
+  showLanguage();
+  setStatus(state.status);
+  redrawAll();
+}
+
+for (const button of languageButtons) {
+  button.addEventListener('click', () => switchLanguage(button.dataset.language));
+}
+
+setLanguage(preferredLanguage(navigator.languages || [navigator.language], storedLanguage()));
+showLanguage();
 document.documentElement.dataset.build = BUILD;
 
 // Files kept across the page's own reload after an update are read now.

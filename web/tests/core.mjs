@@ -288,7 +288,7 @@ export function coreSuite(engine) {
         const doc = nativeInfoJson(image('sample.d88'));
         const page = await choose(['sample.d88']);
         assert.deepEqual(page.verdicts, [nativeVerdicts(doc)]);
-        assert.equal(page.status, 'Done: sample.d88 read.');
+        assert.equal(page.status, 'Done: \u2068sample.d88\u2069 read.');
         assertSameFiles(await filesIn('body'), native.files);
         await browser.evaluate(() => {
           document.querySelector('#download-all').click();
@@ -525,7 +525,7 @@ export function coreSuite(engine) {
         try {
           const page = await choose(['sample.d88']);
           assert.equal(await browser.evaluate(() => document.documentElement.dataset.build), 'e'.repeat(16));
-          assert.equal(page.status, 'Done: sample.d88 read.');
+          assert.equal(page.status, 'Done: \u2068sample.d88\u2069 read.');
           assertSameFiles(await filesIn('body'), nativeCut(image('sample.d88')).files);
         } finally {
           server.replaced.clear();
@@ -548,7 +548,7 @@ export function coreSuite(engine) {
 
       test('a file that is no D88 file: the status line says what it is, not that it was read', async () => {
         const page = await choose(['notes.txt']);
-        assert.equal(page.status, 'Done: notes.txt is not a D88 file.');
+        assert.equal(page.status, 'Done: \u2068notes.txt\u2069 is not a D88 file.');
         assert.equal(page.texts[0], 'Read: not a D88 file.');
         assert.equal(page.chosen, 1);
       });
@@ -741,7 +741,7 @@ export function coreSuite(engine) {
         assert.deepEqual(page.stages, ['done', 'failed']);
         assert.match(
           page.texts[1],
-          /^Not read: the browser could not read gone\.d88 \(.+\)\. It may have been moved, renamed or deleted since it was chosen\. Choose it again\.$/,
+          /^Not read: the browser could not read \u2068gone\.d88\u2069 \(.+\)\. It may have been moved, renamed or deleted since it was chosen\. Choose it again\.$/,
         );
         assert.deepEqual(page.verdicts[1], []);
         // Why, in the page's words, not the browser's.

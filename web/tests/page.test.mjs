@@ -570,7 +570,7 @@ describe('the page', () => {
     await settled(session, ['records64.d88', 'gone.d88'], 'error');
     assert.match(
       await page.textContent('article.file-result[data-name="gone.d88"] .file-stage'),
-      /^Not read: the browser could not read gone\.d88 \(.+\)\. It may have been moved, renamed or deleted since it was chosen\. Choose it again\.$/,
+      /^Not read: the browser could not read \u2068gone\.d88\u2069 \(.+\)\. It may have been moved, renamed or deleted since it was chosen\. Choose it again\.$/,
     );
     assert.equal(await page.textContent('#status'), 'Done: 1 of 2 files read; 1 could not be.');
 
@@ -591,7 +591,7 @@ describe('the page', () => {
     await settled(session, ['disks'], 'error');
     assert.equal(
       await page.textContent('.file-stage'),
-      'Not read: disks is a folder. Drop or choose the D88 files in it, not the folder.',
+      'Not read: \u2068disks\u2069 is a folder. Drop or choose the D88 files in it, not the folder.',
     );
   });
 
