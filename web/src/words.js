@@ -363,7 +363,7 @@ const WORDS = {
     en: ({ disks, unknown }) =>
       `It holds ${list(disks)} of the set${unknown ? ` and ${unknown}` : ''}, and no disk 1: d88cut cuts files from disk 1 alone, so there are none to download.`,
     ja: ({ disks, unknown }) =>
-      `${joined(list([`4 枚組の ${list(disks)}`, ...(unknown ? [unknown] : [])]), 'を収めていますが、Disk 1 はありません。')}d88cut がファイルを切り出すのは Disk 1 だけなので、ダウンロードできるファイルはありません。`,
+      `${joined(list([`4 枚組の ${disks[0]}`, ...disks.slice(1), ...(unknown ? [unknown] : [])]), 'を収めていますが、Disk 1 はありません。')}d88cut がファイルを切り出すのは Disk 1 だけなので、ダウンロードできるファイルはありません。`,
   },
   'file-plain-none': {
     en: 'None of its images is a disk of the set, so d88cut has no files to give.',
@@ -507,7 +507,7 @@ const WORDS = {
     en: ({ last, runs }) =>
       `Track map: cylinders 0 to ${number(last)}, ten to a block, head 0 above head 1. Each track shows its state by colour and mark.${runs ? " A strip along its foot shows the runs of disk 1's files." : ''} Choose a track (click or tap it, or Tab to the map and move with the arrow keys) to see its records.`,
     ja: ({ last, runs }) =>
-      `トラックマップ: シリンダ 0〜${number(last)}。10 シリンダずつのブロックで、ヘッド 0 が上、ヘッド 1 が下です。各トラックの状態を色と記号で示します。${runs ? '下端の帯は Disk 1 のファイルの範囲を示します。' : ''}トラックを選ぶ (クリックかタップ、または Tab でマップに移り矢印キーで移動) と、そのレコードを表示します。`,
+      `トラックマップ: シリンダ 0〜${number(last)}。10 シリンダずつのブロックで、ヘッド 0 が上、ヘッド 1 が下です。各トラックの状態を色と記号で示します。${runs ? '下端の帯は Disk 1 のファイルの範囲を示します。' : ''}トラックを選ぶ (クリックかタップ、または Tab キーでマップに移り矢印キーで移動) と、そのレコードを表示します。`,
   },
   'map-block': {
     en: ({ first, last }) => (first === last ? `C${first}` : `C${first}–${last}`),

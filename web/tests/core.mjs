@@ -14,7 +14,7 @@ import { after, before, describe, test } from 'node:test';
 import { unzipSync } from 'fflate';
 
 import { engineMissing, openBrowser, waitInPage } from './engines.mjs';
-import { reveal } from './inpage.mjs';
+import { latinWords, pageWords, reveal, unfoldAll } from './inpage.mjs';
 import { SHIFT_JIS_NAME, makeZip } from './zips.mjs';
 import { say } from '../src/words.js';
 import {
@@ -114,6 +114,47 @@ function nativeVerdicts(doc) {
 const UNREADABLE = ['NotFoundError', 'NotReadableError', 'SecurityError', 'shorter', 'other'].map((kind) =>
   say(`unreadable-${kind}`),
 );
+
+// The Latin words a page in Japanese may show: names of files, tools,
+// formats and of the language it switches to, and the marks of the map.
+const ALLOWED_LATIN = [
+  'PROG',
+  'MUS\\d\\d',
+  // The fields of a sector ID, as the map and the records name them.
+  '[CHRN]\\d+',
+  // A key, as the keyboard names it.
+  'Tab',
+  'd88cut',
+  'd88info',
+  'html',
+  'D88',
+  'Disk',
+  'ZIP',
+  'WebAssembly',
+  'JavaScript',
+  'C\\+\\+',
+  'GiB',
+  'English',
+];
+
+// The module's words, as they come (English) until the module gives them
+// in Japanese: every text of d88info's documents of the files, and its
+// parts around a title (which the page shows as a name of its own),
+// longest first.
+function moduleWords(paths) {
+  const texts = new Set();
+  const titles = new Set();
+  const gather = (value, key) => {
+    if (key === 'title' && typeof value === 'string' && value) titles.add(value);
+    if (typeof value === 'string' && /[A-Za-z]{2}/.test(value)) texts.add(value.trim());
+    else if (value && typeof value === 'object') Object.entries(value).forEach(([name, one]) => gather(one, name));
+  };
+  for (const file of paths) gather(nativeInfoJson(file));
+  for (const text of [...texts]) {
+    for (const title of titles) if (text.includes(title)) text.split(title).forEach((part) => texts.add(part.trim()));
+  }
+  return [...texts].filter(Boolean).sort((a, b) => b.length - a.length);
+}
 
 // The archives people have, and those made to break a reader: each with
 // its entries (read(name) gives a test image's bytes), the D88 files the
@@ -310,6 +351,59 @@ export function coreSuite(engine) {
           return true;
         });
         await shot('sample-set-map');
+      });
+
+      test('a browser that prefers Japanese: no English word of the page its own; English chosen, the page says what it says in English, and the choice stays after a reload', async () => {
+        const zip = image('language.zip');
+        fs.writeFileSync(zip, makeZip(ARCHIVES[0].entries(read)));
+        const names = ['sample.d88', 'damaged.d88', 'title.d88', 'unrecognised.d88', 'empty.d88', 'notes.txt'];
+        const chosen = [...names, 'language.zip'].map(image);
+        const shownNames = [...names, ...ARCHIVES[0].read.map((entry) => `language.zip › ${entry}`)];
+        const japanese = await openBrowser(engine, { language: 'ja-JP' });
+        try {
+          await japanese.goto(`${server.origin}/`);
+          assert.equal(await japanese.evaluate(() => document.documentElement.lang), 'ja');
+          await japanese.choose('#d88-file', chosen);
+          await waitInPage(
+            japanese,
+            (expected) =>
+              document.body.dataset.state === 'done' &&
+              JSON.stringify([...document.querySelectorAll('article.file-result')].map((a) => a.dataset.name)) ===
+                JSON.stringify(expected),
+            shownNames,
+            300000,
+            'the files in Japanese',
+          );
+          assert.ok(await japanese.evaluate(unfoldAll), 'every part unfolded');
+          await japanese.screenshot(path.join(resultsDir, `${engine}-japanese.png`));
+          assert.deepEqual(
+            await japanese.evaluate(latinWords, { allowed: ALLOWED_LATIN, stripped: moduleWords(names.map(image)) }),
+            [],
+          );
+
+          // English chosen: the page as a browser that prefers English
+          // shows it, the same files read and unfolded.
+          await japanese.click('.languages [data-language="en"]');
+          assert.equal(await japanese.evaluate(() => document.documentElement.lang), 'en');
+          assert.ok(await japanese.evaluate(unfoldAll), 'every part unfolded again');
+          await browser.goto(`${server.origin}/`);
+          await choose([...names, 'language.zip'], 'done', shownNames);
+          assert.ok(await browser.evaluate(unfoldAll), 'every part unfolded in English');
+          assert.deepEqual(await japanese.evaluate(pageWords), await browser.evaluate(pageWords));
+
+          // The choice stays: reloaded, the page is English, then Japanese.
+          await japanese.reload();
+          const heading = () => [document.documentElement.lang, document.querySelector('#open-heading').textContent];
+          assert.deepEqual(await japanese.evaluate(heading), ['en', say('open-heading')]);
+          await japanese.click('.languages [data-language="ja"]');
+          await japanese.reload();
+          const [lang, words] = await japanese.evaluate(heading);
+          assert.equal(lang, 'ja');
+          assert.notEqual(words, say('open-heading'));
+        } finally {
+          await japanese.close();
+          fs.rmSync(zip, { force: true });
+        }
       });
 
       test("the choice's moment starts the page's figures; an idle worker reads the next file, a busy one is ended", async () => {

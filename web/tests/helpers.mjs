@@ -196,12 +196,13 @@ export async function startPage({
   url = null,
   viewport = { width: 1280, height: 800 },
   serviceWorkers = 'allow',
+  locale = 'en-US',
 } = {}) {
   fs.mkdirSync(resultsDir, { recursive: true });
   const images = writeImages();
   const server = await serveSite();
   const browser = await chromium.launch({ executablePath: chromiumPath(), args: chromiumArgs() });
-  const context = await browser.newContext({ acceptDownloads: true, viewport, serviceWorkers });
+  const context = await browser.newContext({ acceptDownloads: true, viewport, serviceWorkers, locale });
   const requests = [];
   context.on('request', (request) => requests.push(request.url()));
   const page = await context.newPage();

@@ -22,6 +22,7 @@ import {
   startPage,
 } from './helpers.mjs';
 import { reveal } from './inpage.mjs';
+import { makeZip } from './zips.mjs';
 
 const sjis = new TextDecoder('shift_jis');
 // d88cut's line for an image: the tests know its wording; the page does not.
@@ -324,6 +325,78 @@ describe('the page', () => {
       );
     } finally {
       fs.rmSync(named);
+    }
+  });
+
+  test('names that would turn or hide the text around them: shown as the tools show them, each isolated, in every place a name is shown; downloaded under its own name', async () => {
+    // "evil", U+202E (right-to-left override), "gpj.d88": read as it
+    // stands it shows as "evil88d.jpg".
+    const evil = 'evil\u202egpj.d88';
+    const shownEvil = 'evil\\xE2\\x80\\xAEgpj.d88';
+    fs.copyFileSync(image('sample.d88'), image(evil));
+    const entry = 'x\u2067\u200b\ufeffy.d88';
+    const shownEntry = 'x\\xE2\\x81\\xA7\\xE2\\x80\\x8B\\xEF\\xBB\\xBFy.d88';
+    fs.writeFileSync(image('turns.zip'), makeZip([{ name: entry, data: fs.readFileSync(image('damaged.d88')) }]));
+    try {
+      await chooseFiles(page, [image(evil), image('turns.zip')]);
+      await settled(session, [evil, `turns.zip › ${entry}`]);
+      assert.ok(await page.evaluate(reveal, 'body'), 'every part drawn');
+      // Each name stands in a <bdi> of its own, as the tools show it.
+      const headings = await page.$$eval('article.file-result h2', (all) =>
+        all.map((h2) => [...h2.querySelectorAll('bdi')].map((bdi) => bdi.textContent)),
+      );
+      assert.deepEqual(headings, [[shownEvil], ['turns.zip', shownEntry]]);
+      assert.deepEqual(
+        await page.$$eval('#overview tbody a', (links) => links.map((link) => link.querySelector('bdi').textContent)),
+        [shownEvil, 'turns.zip', 'turns.zip'],
+      );
+      assert.equal(await page.$eval('.archive-entries li bdi', (bdi) => bdi.textContent), shownEntry);
+      // No character that turns or hides text anywhere a reader meets the
+      // page's words, but for the isolates around a name in a text.
+      const hidden = await page.evaluate(() => {
+        const turning = /[\p{Cf}\p{Zl}\p{Zp}\p{Default_Ignorable_Code_Point}]/u;
+        const outside = (text) => text.replace(/\u2068[^\u2068\u2069]*\u2069/g, '');
+        const found = [];
+        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          if (node.nodeType === Node.TEXT_NODE) {
+            if (turning.test(outside(node.data))) found.push(node.data);
+            continue;
+          }
+          for (const name of ['aria-label', 'title']) {
+            const value = node.getAttribute(name);
+            if (value && turning.test(outside(value))) found.push(`${name}: ${value}`);
+          }
+        }
+        return found;
+      });
+      assert.deepEqual(hidden, []);
+      assert.match(
+        await page.$eval(`article.file-result .summary`, (summary) => summary.getAttribute('aria-label')),
+        new RegExp(`\u2068${shownEvil.replace(/\\/g, '\\\\')}\u2069`),
+      );
+      // The ZIP of its files downloads under the file's own name.
+      const downloaded = await page.evaluate(() => {
+        let name = null;
+        const take = (event) => {
+          const link = event.target.closest?.('a[download]');
+          if (link && !link.dataset.file) {
+            name = link.getAttribute('download');
+            event.preventDefault();
+          }
+        };
+        document.addEventListener('click', take, true);
+        document.querySelector('article.file-result .summary .download-all').click();
+        document.removeEventListener('click', take, true);
+        return name;
+      });
+      assert.equal(downloaded, `${evil}-files.zip`);
+      // One file: the status line names it, isolated, as the tools show it.
+      await openImage([evil]);
+      assert.equal(await page.textContent('#status'), `Done: \u2068${shownEvil}\u2069 read.`);
+    } finally {
+      fs.rmSync(image(evil), { force: true });
+      fs.rmSync(image('turns.zip'), { force: true });
     }
   });
 
