@@ -419,7 +419,7 @@ function settleEntry(file) {
   if (file.stage === 'done' && file.summary?.notD88) {
     file.stage = 'skipped';
     entry.fate = 'skipped';
-    entry.why = { key: 'zip-entry-not-d88', values: { reason: file.summary.notD88 } };
+    entry.why = { key: 'zip-entry-not-d88', values: { reason: file.summary.notD88Reason } };
   } else if (file.stage === 'done') {
     file.shown = true;
     entry.fate = 'read';

@@ -5,7 +5,7 @@
 // that grows with the number of files, a row each.
 import { element } from './dom.js';
 import { downloadButton } from './view-file.js';
-import { nameOf, say } from './words.js';
+import { nameOf, say, theirs } from './words.js';
 
 export function newOverview(results, n) {
   const section = element('section', { id: 'overview', 'aria-labelledby': 'overview-heading' });
@@ -48,7 +48,7 @@ export function overviewRow(body, { name, label, target }, before = null) {
 function countsLine(summary) {
   const list = element('ul', { class: 'overview-list' });
   for (const { verdict, times } of summary.verdictCounts) {
-    const item = element('li', { title: verdict.meaning });
+    const item = element('li', { title: theirs(verdict, 'meaning') });
     item.append(verdict.disk ? say('disk-short', { disk: verdict.disk }) : say('disk-short-none'));
     if (times > 1) item.append(' ', say('times', { n: times }));
     list.append(item);

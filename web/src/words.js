@@ -683,6 +683,21 @@ export function wordsOf(key, values = {}) {
   return { wordsOf: key, values };
 }
 
+// The module's words for a person in the page's language: the module
+// gives each of its texts in English under its key and, where it has
+// them, in Japanese beside it under the key with "_ja" after it.
+export function theirs(object, key) {
+  if (!object) return null;
+  const japanese = language === ENGLISH ? undefined : object[`${key}_ja`];
+  return japanese ?? object[key];
+}
+
+// The same as a value of words, said when those are: the two texts alone
+// kept, not what held them.
+export function theirsOf(object, key) {
+  return { theirs: { [key]: object[key], [`${key}_ja`]: object[`${key}_ja`] }, key };
+}
+
 // A file's name as a value of words that are a text: shown as the tools
 // show a name (names.js), and isolated from the text around it.
 export function nameOf(name) {
@@ -693,6 +708,7 @@ function said(value) {
   if (!value || typeof value !== 'object') return value;
   if ('wordsOf' in value) return sayText(value.wordsOf, value.values);
   if ('nameOf' in value) return isolated(shownName(value.nameOf));
+  if ('theirs' in value) return theirs(value.theirs, value.key);
   return value;
 }
 

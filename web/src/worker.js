@@ -8,10 +8,10 @@
 // a ZIP archive is unpacked here first, one at a time, into a Blob where
 // this worker reads Blobs and into memory where it cannot. The one
 // instance reads every file, one after another, each cut and gathering
-// its own (a new instance a file cost WebKit some 4 MB a file until its
-// collector came); it keeps the last file's gathering, so that one of its
-// tracks' records can be listed when the page asks, and a file asked
-// about later is read again. Work is done one message at a time, in order.
+// its own, and nothing of a file stays in it once the next is placed; it
+// keeps the last file's gathering, so that one of its tracks' records can
+// be listed when the page asks, and a file asked about later is read
+// again. Work is done one message at a time, in order.
 import { deflateSync } from 'fflate';
 
 import { BUILD } from './build.js';
