@@ -7,6 +7,8 @@
 set(rows
   "man/d88cut.1|^\\.TH D88CUT 1 \"[^\"]*\" \"d88cut (.*)\" |first"
   "man/d88info.1|^\\.TH D88INFO 1 \"[^\"]*\" \"d88cut (.*)\" |first"
+  "man/ja/man1/d88cut.1|^\\.TH D88CUT 1 \"[^\"]*\" \"d88cut (.*)\" |first"
+  "man/ja/man1/d88info.1|^\\.TH D88INFO 1 \"[^\"]*\" \"d88cut (.*)\" |first"
   "web/package.json|^  \"version\": \"(.*)\",$|every"
   # The lockfile's own entry twice: at its top and as the root package.
   "web/package-lock.json|^  \"version\": \"(.*)\",$|every"

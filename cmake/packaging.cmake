@@ -56,7 +56,7 @@ elseif(NOT EMSCRIPTEN)
         endforeach()
       endif()")
   endif()
-  install(FILES README.md debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES README.md README.ja.md debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # The documents the README links to, where its links find them.
   install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.md")
   if(D88CUT_PAGE)
@@ -67,9 +67,10 @@ elseif(NOT EMSCRIPTEN)
   # neither an install under a prefix nor the .deb puts a LICENSE there.
   install(FILES LICENSE DESTINATION . COMPONENT tarball_top EXCLUDE_FROM_ALL)
 
-  # The manual pages, and CHANGELOG.md in the form of a Debian changelog,
-  # gzipped as Debian keeps them; -n leaves the name and time out of the
-  # header, so one text always gives the same bytes.
+  # The manual pages, in English and in Japanese, and CHANGELOG.md in the
+  # form of a Debian changelog, gzipped as Debian keeps them; -n leaves the
+  # name and time out of the header, so one text always gives the same
+  # bytes.
   find_program(D88CUT_GZIP gzip)
   if(NOT D88CUT_GZIP)
     message(STATUS "gzip not found: the manual pages and the changelog are installed uncompressed")
@@ -92,6 +93,11 @@ elseif(NOT EMSCRIPTEN)
   foreach(page d88cut d88info)
     d88cut_document(${gzipped}/${page}.1 ${CMAKE_INSTALL_MANDIR}/man1 man/${page}.1
       COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/man/${page}.1 ${gzipped}/${page}.1)
+    # The same in Japanese, where man finds it for a Japanese locale.
+    d88cut_document(${gzipped}/ja/${page}.1 ${CMAKE_INSTALL_MANDIR}/ja/man1 man/ja/man1/${page}.1
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${gzipped}/ja
+      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/man/ja/man1/${page}.1
+        ${gzipped}/ja/${page}.1)
   endforeach()
   d88cut_document(${gzipped}/changelog ${CMAKE_INSTALL_DOCDIR}
     "CHANGELOG.md;cmake/debian-changelog.cmake"

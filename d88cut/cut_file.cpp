@@ -1,5 +1,6 @@
 #include "d88cut/cut_file.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -51,11 +52,13 @@ FileCut CutFile(const CutRun& run) {
     // Past the bytes read, g_buffer holds an earlier read's data: such a
     // file would not be the image's.
     ReportOnStderr(kPartReadMessage, run.name);
-    return FileCut::kReadInPart;
+    return read_failed ? FileCut::kReadFailed : FileCut::kReadInPart;
   }
   std::fprintf(stdout, kCuttingMessage, run.name);
   if (!WriteWholeFile(run.name, g_buffer + run.skip, run.length)) {
+    const int reason = errno;
     ReportOnStderr(kWriteFailedMessage, run.name);
+    errno = reason;
     return FileCut::kNotWritten;
   }
   return FileCut::kWritten;
@@ -63,12 +66,13 @@ FileCut CutFile(const CutRun& run) {
 
 void RemoveLeftTemporaries() { platform::RemoveLeftTemporaries(IsCutName, HoldsTheImage); }
 
-std::int32_t CutDisk1(bool (&written)[kDisk1CutCount]) {
+std::int32_t CutDisk1(NameCut (&names)[kDisk1CutCount]) {
   std::int32_t not_written = 0;
   for (std::int32_t i = 0; i < kDisk1CutCount; ++i) {
     const FileCut cut = CutFile(kDisk1Cuts.runs[i]);
-    if (cut == FileCut::kWritten) written[i] = true;
+    const int error = errno;
     if (cut == FileCut::kNotWritten) ++not_written;
+    if (cut >= names[i].cut) names[i] = NameCut{cut, cut == FileCut::kNotWritten ? error : 0};
   }
   return not_written;
 }

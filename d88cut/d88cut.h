@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "d88cut/cut_file.h"
+#include "diskset/cut_list.h"
+
 // The entry routine: argc and argv as main() receives them; yields the
 // exit status.
 int RunD88Cut(int argc, char** argv);
@@ -29,7 +32,9 @@ int ShowHelpOrVersion(const char* name, const char* arg);
 // (each name once, however often the file holds disk 1), how many it
 // announced but could not write, whether a read of the file failed,
 // whether the file changed while it was read, and whether standard output
-// failed to take any of the messages.
+// failed to take any of the messages; why it could not be opened (errno),
+// and what became of each name of the cut list (kUnreadable for every
+// name where no disk 1 was cut).
 struct CutTally {
   bool opened;
   bool disk1;
@@ -38,6 +43,8 @@ struct CutTally {
   bool read_failed;
   bool changed;
   bool output_lost;
+  int open_error = 0;
+  NameCut names[kDisk1CutCount] = {};
 };
 
 // Cuts the D88 file at path with g_disk and g_buffer: identifies every

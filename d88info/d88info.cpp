@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <string>
 #include <utility>
@@ -13,9 +14,10 @@
 #include "d88info/json_writer.h"
 #include "d88info/model.h"
 #include "d88info/output.h"
+#include "d88info/phrases.h"
 #include "d88info/records.h"
+#include "d88info/said.h"
 #include "d88info/text_view.h"
-#include "d88info/words.h"
 #include "platform/path_text.h"
 #include "platform/platform.h"
 
@@ -23,29 +25,7 @@ namespace {
 
 using platform::Encoding;
 
-constexpr char kUsage[] = "Usage: d88info [OPTION]... FILE...\n";
-constexpr char kHelp[] =
-    "Shows what each D88 file holds and what d88cut would make of every image\n"
-    "in it: the file's structure, the verdict on each image and why, and for\n"
-    "disk 1 the outcome of every cut. Writes no file.\n"
-    "\n"
-    "  --tracks   list every present track with its sector records\n"
-    "  --map      draw a map of every image's tracks with the cut runs\n"
-    "  --json     print one JSON document for all files instead of text\n"
-    "  --utf8     show titles decoded from Shift_JIS (the default on a UTF-8\n"
-    "             terminal and a Windows console; otherwise bytes outside ASCII\n"
-    "             show as \\xNN)\n"
-    "  -h, --help, /?\n"
-    "             show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "  --         end of options: every later argument is a file\n"
-    "On Windows, * and ? in a file's name stand for the files they match.\n"
-    "\n"
-    "Exit status: 0 when every file was shown, 1 when any could not be opened\n"
-    "or read or the output could not be written, 2 for a wrong command line.\n";
 constexpr char kVersionStart[] = "d88info (d88cut) ";
-// Said of a pattern (Windows: * or ? in a name) that matches no file.
-constexpr char kNoFileMatches[] = "no file matches";
 
 // A file to show, as the command line names it.
 struct FileArgument {
@@ -106,11 +86,20 @@ void Write(std::FILE* stream, const std::string& text) {
   platform::WriteText(stream, text.data(), text.size(), Encoding::kUtf8);
 }
 
-void ReportFailure(const FileInfo& file) {
+std::string Text(CommandPhrase phrase, Language language,
+                 std::initializer_list<SaidValue> values = {}) {
+  return Render(PhraseOf(phrase), language, values);
+}
+
+void ReportFailure(const FileInfo& file, Language language, std::vector<std::string>* failures) {
+  const std::string line =
+      Text(CommandPhrase::kFileError, language,
+           {TextValue("path", platform::PathText(file.path, platform::ShownTo::kPerson)),
+            TextValue("error", Render(file.error, language))});
   // What was already shown comes first where both streams meet.
   std::fflush(stdout);
-  Write(stderr, "d88info: " + platform::PathText(file.path, platform::ShownTo::kPerson) + ": " +
-                    file.error + "\n");
+  Write(stderr, line);
+  if (failures != nullptr) failures->push_back(line);
 }
 
 // A file that needed more memory than there was. What it held goes first
@@ -130,13 +119,13 @@ void EndFileOutOfMemory(const char* path, bool json, std::int32_t files_depth, J
   failed.images_read = file->images_read;
   *file = std::move(failed);
   file->path = path;
-  file->error = platform::ErrorWords(ENOMEM);
+  file->error = Say(PhraseOf(NumberPhrase::kSystemError), {ErrorValue("error", ENOMEM)});
   if (!json) {
     std::string().swap(*out);
   } else if (begun) {
     JsonCloseDownTo(writer, files_depth + 1);
     JsonKey(writer, "error");
-    JsonString(writer, file->error);
+    JsonString(writer, Render(file->error, Language::kEnglish));
     JsonCloseDownTo(writer, files_depth);
   } else {
     AppendFileJson(writer, *file);
@@ -146,10 +135,10 @@ void EndFileOutOfMemory(const char* path, bool json, std::int32_t files_depth, J
 // Nothing was shown where standard output could not take it (a full
 // disk, a closed pipe): that is not a success either. The sink's writes
 // are the seam's, which note their failure.
-int StatusAfterOutput(int status) {
+int StatusAfterOutput(int status, Language language) {
   if (platform::OutputLost(stdout)) {
-    Write(stderr, "d88info: standard output: " +
-                      platform::ErrorWords(platform::LostOutputError(stdout)) + "\n");
+    Write(stderr, Text(CommandPhrase::kOutputLost, language,
+                       {ErrorValue("error", platform::LostOutputError(stdout))}));
     return kInfoFileFailed;
   }
   return status;
@@ -161,31 +150,40 @@ FileInfo NoMatchFor(const std::string& pattern) {
   FileInfo file{};
   file.path = pattern;
   file.size = -1;
-  file.error = kNoFileMatches;
+  file.error = Say(PhraseOf(FilePhrase::kNoFileMatches));
   return file;
 }
 
 }  // namespace
 
-int RunD88Info(int argc, char** argv) {
+int RunD88Info(int argc, char** argv) { return RunD88InfoNoting(argc, argv, nullptr); }
+
+int RunD88InfoNoting(int argc, char** argv, std::vector<std::string>* failures) {
   // Only what this run writes counts for its status.
   platform::ForgetLostOutput(stdout);
+  // Every word of its text in the user's language; the JSON is English.
+  const Language language = platform::UserLanguage();
   CommandLine line = ParseCommandLine(argc, argv);
+  line.text.language = language;
+  const std::string usage = Text(CommandPhrase::kUsage, language);
   if (line.unknown != nullptr) {
-    Write(stderr, "d88info: unknown option " +
-                      platform::PathText(line.unknown, platform::ShownTo::kPerson) + "\n" + kUsage);
+    Write(
+        stderr,
+        Text(CommandPhrase::kUnknownOption, language,
+             {TextValue("option", platform::PathText(line.unknown, platform::ShownTo::kPerson))}) +
+            usage);
     return kInfoBadCommandLine;
   }
   if (line.help) {
-    Write(stdout, std::string(kUsage) + kHelp);
-    return StatusAfterOutput(kInfoAllShown);
+    Write(stdout, usage + Text(CommandPhrase::kHelp, language));
+    return StatusAfterOutput(kInfoAllShown, language);
   }
   if (line.version) {
     Write(stdout, std::string(kVersionStart) + kD88cutVersion + "\n");
-    return StatusAfterOutput(kInfoAllShown);
+    return StatusAfterOutput(kInfoAllShown, language);
   }
   if (line.files.empty()) {
-    Write(stderr, std::string("d88info: no file given\n") + kUsage);
+    Write(stderr, Text(CommandPhrase::kNoFileGiven, language) + usage);
     return kInfoBadCommandLine;
   }
   if (!line.json && !line.text.utf8) line.text.utf8 = platform::ShowsUnicode(stdout);
@@ -193,7 +191,8 @@ int RunD88Info(int argc, char** argv) {
   int status = kInfoAllShown;
   // The text and the document are written into the sink as they are made,
   // and stop at the first write that fails.
-  OutputSink sink{stdout, false, 0};
+  OutputSink sink{stdout, false, 0,
+                  line.json ? platform::Encoding::kUtf8Document : platform::Encoding::kUtf8};
   std::string out;
   TextOut text{&out, &sink};
   JsonWriter writer = MakeJsonWriter(&out);
@@ -226,7 +225,7 @@ int RunD88Info(int argc, char** argv) {
     FlushOut(&text);
     if (sink.failed) break;
     if (!shown) {
-      ReportFailure(file);
+      ReportFailure(file, language, failures);
       status = kInfoFileFailed;
     }
   }
@@ -235,5 +234,5 @@ int RunD88Info(int argc, char** argv) {
     out += "\n";
     FlushOut(&text);
   }
-  return StatusAfterOutput(status);
+  return StatusAfterOutput(status, language);
 }

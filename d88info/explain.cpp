@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <utility>
 #include <vector>
 
 #include "d88info/model.h"
+#include "d88info/phrases.h"
+#include "d88info/record_text.h"
+#include "d88info/said.h"
 #include "d88info/words.h"
 #include "disk/d88_format.h"
 #include "disk/d88_reader.h"
@@ -14,114 +17,145 @@
 
 namespace {
 
+using P = TrackPhrase;
+
 // What every track of the set's disks is.
 constexpr TrackLayout kRegular = kSetTrackLayout;
 
-std::string RecordIdText(const RecordInfo& record) { return IdText(IdOf(record)); }
+Said SayTrack(TrackPhrase phrase, std::initializer_list<SaidValue> values = {}) {
+  return Say(PhraseOf(phrase), values);
+}
 
-// Why the reader finds no track there, after "absent track (": the rule
-// with the values it takes, or, where it takes none, its own words
-// ("entry 0").
-std::string AbsentWords(const TrackInfo& track, const ImageInfo& image) {
+// The second text after the first.
+Said Then(Said first, Said then) {
+  return Say(PhraseOf(NumberPhrase::kThen),
+             {SaidAs("first", std::move(first)), SaidAs("then", std::move(then))});
+}
+
+SaidValue RecordId(const RecordInfo& record) { return IdValue("id", IdOf(record)); }
+
+// Why the reader finds no track there, inside "absent track (...)": the
+// rule with the values it takes, or, where it takes none, its own words
+// ("entry 0"). Only an absent track's stop comes here.
+Said AbsentWords(const TrackInfo& track, const ImageInfo& image) {
   switch (track.location.stop) {
     case WalkStop::kEntryBeyondDiskSize:
-      return "entry " + MaybeNegativeText(track.entry) + " beyond disk_size " +
-             MaybeNegativeText(image.disk_size);
+      return SayTrack(P::kEntryBeyondDiskSize, {StoredValue("entry", track.entry),
+                                                StoredValue("disk_size", image.disk_size)});
     case WalkStop::kTrackPastEndOfFile:
-      return "entry " + Number(track.entry) + " at offset " + Number(track.location.first_record) +
-             ", past the end of the file";
+      return SayTrack(P::kEntryPastEnd, {NumberValue("entry", track.entry),
+                                         NumberValue("offset", track.location.first_record)});
     case WalkStop::kTrackBeyondOffsetLimit:
-      return "entry " + Number(track.entry) + " at offset " + Number(track.location.first_record) +
-             ", " + BeyondOffsetLimit();
+      return SayTrack(P::kEntryBeyondLimit, {NumberValue("entry", track.entry),
+                                             NumberValue("offset", track.location.first_record),
+                                             SaidAs("beyond", BeyondOffsetLimit())});
+    case WalkStop::kNoSuchTrack:
+      return SayTrack(P::kNoSuchTrack);
     default:
-      return StopName(track.location.stop);
+      return SayTrack(P::kEntryZero);
   }
 }
 
-// Where the walk of a track ended early, as a clause; empty when it
-// ended at the record count.
-std::string WalkEndWords(const TrackWalk& walk) {
+// Where the walk of a track ended early; nothing when it ended at the
+// record count.
+Said WalkEndWords(const TrackWalk& walk) {
   const std::int32_t next = walk.record_count + 1;
   if (FileEndsInHeader(walk)) {
     if (walk.next_header_bytes == 0) {
-      return "the file ends before record " + Number(next) + " of the track";
+      return SayTrack(P::kEndsBeforeRecord, {NumberValue("record", next)});
     }
-    return "the file ends inside the header of record " + Number(next) + " of the track (" +
-           Number(walk.next_header_bytes) + " of " + Number(kSectorHeaderSize) + " bytes)";
+    return SayTrack(P::kEndsInHeader,
+                    {NumberValue("record", next), NumberValue("held", walk.next_header_bytes),
+                     NumberValue("size", kSectorHeaderSize)});
   }
   if (HeaderBeyondOffsetLimit(walk)) {
-    return "the header of record " + Number(next) + " of the track, at offset " +
-           Number(walk.next_position) + ", ends " + BeyondOffsetLimit();
+    return SayTrack(P::kHeaderBeyondLimit,
+                    {NumberValue("record", next), NumberValue("offset", walk.next_position),
+                     SaidAs("beyond", BeyondOffsetLimit())});
   }
   if (walk.stop == WalkStop::kCountZero) {
-    return "record " + Number(next - 1) +
-           " of the track says sector count 0, where the reader stops";
+    return SayTrack(P::kCountZero, {NumberValue("record", next - 1)});
   }
-  if (FileEndsInData(walk)) {
-    return "the file ends inside the data of record " + Number(next - 1) + " of the track";
-  }
-  return "";
+  if (FileEndsInData(walk)) return SayTrack(P::kEndsInData, {NumberValue("record", next - 1)});
+  return Said{};
 }
 
-// The first reason a present track is not regular, or empty: past the
+// The first reason a present track is not regular, or nothing: past the
 // count, only a walk of as many records as a regular track's is looked at
 // record by record, so its first records are all of them.
-std::string IrregularWords(const TrackInfo& track) {
+Said IrregularWords(const TrackInfo& track) {
   const std::int32_t count = track.walk->record_count;
   if (track.walk->stop == WalkStop::kCountZero) return WalkEndWords(*track.walk);
   if (count != kRegular.sectors()) {
-    return Plural(count, "record") + ", not " + Number(kRegular.sectors());
+    return SayTrack(P::kRecordCountNot, {CountValue("records", count, UnitOf(Unit::kRecord)),
+                                         NumberValue("regular", kRegular.sectors())});
   }
   bool seen[kRegular.sectors()] = {};
   for (std::int32_t i = 0; i < count; ++i) {
     const RecordInfo& record = track.walk->first_records[static_cast<std::size_t>(i)];
-    const std::string which = "record " + Number(i + 1) + " is " + RecordIdText(record);
+    const SaidValue which = NumberValue("record", i + 1);
     if (record.c != CylinderOf(track.index) || record.h != HeadOf(track.index)) {
-      return which + ", another cylinder or head";
+      return SayTrack(P::kOtherCylinderOrHead, {which, RecordId(record)});
     }
-    if (record.n != kRegular.n) return which + ", not N" + Number(kRegular.n);
+    if (record.n != kRegular.n) {
+      return SayTrack(P::kOtherSizeCode, {which, RecordId(record), NumberValue("n", kRegular.n)});
+    }
     if (record.r < kRegular.first_sector || record.r > kRegular.last_sector) {
-      return which + ", outside R" + Number(kRegular.first_sector) + "-" +
-             Number(kRegular.last_sector);
+      return SayTrack(P::kOutsideRange,
+                      {which, RecordId(record), NumberValue("first", kRegular.first_sector),
+                       NumberValue("last", kRegular.last_sector)});
     }
     bool& seen_r = seen[record.r - kRegular.first_sector];
-    if (seen_r) return which + ", a second R" + Number(record.r);
+    if (seen_r) return SayTrack(P::kSecondR, {which, RecordId(record), NumberValue("r", record.r)});
     seen_r = true;
     if (record.data_size != kRegular.sector_size()) {
-      return "record " + Number(i + 1) + " (" + RecordIdText(record) + ") holds " +
-             Number(record.data_size) + " data bytes, not " + Number(kRegular.sector_size());
+      return SayTrack(P::kDataNot, {which, RecordId(record), NumberValue("size", record.data_size),
+                                    NumberValue("regular", kRegular.sector_size())});
     }
   }
-  return "";
+  return Said{};
 }
 
 // The first record of the walk with fewer data bytes than its N gives, or
-// the file's end inside the track; empty when there is none.
-std::string ShortWords(const std::vector<RecordInfo>& records, const TrackWalk& walk) {
+// the file's end inside the track; nothing when there is none.
+Said ShortWords(const std::vector<RecordInfo>& records, const TrackWalk& walk) {
   for (std::size_t i = 0; i < records.size(); ++i) {
     const RecordInfo& record = records[i];
     if (record.data_in_file < record.data_size) return WalkEndWords(walk);
     if (record.data_size < SectorSize(record.n)) {
-      return "record " + Number(static_cast<std::int64_t>(i) + 1) + " (" + RecordIdText(record) +
-             ") holds " + Number(record.data_size) + " data bytes, fewer than " +
-             Number(SectorSize(record.n));
+      return SayTrack(P::kDataFewer, {NumberValue("record", static_cast<std::int64_t>(i) + 1),
+                                      RecordId(record), NumberValue("size", record.data_size),
+                                      NumberValue("full", SectorSize(record.n))});
     }
   }
   if (FileEndsInHeader(walk) || HeaderBeyondOffsetLimit(walk)) return WalkEndWords(walk);
-  return "";
+  return Said{};
 }
 
 // Where the walk of a track met a read that failed: the record it could
 // not read, where and why.
-std::string RecordReadFailedWords(std::int32_t record, const ReadFailure& failure) {
-  return "the read of record " + Number(record) + " of the track failed at offset " +
-         Number(failure.offset) + ": " + ReadFailureReason(failure);
+Said RecordReadFailedWords(std::int32_t record, const ReadFailure& failure) {
+  return SayTrack(P::kRecordReadFailed,
+                  {NumberValue("record", record), NumberValue("offset", failure.offset),
+                   SaidAs("reason", ReadFailureReason(failure))});
 }
 
 }  // namespace
 
-std::string BeyondOffsetLimit() {
-  return "beyond the reader's offset limit of " + Number(kLargestOffset);
+Said BeyondOffsetLimit() {
+  return Say(PhraseOf(NumberPhrase::kBeyondOffsetLimit), {NumberValue("limit", kLargestOffset)});
+}
+
+Said ReadFailureReason(const ReadFailure& failure) {
+  if (failure.error != 0) {
+    return Say(PhraseOf(NumberPhrase::kSystemError), {ErrorValue("error", failure.error)});
+  }
+  return Say(PhraseOf(NumberPhrase::kEndsBeforeOpenedSize));
+}
+
+Said ReadFailureText(const ReadFailure& failure) {
+  return Say(PhraseOf(NumberPhrase::kReadFailedAt),
+             {NumberValue("offset", failure.offset), SaidAs("reason", ReadFailureReason(failure))});
 }
 
 void DescribeWalk(const std::vector<RecordInfo>& records, TrackWalk* walk) {
@@ -134,7 +168,7 @@ void DescribeWalk(const std::vector<RecordInfo>& records, TrackWalk* walk) {
 void ClassifyTrack(const ImageInfo& image, TrackInfo* track) {
   if (IsAbsentTrack(track->location.stop)) {
     track->state = TrackState::kAbsent;
-    track->note = "absent track (" + AbsentWords(*track, image) + ")";
+    track->note = SayTrack(P::kAbsentTrack, {SaidAs("why", AbsentWords(*track, image))});
     return;
   }
   // What the records after the failure would make of it is not known.
@@ -152,11 +186,11 @@ void ClassifyTrack(const ImageInfo& image, TrackInfo* track) {
   track->state = track->note.empty() ? TrackState::kRegular : TrackState::kIrregular;
 }
 
-std::string SectorFact(const ImageInfo& image, const WalkReport& report, const SectorId& id,
-                       std::int32_t needed, const std::vector<RecordInfo>& met) {
+Said SectorFact(const ImageInfo& image, const WalkReport& report, const SectorId& id,
+                std::int32_t needed, const std::vector<RecordInfo>& met) {
   if (report.track_index < 0 ||
       static_cast<std::size_t>(report.track_index) >= image.tracks.size()) {
-    return "track index " + Number(report.track_index) + " is past the last track";
+    return SayTrack(P::kPastLastTrack, {NumberValue("index", report.track_index)});
   }
   const TrackInfo& track = image.tracks[static_cast<std::size_t>(report.track_index)];
   if (track.state == TrackState::kAbsent) return track.note;
@@ -165,40 +199,42 @@ std::string SectorFact(const ImageInfo& image, const WalkReport& report, const S
     return RecordReadFailedWords(report.records + 1, report.failure);
   }
   if (report.stop == WalkStop::kDataReadFailed) {
-    return "the read of its record's data failed at offset " + Number(report.failure.offset) +
-           ": " + ReadFailureReason(report.failure);
+    return SayTrack(P::kDataReadFailed, {NumberValue("offset", report.failure.offset),
+                                         SaidAs("reason", ReadFailureReason(report.failure))});
   }
   if (report.stop != WalkStop::kFound) {
-    std::string words = "no record with this ID";
+    Said words = SayTrack(P::kNoRecordWithId);
     for (const RecordInfo& record : met) {
       // The sector sought but for its size code.
       if (record.n != id.n && SameId(record, SectorId{id.c, id.h, id.r, record.n})) {
-        words += "; a record " + RecordIdText(record) + " is there";
+        words = Then(std::move(words), SayTrack(P::kRecordIsThere, {RecordId(record)}));
         break;
       }
     }
-    const std::string end = WalkEndWords(*track.walk);
-    if (!end.empty()) words += "; " + end;
+    Said end = WalkEndWords(*track.walk);
+    if (!end.empty()) words = Then(std::move(words), std::move(end));
     return words;
   }
   const RecordInfo& record = met[static_cast<std::size_t>(report.found)];
   if (record.data_in_file < record.data_size) {
-    return "the file ends inside its record's data: " + Number(record.data_in_file) + " of its " +
-           Number(record.data_size) + " data bytes are there";
+    return SayTrack(P::kEndsInItsData, {NumberValue("held", record.data_in_file),
+                                        NumberValue("size", record.data_size)});
   }
   if (record.data_size < needed) {
-    return "its record holds " + Number(record.data_size) + " data bytes, fewer than " +
-           Number(needed);
+    return SayTrack(P::kItsDataFewer,
+                    {NumberValue("size", record.data_size), NumberValue("needed", needed)});
   }
   // The structure says the bytes are there: the read itself failed.
-  return "the read of its record failed";
+  return SayTrack(P::kItsReadFailed);
 }
 
-std::string CutReasonText(const CutInfo& cut) {
-  std::string text = std::string(WordsOf(cut.outcome).line_word) + ": ";
+Said CutReasonText(const CutInfo& cut) {
+  const SaidValue outcome = WordsValue("outcome", WordsOf(cut.outcome).line_word);
   if (cut.outcome == CutOutcome::kPart || cut.outcome == CutOutcome::kReadFailed) {
-    text += Number(cut.read.sectors_read) + " of " + Plural(cut.read.sectors_wanted, "sector") +
-            "; stopped at ";
+    return SayTrack(P::kCutReasonRead,
+                    {outcome, NumberValue("read", cut.read.sectors_read),
+                     CountValue("wanted", cut.read.sectors_wanted, UnitOf(Unit::kSector)),
+                     SaidAs("reason", cut.reason)});
   }
-  return text + cut.reason;
+  return SayTrack(P::kCutReason, {outcome, SaidAs("reason", cut.reason)});
 }

@@ -38,6 +38,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,10 +47,13 @@
 
 #include "d88info/explain.h"
 #include "d88info/model.h"
+#include "d88info/phrases.h"
 #include "d88info/records.h"
+#include "d88info/said.h"
 #include "d88info/words.h"
 #include "disk/d88_format.h"
 #include "disk/d88_reader.h"
+#include "disk/other_formats.h"
 #include "diskset/cut_list.h"
 #include "diskset/identify.h"
 #include "diskset/messages.h"
@@ -154,14 +158,21 @@ void WalkTrack(Gathering* gathering, TrackInfo* track) {
   track->walk = walk;
 }
 
+Said SayFile(FilePhrase phrase, std::initializer_list<SaidValue> values = {}) {
+  return Say(PhraseOf(phrase), values);
+}
+
 // Why the reader delivered fewer bytes of the sector id than needed, from
-// the report of its last search and the records that search met.
-std::string SearchFact(Gathering* gathering, const ImageInfo& image, const SectorId& id,
-                       std::int32_t needed) {
+// the report of its last search and the records that search met, after
+// the sector: "track 1 C0 H1 R1 N1: no record with this ID".
+Said SearchFact(Gathering* gathering, const ImageInfo& image, std::int32_t track_index,
+                const SectorId& id, std::int32_t needed) {
   const WalkReport& report = gathering->reader.LastWalk();
   const std::int32_t met = report.stop == WalkStop::kFound ? report.found + 1 : report.records;
   CopyWalkedRecords(gathering->reader, met > 0 ? met : 0, &gathering->records);
-  return SectorFact(image, report, id, needed, gathering->records);
+  return Say(PhraseOf(TrackPhrase::kAtSector),
+             {NumberValue("track", track_index), IdValue("id", id),
+              SaidAs("fact", SectorFact(image, report, id, needed, gathering->records))});
 }
 
 void FillVerdict(Gathering* gathering, ImageInfo* image) {
@@ -170,15 +181,15 @@ void FillVerdict(Gathering* gathering, ImageInfo* image) {
   verdict.identification_byte = disk_number;
   verdict.disk_of_set = DiskOfSet(disk_number);
   verdict.message = DiskMessage(disk_number);
-  verdict.meaning = DiskMessageMeaning(disk_number);
+  verdict.meaning = &DiskMessageMeaning(disk_number);
   if (verdict.disk_of_set > 0) return;
   if (disk_number > kLastDiskNumber) {
-    verdict.reason = "identification byte " + Hex2(disk_number) + " names no disk of the set (" +
-                     Hex2(kFirstDiskNumber) + " to " + Hex2(kLastDiskNumber) + ")";
+    verdict.reason = SayFile(FilePhrase::kNamesNoDisk,
+                             {Hex2Value("byte", disk_number), Hex2Value("first", kFirstDiskNumber),
+                              Hex2Value("last", kLastDiskNumber)});
     return;
   }
-  verdict.reason = "track 0 " + IdText(kIdSector) + ": " +
-                   SearchFact(gathering, *image, kIdSector, kDiskNumberByte + 1);
+  verdict.reason = SearchFact(gathering, *image, kIdTrackIndex, kIdSector, kDiskNumberByte + 1);
 }
 
 void FillCut(Gathering* gathering, ImageInfo* image, const CutRun& run) {
@@ -201,8 +212,7 @@ void FillCut(Gathering* gathering, ImageInfo* image, const CutRun& run) {
     // The reader's last search was that of the sector the run stopped at.
     const RunPosition& stop = cut.read.stopped_at;
     const SectorId id{stop.c, stop.h, stop.r, cut.read.n};
-    cut.reason = "track " + Number(stop.track_index) + " " + IdText(id) + ": " +
-                 SearchFact(gathering, *image, id, cut.read.chunk);
+    cut.reason = SearchFact(gathering, *image, stop.track_index, id, cut.read.chunk);
   }
   image->cuts.push_back(cut);
 }
@@ -250,12 +260,13 @@ void FillImage(Gathering* gathering, std::int32_t index, bool selected, ImageInf
   if (beyond_limit > 0) {
     image->facts.push_back(
         {FactKind::kDiskSizeBeyondOffsetLimit,
-         "disk_size runs " + Number(beyond_limit) + " bytes " + BeyondOffsetLimit()});
+         SayFile(FilePhrase::kDiskSizeBeyondLimit,
+                 {NumberValue("bytes", beyond_limit), SaidAs("beyond", BeyondOffsetLimit())})});
   }
   if (image->missing_bytes > 0) {
     image->facts.push_back(
         {FactKind::kDiskSizePastEnd,
-         "disk_size runs " + Number(image->missing_bytes) + " bytes past the end of the file"});
+         SayFile(FilePhrase::kDiskSizePastEnd, {NumberValue("bytes", image->missing_bytes)})});
   }
 }
 
@@ -267,15 +278,18 @@ void NoteImagesBeyondLimit(Gathering* gathering, const ScanReport& scan, FileInf
   const ScanReport past = gathering->reader.ScanPastImageLimit();
   const std::int64_t more = past.headers;
   if (more == 0) return;
-  std::string fact = Number(kMaxImages) + " images read, as many as d88cut reads; ";
+  Said then;
   if (past.stop == ScanStop::kStepBack) {
-    fact += "the scan would go on from offset " + Number(scan.next_header) + " (" +
-            Plural(more, "header") + ", then back to offset " + Number(past.next_header) + ")";
+    then = SayFile(FilePhrase::kScanWouldGoOn, {NumberValue("offset", scan.next_header),
+                                                CountValue("headers", more, UnitOf(Unit::kHeader)),
+                                                NumberValue("back", past.next_header)});
   } else {
-    fact += Plural(more, "more image header") + (more == 1 ? " follows" : " follow") +
-            " from offset " + Number(scan.next_header) + ", not read";
+    then = SayFile(more == 1 ? FilePhrase::kOneMoreHeader : FilePhrase::kMoreHeaders,
+                   {NumberValue("count", more), NumberValue("offset", scan.next_header)});
   }
-  info->facts.push_back({FactKind::kImagesBeyondLimit, fact});
+  info->facts.push_back({FactKind::kImagesBeyondLimit, SayFile(FilePhrase::kImagesReadAsMany,
+                                                               {NumberValue("images", kMaxImages),
+                                                                SaidAs("then", std::move(then))})});
 }
 
 // Where and why the reader's scan of images ended, when not at the file's
@@ -285,9 +299,10 @@ void NoteImagesBeyondLimit(Gathering* gathering, const ScanReport& scan, FileInf
 void NoteScanEnd(Gathering* gathering, FileInfo* info) {
   const ScanReport& scan = gathering->reader.ImageScan();
   if (scan.stop == ScanStop::kReadFailed) {
-    info->facts.push_back({FactKind::kScanReadFailed,
-                           "the scan stops at the image header at offset " +
-                               Number(scan.next_header) + ": " + ReadFailureText(scan.failure)});
+    info->facts.push_back(
+        {FactKind::kScanReadFailed, SayFile(FilePhrase::kScanStopsAtHeader,
+                                            {NumberValue("offset", scan.next_header),
+                                             SaidAs("failure", ReadFailureText(scan.failure))})});
     return;
   }
   if (info->images.empty() || gathering->RecordsBeyondWhatIsKept()) return;
@@ -299,18 +314,20 @@ void NoteScanEnd(Gathering* gathering, FileInfo* info) {
       return;
     case ScanStop::kStepOutOfRange:
       info->facts.push_back(
-          {FactKind::kScanOutOfRange, "the scan ends after image " + Number(scan.headers - 1) +
-                                          ": disk_size " + MaybeNegativeText(last.disk_size) +
-                                          " leads to offset " + Number(scan.next_header) + ", " +
-                                          OutsideOffsets()});
+          {FactKind::kScanOutOfRange,
+           SayFile(FilePhrase::kScanEndsAfterImage,
+                   {NumberValue("image", scan.headers - 1),
+                    StoredValue("disk_size", last.disk_size), NumberValue("next", scan.next_header),
+                    SaidAs("outside", Say(PhraseOf(NumberPhrase::kOutsideOffsets),
+                                          {NumberValue("largest", kLargestOffset)}))})});
       return;
     case ScanStop::kFileEnds:
       if (scan.next_header < info->size) {
-        info->facts.push_back(
-            {FactKind::kBytesAfterLastImage, Number(info->size - scan.next_header) +
-                                                 " bytes after the last image, at offset " +
-                                                 Number(scan.next_header) + ", fewer than the " +
-                                                 Number(kD88HeaderSize) + " of an image header"});
+        info->facts.push_back({FactKind::kBytesAfterLastImage,
+                               SayFile(FilePhrase::kBytesAfterLastImage,
+                                       {NumberValue("bytes", info->size - scan.next_header),
+                                        NumberValue("offset", scan.next_header),
+                                        NumberValue("header", kD88HeaderSize)})});
       }
       return;
     case ScanStop::kNotScanned:
@@ -339,35 +356,36 @@ void GatherImages(Gathering* gathering, FileInfo* info) {
       // What is gathered of this image is not all it holds: it and the
       // images after it are not shown rather than shown wrongly.
       info->images.pop_back();
-      const std::string unshown = i + 1 == count
-                                      ? "image " + Number(i) + " is"
-                                      : "images " + Number(i) + " to " + Number(count - 1) + " are";
       info->facts.push_back(
-          {FactKind::kRecordsBeyondKept, unshown + " not shown: the tracks name more than " +
-                                             Number(kMaxRecordsKept) +
-                                             " records in all, more than d88info keeps"});
-      info->error = "more records than d88info keeps";
+          {FactKind::kRecordsBeyondKept,
+           SayFile(i + 1 == count ? FilePhrase::kImageNotShown : FilePhrase::kImagesNotShown,
+                   {NumberValue("first", i), NumberValue("last", count - 1),
+                    NumberValue("kept", kMaxRecordsKept)})});
+      info->error = SayFile(FilePhrase::kMoreRecordsThanKept);
       break;
     }
     if (!info->images.back().header_read) {
-      info->error = "image " + Number(i) + ": its header cannot be read";
+      info->error = SayFile(FilePhrase::kHeaderUnreadable, {NumberValue("image", i)});
     }
   }
   for (ImageInfo& image : info->images) {
     if (image.repeats > 1) {
       image.facts.push_back(
-          {FactKind::kImageRepeated,
-           "images " + Number(image.index) + " to " + Number(image.index + image.repeats - 1) +
-               " are this one: disk_size 0 keeps the scan at offset " + Number(image.offset)});
+          {FactKind::kImageRepeated, SayFile(FilePhrase::kImagesAreThisOne,
+                                             {NumberValue("first", image.index),
+                                              NumberValue("last", image.index + image.repeats - 1),
+                                              NumberValue("offset", image.offset)})});
     }
   }
 }
 
 // A file of another kind read as D88 names its tracks at random: none of
 // them lies where the reader finds a record. Of a file a read of which
-// failed, that is not known.
-void NoteWhetherD88(const D88Reader& reader, FileInfo* info) {
-  if (ReadFailed(reader.FirstReadFailure())) return;
+// failed, that is not known. Where its first bytes, read through the
+// reader, are those of an archive or a compressed file, that is what it
+// is: the D88 file is inside.
+void NoteWhetherD88(D88Reader* reader, FileInfo* info) {
+  if (ReadFailed(reader->FirstReadFailure())) return;
   for (const Fact& fact : info->facts) {
     // Records beyond what is kept are records all the same.
     if (fact.kind == FactKind::kRecordsBeyondKept) return;
@@ -377,12 +395,20 @@ void NoteWhetherD88(const D88Reader& reader, FileInfo* info) {
       if (track.state != TrackState::kAbsent && track.walk->record_count > 0) return;
     }
   }
-  if (info->images_read == 0) {
-    info->not_d88_reason = Number(info->size) + " bytes, fewer than the " + Number(kD88HeaderSize) +
-                           " of an image header";
+  std::uint8_t first[kOtherFormatBytes];
+  const std::int32_t count = reader->ReadBytesAt(0, first, kOtherFormatBytes);
+  if (ReadFailed(reader->FirstReadFailure())) return;
+  info->other_format = OtherFormatOf(first, count);
+  if (info->other_format != OtherFormat::kNone) {
+    info->not_d88_reason =
+        SayFile(FilePhrase::kOtherFormat, {WordsValue("format", WordsOf(info->other_format).name)});
+  } else if (info->images_read == 0) {
+    info->not_d88_reason =
+        SayFile(FilePhrase::kFewerThanHeader,
+                {NumberValue("size", info->size), NumberValue("header", kD88HeaderSize)});
   } else {
-    info->not_d88_reason = "no track of its " + Plural(info->images_read, "image") +
-                           " holds a record the reader can find";
+    info->not_d88_reason = SayFile(FilePhrase::kNoRecordFound,
+                                   {CountValue("images", info->images_read, UnitOf(Unit::kImage))});
   }
 }
 
@@ -393,8 +419,11 @@ void NoteReadFailureAndChange(const D88Reader& reader, FileInfo* info) {
   const ReadFailure& failure = reader.FirstReadFailure();
   if (ReadFailed(failure)) info->error = ReadFailureText(failure);
   if (reader.FileChanged()) {
-    info->error +=
-        std::string(info->error.empty() ? "" : "; ") + "the file changed while it was read";
+    Said changed = SayFile(FilePhrase::kChangedWhileRead);
+    info->error = info->error.empty()
+                      ? std::move(changed)
+                      : Say(PhraseOf(NumberPhrase::kThen), {SaidAs("first", std::move(info->error)),
+                                                            SaidAs("then", std::move(changed))});
   }
 }
 
@@ -478,18 +507,19 @@ bool GatherFileInfo(const char* path, FileInfo* info) {
   info->path = path;
   info->size = -1;
   if (!reader.Open(path)) {
-    info->error = platform::ErrorWords(errno);
+    info->error = Say(PhraseOf(NumberPhrase::kSystemError), {ErrorValue("error", errno)});
     return false;
   }
   info->opened = true;
   info->size = reader.FileSize();
   if (info->size < kD88HeaderSize) {
-    info->facts.push_back({FactKind::kNoImage, "no image: " + Number(info->size) +
-                                                   " bytes, fewer than " + Number(kD88HeaderSize)});
+    info->facts.push_back({FactKind::kNoImage,
+                           SayFile(FilePhrase::kNoImage, {NumberValue("size", info->size),
+                                                          NumberValue("header", kD88HeaderSize)})});
   }
   GatherImages(&gathering, info);
   NoteScanEnd(&gathering, info);
-  NoteWhetherD88(reader, info);
+  NoteWhetherD88(&reader, info);
   NoteReadFailureAndChange(reader, info);
   FindSharedWalks(&gathering, info);
   info->source = gathering.source;

@@ -12,8 +12,12 @@
 #include "d88info/explain.h"
 #include "d88info/json_writer.h"
 #include "d88info/model.h"
+#include "d88info/numbers.h"
+#include "d88info/record_text.h"
 #include "d88info/records.h"
+#include "d88info/said.h"
 #include "d88info/text_view.h"
+#include "d88info/titles.h"
 #include "d88info/words.h"
 #include "platform/path_text.h"
 
@@ -55,22 +59,47 @@ void StringOrNullMember(JsonWriter* writer, const char* key, const std::string& 
   }
 }
 
+// The key of a text's Japanese beside its English: "note_ja".
+std::string JapaneseKey(const char* key) { return std::string(key) + "_ja"; }
+
+// A text a person reads, in English, and in Japanese after it where the
+// options ask for it; with null, where it is null, nothing said is null.
+void WordsMember(JsonWriter* writer, const char* key, const std::string& english,
+                 const std::string& japanese, bool with_japanese, bool with_null) {
+  const auto member = with_null ? StringOrNullMember : StringMember;
+  member(writer, key, english);
+  if (with_japanese) member(writer, JapaneseKey(key).c_str(), japanese);
+}
+
+void SaidMember(JsonWriter* writer, const char* key, const Said& said,
+                const InfoJsonOptions& options, bool with_null) {
+  WordsMember(writer, key, Render(said, Language::kEnglish),
+              options.japanese ? Render(said, Language::kJapanese) : std::string(),
+              options.japanese, with_null);
+}
+
+void WordedMember(JsonWriter* writer, const char* key, const Worded& words,
+                  const InfoJsonOptions& options) {
+  WordsMember(writer, key, words.english, words.japanese, options.japanese, false);
+}
+
 // Each fact as what it is and its words.
-void FactsMember(JsonWriter* writer, const std::vector<Fact>& facts) {
+void FactsMember(JsonWriter* writer, const std::vector<Fact>& facts,
+                 const InfoJsonOptions& options) {
   JsonKey(writer, "facts");
   JsonBeginArray(writer);
   for (const Fact& fact : facts) {
     JsonBeginObject(writer);
     StringMember(writer, "key", WordsOf(fact.kind).key);
-    StringMember(writer, "text", fact.text);
+    SaidMember(writer, "text", fact.said, options, false);
     JsonEndObject(writer);
   }
   JsonEndArray(writer);
 }
 
 // The text's lines, without their newlines.
-void LinesMember(JsonWriter* writer, const char* key, const std::string& text) {
-  JsonKey(writer, key);
+void LinesMember(JsonWriter* writer, const std::string& key, const std::string& text) {
+  JsonKey(writer, key.c_str());
   JsonBeginArray(writer);
   const auto end = text.end();
   for (auto at = text.begin(); at != end;) {
@@ -88,14 +117,14 @@ std::string MessageText(const char* message) {
   return ShiftJisAsUtf8(reinterpret_cast<const std::uint8_t*>(message), length);
 }
 
-void VerdictJson(JsonWriter* writer, const VerdictInfo& verdict) {
+void VerdictJson(JsonWriter* writer, const VerdictInfo& verdict, const InfoJsonOptions& options) {
   JsonBeginObject(writer);
   IntOrNullMember(writer, "disk", verdict.disk_of_set > 0, verdict.disk_of_set);
   IntOrNullMember(writer, "identification_byte", verdict.identification_byte >= 0,
                   verdict.identification_byte);
   StringMember(writer, "message", MessageText(verdict.message));
-  StringOrNullMember(writer, "reason", verdict.reason);
-  StringMember(writer, "meaning", verdict.meaning);
+  SaidMember(writer, "reason", verdict.reason, options, true);
+  WordedMember(writer, "meaning", *verdict.meaning, options);
   JsonEndObject(writer);
 }
 
@@ -168,7 +197,7 @@ void TrackJson(JsonWriter* writer, const FileInfo& file, const ImageInfo& image,
   } else {
     JsonString(writer, StopName(track.location.stop));
   }
-  StringOrNullMember(writer, "note", track.note);
+  SaidMember(writer, "note", track.note, options, true);
   if (options.records) {
     JsonKey(writer, "records");
     if (present && track.walk->shared) {
@@ -178,11 +207,17 @@ void TrackJson(JsonWriter* writer, const FileInfo& file, const ImageInfo& image,
     }
   }
   IntMember(writer, "record_count", track.walk->record_count);
-  JsonKey(writer, "records_text");
   if (present) {
-    JsonString(writer, RecordsText(track, *records));
+    WordsMember(writer, "records_text", RecordsText(track, *records, Language::kEnglish),
+                options.japanese ? RecordsText(track, *records, Language::kJapanese) : "",
+                options.japanese, false);
   } else {
+    JsonKey(writer, "records_text");
     JsonNull(writer);
+    if (options.japanese) {
+      JsonKey(writer, "records_text_ja");
+      JsonNull(writer);
+    }
   }
   IntOrNullMember(writer, "first_record", present, track.walk->first_record);
   JsonKey(writer, "walk_stop");
@@ -220,7 +255,7 @@ void SharedRecordsJson(JsonWriter* writer, const FileInfo& file) {
   JsonEndArray(writer);
 }
 
-void CutJson(JsonWriter* writer, const CutInfo& cut) {
+void CutJson(JsonWriter* writer, const CutInfo& cut, const InfoJsonOptions& options) {
   JsonBeginObject(writer);
   StringMember(writer, "name", cut.run.name);
   IntMember(writer, "track_index", cut.run.track_index);
@@ -242,10 +277,10 @@ void CutJson(JsonWriter* writer, const CutInfo& cut) {
     JsonEndArray(writer);
   }
   JsonEndArray(writer);
-  StringOrNullMember(writer, "reason", cut.reason);
-  StringMember(writer, "meaning", CutMeaning(cut.run));
-  StringOrNullMember(writer, "reason_text",
-                     cut.outcome == CutOutcome::kWhole ? std::string() : CutReasonText(cut));
+  SaidMember(writer, "reason", cut.reason, options, true);
+  SaidMember(writer, "meaning", CutMeaning(cut.run), options, false);
+  SaidMember(writer, "reason_text", cut.outcome == CutOutcome::kWhole ? Said{} : CutReasonText(cut),
+             options, true);
   JsonEndObject(writer);
 }
 
@@ -267,9 +302,9 @@ void ImageJson(JsonWriter* writer, const FileInfo& file, const ImageInfo& image,
   StringMember(writer, "title", ShiftJisAsUtf8(image.title, image.title_length));
   StringMember(writer, "title_hex", HexBytes(image.title, image.title_length));
   IntMember(writer, "repeats", image.repeats);
-  FactsMember(writer, image.facts);
+  FactsMember(writer, image.facts, options);
   JsonKey(writer, "verdict");
-  VerdictJson(writer, image.verdict);
+  VerdictJson(writer, image.verdict, options);
   JsonKey(writer, "tracks");
   JsonBeginArray(writer);
   for (const TrackInfo& track : image.tracks) {
@@ -279,11 +314,14 @@ void ImageJson(JsonWriter* writer, const FileInfo& file, const ImageInfo& image,
   JsonEndArray(writer);
   JsonKey(writer, "cuts");
   JsonBeginArray(writer);
-  for (const CutInfo& cut : image.cuts) CutJson(writer, cut);
+  for (const CutInfo& cut : image.cuts) CutJson(writer, cut, options);
   JsonEndArray(writer);
-  std::string text;
-  AppendImageText(image, TextOptions{false, false, true}, &text);
-  LinesMember(writer, "text", text);
+  for (const Language language : {Language::kEnglish, Language::kJapanese}) {
+    if (language == Language::kJapanese && !options.japanese) break;
+    std::string text;
+    AppendImageText(image, TextOptions{false, false, true, language}, &text);
+    LinesMember(writer, language == Language::kEnglish ? "text" : JapaneseKey("text"), text);
+  }
   IntMember(writer, "map_cylinders", MapCylinders(image));
   JsonEndObject(writer);
 }
@@ -306,7 +344,7 @@ void AppendFileJson(JsonWriter* writer, const FileInfo& file, const InfoJsonOpti
   StringMember(writer, "path", platform::PathText(file.path, platform::ShownTo::kProgram));
   IntOrNullMember(writer, "size", file.opened, file.size);
   IntMember(writer, "images_read", file.images_read);
-  FactsMember(writer, file.facts);
+  FactsMember(writer, file.facts, options);
   JsonKey(writer, "images");
   JsonBeginArray(writer);
   for (const ImageInfo& image : file.images) {
@@ -314,10 +352,10 @@ void AppendFileJson(JsonWriter* writer, const FileInfo& file, const InfoJsonOpti
     ImageJson(writer, file, image, options, &records);
   }
   JsonEndArray(writer);
-  StringOrNullMember(writer, "not_d88_reason", file.opened ? file.not_d88_reason : "");
+  SaidMember(writer, "not_d88_reason", file.opened ? file.not_d88_reason : Said{}, options, true);
   if (options.records) SharedRecordsJson(writer, file);
   // Last, as a read of the records again may fail.
-  StringOrNullMember(writer, "error", FileErrorAfterShowing(file));
+  SaidMember(writer, "error", FileErrorAfterShowing(file), options, true);
   JsonEndObject(writer);
 }
 
@@ -326,14 +364,15 @@ namespace {
 // The rows of one table of words: each row's key, and its mark and
 // legend where it has them.
 template <typename Row, std::int32_t Count>
-void WordsMember(JsonWriter* writer, const char* key, const Row (&table)[Count]) {
+void TableMember(JsonWriter* writer, const char* key, const Row (&table)[Count], bool japanese) {
   JsonKey(writer, key);
   JsonBeginArray(writer);
   for (const Row& row : table) {
     JsonBeginObject(writer);
     StringMember(writer, "key", row.key);
     StringMember(writer, "mark", std::string(1, row.mark));
-    StringMember(writer, "legend", LegendOf(row));
+    WordsMember(writer, "legend", LegendOf(row, Language::kEnglish),
+                japanese ? LegendOf(row, Language::kJapanese) : "", japanese, false);
     JsonEndObject(writer);
   }
   JsonEndArray(writer);
@@ -341,12 +380,12 @@ void WordsMember(JsonWriter* writer, const char* key, const Row (&table)[Count])
 
 }  // namespace
 
-void EndInfoJson(JsonWriter* writer) {
+void EndInfoJson(JsonWriter* writer, bool japanese) {
   JsonEndArray(writer);
   JsonKey(writer, "vocabulary");
   JsonBeginObject(writer);
-  WordsMember(writer, "track_states", kTrackStateWords);
-  WordsMember(writer, "cut_outcomes", kCutOutcomeWords);
+  TableMember(writer, "track_states", kTrackStateWords, japanese);
+  TableMember(writer, "cut_outcomes", kCutOutcomeWords, japanese);
   JsonKey(writer, "fact_keys");
   JsonBeginArray(writer);
   for (const FactKindWords& row : kFactKindWords) JsonString(writer, row.key);
@@ -359,5 +398,5 @@ void AppendOneFileInfoJson(JsonWriter* writer, const FileInfo& file,
                            const InfoJsonOptions& options) {
   BeginInfoJson(writer);
   AppendFileJson(writer, file, options);
-  EndInfoJson(writer);
+  EndInfoJson(writer, options.japanese);
 }

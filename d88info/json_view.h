@@ -21,6 +21,11 @@ struct InfoJsonOptions {
   // text, and AppendTrackRecordsJson gives one track's records when they
   // are wanted.
   bool records = true;
+  // Each text a person reads in Japanese too, beside its English under
+  // the same key with "_ja" after it ("note_ja"), so that the browser page
+  // can show either without reading the file again. d88info's own
+  // document is English alone.
+  bool japanese = false;
 };
 
 // {"d88info_version":3,"schema_revision":4,"files":[
@@ -30,8 +35,9 @@ void BeginInfoJson(JsonWriter* writer);
 // such a read may set.
 void AppendFileJson(JsonWriter* writer, const FileInfo& file,
                     const InfoJsonOptions& options = InfoJsonOptions{});
-// ],"vocabulary":{...}}: the words of each enumeration of the document.
-void EndInfoJson(JsonWriter* writer);
+// ],"vocabulary":{...}}: the words of each enumeration of the document,
+// in Japanese too where asked for.
+void EndInfoJson(JsonWriter* writer, bool japanese = false);
 
 // The whole document of one file, as the browser module gives it.
 void AppendOneFileInfoJson(JsonWriter* writer, const FileInfo& file,

@@ -6,7 +6,10 @@
 // themselves are read again where a view lists them (records.h). Plain
 // data and free functions of standard C++ only, so that any build of the
 // project (the console tool, a browser build) gathers and renders the same
-// facts. The words every view shows of its enumerations are in words.h.
+// facts. What it says is kept as a row of its tables of words and the
+// values the row names (said.h), rendered in English for the JSON and in
+// the user's language for the text; the words every view shows of its
+// enumerations are in words.h.
 #ifndef D88CUT_D88INFO_MODEL_H_
 #define D88CUT_D88INFO_MODEL_H_
 
@@ -15,8 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "d88info/said.h"
 #include "disk/d88_format.h"
 #include "disk/d88_reader.h"
+#include "disk/other_formats.h"
 #include "disk/track_walk.h"
 #include "diskset/cut_list.h"
 
@@ -61,10 +66,10 @@ enum class FactKind {
   kScanReadFailed,
 };
 
-// One fact, in the words of the text output.
+// One fact: what it is, and what it says.
 struct Fact {
   FactKind kind;
-  std::string text;
+  Said said;
 };
 
 // One sector record of a track as the reader met it (where it stands, its
@@ -104,9 +109,9 @@ struct TrackWalk {
   // most: all that the state of a track starting here needs beyond what
   // follows (explain.h).
   std::vector<RecordInfo> first_records;
-  // Why its records are short of data, in words (the same for every track
-  // that starts here); empty where they are not.
-  std::string short_words;
+  // Why its records are short of data (the same for every track that
+  // starts here); nothing where they are not.
+  Said short_words;
   // Whether the listing gives its records as one range, "R1-16 N1".
   bool one_range = false;
   // Whether another track's walk meets any of its records, or another
@@ -155,8 +160,8 @@ struct TrackInfo {
   // where the track starts, or would start.
   WalkReport location;
   std::shared_ptr<const TrackWalk> walk = NoWalk();
-  // Why the state is not regular, in words; empty for a regular track.
-  std::string note;
+  // Why the state is not regular; nothing for a regular track.
+  Said note;
 };
 
 // kReadFailed: a read of the file failed in the run, however much of it
@@ -172,8 +177,8 @@ struct CutInfo {
   RunReport read;
   // Every sector of the run, in run order: as many as the run wants.
   std::vector<RunPosition> sectors;
-  // Where and why the run stopped; empty when whole.
-  std::string reason;
+  // Where and why the run stopped; nothing when whole.
+  Said reason;
 };
 
 struct VerdictInfo {
@@ -185,10 +190,10 @@ struct VerdictInfo {
   // d88cut's line for this image as its stored Shift_JIS bytes, newline
   // included; empty where d88cut writes none.
   const char* message;
-  // Why it is not recognised; empty when it is.
-  std::string reason;
-  // What the message means, in English.
-  const char* meaning;
+  // Why it is not recognised; nothing when it is.
+  Said reason;
+  // What the message means.
+  const Worded* meaning;
 };
 
 struct ImageInfo {
@@ -221,8 +226,9 @@ struct FileInfo {
   std::int64_t size;
   // The system's reason when the file could not be opened or read, or
   // what made what was read of it not the file: a read that failed (where,
-  // and the system's reason), a change while it was read.
-  std::string error;
+  // and the system's reason), a change while it was read. Nothing where
+  // there is none.
+  Said error;
   // How many images the scan counted (up to 64), repeats included.
   std::int32_t images_read;
   std::vector<ImageInfo> images;
@@ -232,9 +238,12 @@ struct FileInfo {
   // a track (TrackWalk::shared), by the position of their first record.
   std::vector<std::shared_ptr<const TrackWalk>> shared_walks;
   // Why nothing in the file reads as a D88 image: no image at all, or no
-  // image with a track the reader finds records on; empty when something
+  // image with a track the reader finds records on, or, where its first
+  // bytes say so, that it is an archive or a compressed file (then
+  // other_format) to take the D88 file out of; nothing when something
   // does.
-  std::string not_d88_reason;
+  Said not_d88_reason;
+  OtherFormat other_format = OtherFormat::kNone;
   // The reader the file was gathered with, open on it for the views to
   // read its records again (records.h); none where it was not opened.
   std::shared_ptr<RecordSource> source;

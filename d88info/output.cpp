@@ -10,7 +10,7 @@ bool SinkWrite(OutputSink* sink, const char* text, std::size_t size) {
   if (sink->failed) return false;
   if (size == 0) return true;
   errno = 0;
-  if (!platform::WriteText(sink->stream, text, size, platform::Encoding::kUtf8)) {
+  if (!platform::WriteText(sink->stream, text, size, sink->encoding)) {
     sink->failed = true;
     sink->error = errno;
   }

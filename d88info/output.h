@@ -9,11 +9,16 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/platform.h"
+
 struct OutputSink {
   std::FILE* stream;
   // A write failed, and errno as it left it.
   bool failed;
   int error;
+  // What the text is: for a person (the views), or a document (the JSON),
+  // which goes out as UTF-8 everywhere.
+  platform::Encoding encoding = platform::Encoding::kUtf8;
 };
 
 // What a view holds before it writes it into the sink.

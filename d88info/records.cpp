@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "d88info/model.h"
+#include "d88info/phrases.h"
+#include "d88info/said.h"
 #include "disk/d88_format.h"
 #include "disk/d88_reader.h"
 #include "disk/track_walk.h"
@@ -144,7 +146,7 @@ bool ReadSharedRecord(SharedPositions* positions, std::int64_t position, RecordI
   return true;
 }
 
-std::string FileErrorAfterShowing(const FileInfo& file) {
+Said FileErrorAfterShowing(const FileInfo& file) {
   if (!file.error.empty() || !file.source || !file.source->reread_failed) return file.error;
-  return "its records read otherwise a second time: the file changed, or a read of it failed";
+  return Say(PhraseOf(FilePhrase::kReadAgainOtherwise));
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "d88info/model.h"
+#include "d88info/said.h"
 #include "disk/d88_reader.h"
 
 // What a file's records are read again with: the reader of its gathering,
@@ -70,7 +71,7 @@ bool ReadSharedRecord(SharedPositions* positions, std::int64_t position, RecordI
 RecordInfo RecordOf(const TrackEntry& entry, std::int64_t file_size);
 
 // The error a file's views end with: the gathering's, or else that of a
-// read of its records again; empty where there is none.
-std::string FileErrorAfterShowing(const FileInfo& file);
+// read of its records again; nothing where there is none.
+Said FileErrorAfterShowing(const FileInfo& file);
 
 #endif  // D88CUT_D88INFO_RECORDS_H_

@@ -6,19 +6,25 @@
 //   the map       cylinders across, heads down, the cut runs, the legend
 //                 (--map)
 // and after the facts of the file, with the listing, the records that its
-// tracks share, each once.
+// tracks share, each once. Every word is the options' language's.
 #include "d88info/text_view.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "d88info/explain.h"
 #include "d88info/model.h"
+#include "d88info/numbers.h"
 #include "d88info/output.h"
+#include "d88info/phrases.h"
+#include "d88info/record_text.h"
 #include "d88info/records.h"
+#include "d88info/said.h"
+#include "d88info/titles.h"
 #include "d88info/words.h"
 #include "disk/d88_format.h"
 #include "diskset/identify.h"
@@ -26,29 +32,52 @@
 
 namespace {
 
+using P = ViewPhrase;
+
 // A standard 2D disk has 40 cylinders; the map never shows fewer.
 constexpr std::int32_t kMapMinCylinders = 40;
 
+std::string Line(ViewPhrase phrase, Language language,
+                 std::initializer_list<SaidValue> values = {}) {
+  return Render(PhraseOf(phrase), language, values);
+}
+
+// "track 3 C1 H1: entry 13472": where each line of the listing starts.
+SaidValue TrackIndex(const TrackInfo& track) { return NumberValue("index", track.index); }
+SaidValue TrackC(const TrackInfo& track) { return NumberValue("c", CylinderOf(track.index)); }
+SaidValue TrackH(const TrackInfo& track) { return NumberValue("h", HeadOf(track.index)); }
+SaidValue TrackEntry(const TrackInfo& track) { return NumberValue("entry", track.entry); }
+
 // The listing's line of each track, written as it is made: a track's
 // records can be thousands.
-void WriteTrackLines(const FileInfo& file, const ImageInfo& image, TextOut* out) {
+void WriteTrackLines(const FileInfo& file, const ImageInfo& image, Language language,
+                     TextOut* out) {
   std::vector<RecordInfo> records;
   for (const TrackInfo& track : image.tracks) {
     if (Stopped(*out)) return;
     if (track.location.stop == WalkStop::kEntryZero) continue;
-    std::string line = "  track " + Number(track.index) + " C" + Number(CylinderOf(track.index)) +
-                       " H" + Number(HeadOf(track.index)) + ": entry " + Number(track.entry);
     if (track.state == TrackState::kAbsent) {
-      Put(out, line + ", " + track.note + "\n");
+      Put(out, Line(P::kTrackAbsent, language,
+                    {TrackIndex(track), TrackC(track), TrackH(track), TrackEntry(track),
+                     TextValue("note", Render(track.note, language))}));
       continue;
     }
     records.clear();
     if (RecordsTextReadsRecords(track)) ReadTrackRecords(file, image, track, &records);
-    const std::string text = RecordsText(track, records);
-    line += ", " + Plural(track.walk->record_count, "sector") + ":" +
-            (text.empty() ? "" : " " + text) + "\n";
+    const std::string text = RecordsText(track, records, language);
+    const SaidValue sectors =
+        CountValue("sectors", track.walk->record_count, UnitOf(Unit::kSector));
+    std::string line =
+        text.empty()
+            ? Line(P::kTrackPresent, language,
+                   {TrackIndex(track), TrackC(track), TrackH(track), TrackEntry(track), sectors})
+            : Line(P::kTrackPresentWith, language,
+                   {TrackIndex(track), TrackC(track), TrackH(track), TrackEntry(track), sectors,
+                    TextValue("records", text)});
     if (track.state != TrackState::kRegular) {
-      line += "    " + std::string(WordsOf(track.state).key) + ": " + track.note + "\n";
+      line += Line(P::kTrackNote, language,
+                   {WordsValue("state", WordsOf(track.state).listing),
+                    TextValue("note", Render(track.note, language))});
     }
     Put(out, line);
   }
@@ -57,10 +86,9 @@ void WriteTrackLines(const FileInfo& file, const ImageInfo& image, TextOut* out)
 // The records the file's tracks share, each once, in the order of the
 // file: one line for each run of them back to back, a run starting anew
 // where a walk starts. Each record says its count: it is no one track's.
-void WriteSharedRecords(const FileInfo& file, TextOut* out) {
+void WriteSharedRecords(const FileInfo& file, Language language, TextOut* out) {
   if (file.shared_walks.empty()) return;
-  Put(out, "shared records: " + Number(CountSharedRecords(file)) +
-               ", each listed once for every track whose walk meets it\n");
+  Put(out, Line(P::kSharedRecords, language, {NumberValue("count", CountSharedRecords(file))}));
   SharedPositions positions = StartSharedPositions(file);
   std::int64_t position = 0;
   bool starts = false;
@@ -78,7 +106,8 @@ void WriteSharedRecords(const FileInfo& file, TextOut* out) {
     if (!ReadSharedRecord(&positions, position, &record)) break;
     if (starts || position != run_end) {
       end_group();
-      Put(out, std::string(run_end < 0 ? "" : "\n") + "  offset " + Number(position) + ":");
+      Put(out, std::string(run_end < 0 ? "" : "\n") +
+                   Line(P::kSharedAt, language, {NumberValue("offset", position)}));
     } else if (same > 0 && SameRecord(record, last)) {
       same += 1;
       run_end = position + kSectorHeaderSize + record.data_size;
@@ -86,7 +115,7 @@ void WriteSharedRecords(const FileInfo& file, TextOut* out) {
     } else {
       end_group();
     }
-    Put(out, " " + RecordText(record, -1));
+    Put(out, " " + RecordText(record, -1, language));
     last = record;
     same = 1;
     run_end = position + kSectorHeaderSize + record.data_size;
@@ -97,65 +126,73 @@ void WriteSharedRecords(const FileInfo& file, TextOut* out) {
 
 // A summary line of the tracks that match, when any do.
 template <typename Matches>
-void AppendTracksWhere(const ImageInfo& image, const char* label, Matches matches,
-                       std::string* out) {
+void AppendTracksWhere(const ImageInfo& image, const Worded& label, Language language,
+                       Matches matches, std::string* out) {
   bool flags[kTrackCount];
   for (std::int32_t t = 0; t < kTrackCount; ++t) {
     flags[t] = matches(image.tracks[static_cast<std::size_t>(t)]);
   }
   const std::string ranges = TrackRanges(flags, kTrackCount);
-  if (!ranges.empty()) *out += "  " + std::string(label) + ": " + ranges + "\n";
+  if (!ranges.empty()) {
+    *out +=
+        Line(P::kSummaryLine, language, {WordsValue("label", label), TextValue("ranges", ranges)});
+  }
 }
 
 // One line of track indexes for each state that is worth a look: present
 // ones, then those of each state and each absent rule that has a summary.
-void AppendTrackSummary(const ImageInfo& image, std::string* out) {
+void AppendTrackSummary(const ImageInfo& image, Language language, std::string* out) {
   bool present[kTrackCount];
   std::int32_t count = 0;
   for (std::int32_t t = 0; t < kTrackCount; ++t) {
     present[t] = image.tracks[static_cast<std::size_t>(t)].state != TrackState::kAbsent;
     if (present[t]) ++count;
   }
-  *out += "  tracks: " + Number(count) + " present";
-  if (count > 0) *out += ", " + TrackRanges(present, kTrackCount);
-  *out += "\n";
+  *out += count > 0 ? Line(P::kTracksPresentAt, language,
+                           {NumberValue("count", count),
+                            TextValue("ranges", TrackRanges(present, kTrackCount))})
+                    : Line(P::kTracksPresent, language, {NumberValue("count", count)});
   for (const TrackStateWords& words : kTrackStateWords) {
-    if (words.summary == nullptr) continue;
+    if (words.summary.english == nullptr) continue;
     AppendTracksWhere(
-        image, words.summary, [&](const TrackInfo& track) { return track.state == words.state; },
-        out);
+        image, words.summary, language,
+        [&](const TrackInfo& track) { return track.state == words.state; }, out);
   }
   for (const WalkStopWords& words : kWalkStopWords) {
-    if (words.summary == nullptr) continue;
+    if (words.summary.english == nullptr) continue;
     AppendTracksWhere(
-        image, words.summary,
+        image, words.summary, language,
         [&](const TrackInfo& track) { return track.location.stop == words.stop; }, out);
   }
 }
 
-void AppendVerdict(const VerdictInfo& verdict, std::string* out) {
-  *out += "  d88cut: ";
+void AppendVerdict(const VerdictInfo& verdict, Language language, std::string* out) {
   if (verdict.disk_of_set > 0) {
-    *out += "disk " + Number(verdict.disk_of_set) + " (identification byte " +
-            Hex2(verdict.identification_byte) + ")\n";
-  } else if (verdict.identification_byte == kIdReadFailed) {
-    // d88cut says nothing of such an image.
-    *out += "no verdict: " + verdict.reason + "\n";
+    *out += Line(
+        P::kVerdictDisk, language,
+        {NumberValue("disk", verdict.disk_of_set), Hex2Value("byte", verdict.identification_byte)});
   } else {
-    *out += "not recognised: " + verdict.reason + "\n";
+    // d88cut says nothing of an image whose identification sector could
+    // not be read.
+    *out += Line(
+        verdict.identification_byte == kIdReadFailed ? P::kVerdictNone : P::kVerdictNotRecognised,
+        language, {TextValue("reason", Render(verdict.reason, language))});
   }
 }
 
-void AppendCuts(const ImageInfo& image, std::string* out) {
+void AppendCuts(const ImageInfo& image, Language language, std::string* out) {
   std::int32_t whole = 0;
   for (const CutInfo& cut : image.cuts) {
     if (cut.outcome == CutOutcome::kWhole) ++whole;
   }
-  *out += "  cuts: " + Number(whole) + " of " +
-          Number(static_cast<std::int64_t>(image.cuts.size())) + " files whole\n";
+  *out += Line(P::kCutsWhole, language,
+               {NumberValue("whole", whole),
+                NumberValue("all", static_cast<std::int64_t>(image.cuts.size()))});
   for (const CutInfo& cut : image.cuts) {
     if (cut.outcome != CutOutcome::kWhole) {
-      *out += "  " + std::string(cut.run.name) + ": " + CutReasonText(cut) + "\n";
+      *out += Line(P::kCutLine, language,
+                   {TextValue("name", cut.run.name),
+                    TextValue("reason", Render(CutReasonText(cut), language))});
     }
   }
 }
@@ -164,31 +201,35 @@ void AppendCuts(const ImageInfo& image, std::string* out) {
 // again from file.
 void AppendImageWith(const FileInfo* file, const ImageInfo& image, const TextOptions& options,
                      TextOut* listing, std::string* out) {
-  *out += "image " + Number(image.index) + ": ";
+  const Language language = options.language;
   if (!image.header_read) {
-    *out += "its header cannot be read\n";
+    *out += Render(PhraseOf(FilePhrase::kHeaderUnreadable), language,
+                   {NumberValue("image", image.index)}) +
+            "\n";
     return;
   }
-  *out += "offset " + Number(image.offset) + ", disk_size " + MaybeNegativeText(image.disk_size) +
-          ", media " + Hex2(image.media_type) + ", title ";
+  std::string title;
   if (image.title_length == 0) {
-    *out += "(none)";
+    title = PhraseOf(P::kNoTitle).In(language);
   } else if (options.utf8) {
-    *out += ShiftJisAsUtf8(image.title, image.title_length);
+    title = ShiftJisAsUtf8(image.title, image.title_length);
   } else {
-    *out += ShiftJisAsAscii(image.title, image.title_length);
+    title = ShiftJisAsAscii(image.title, image.title_length);
   }
-  *out += "\n";
-  for (const Fact& fact : image.facts) *out += "  " + fact.text + "\n";
-  AppendVerdict(image.verdict, out);
-  AppendTrackSummary(image, out);
-  if (image.verdict.disk_of_set == 1) AppendCuts(image, out);
+  *out += Line(P::kImageLine, language,
+               {NumberValue("image", image.index), NumberValue("offset", image.offset),
+                StoredValue("disk_size", image.disk_size), Hex2Value("media", image.media_type),
+                TextValue("title", title)});
+  for (const Fact& fact : image.facts) *out += "  " + Render(fact.said, language) + "\n";
+  AppendVerdict(image.verdict, language, out);
+  AppendTrackSummary(image, language, out);
+  if (image.verdict.disk_of_set == 1) AppendCuts(image, language, out);
   if (options.tracks && listing != nullptr) {
     Put(listing, *out);
     out->clear();
-    WriteTrackLines(*file, image, listing);
+    WriteTrackLines(*file, image, language, listing);
   }
-  if (options.map) AppendTrackMap(image, out);
+  if (options.map) AppendTrackMap(image, language, out);
 }
 
 // The cut row under one head: the mark of a whole cut where only whole
@@ -210,23 +251,25 @@ std::string CutRow(const ImageInfo& image, std::int32_t head, std::int32_t cylin
 }
 
 // "# regular ...  ? irregular", each mark with its words: the states on
-// two lines, the cut marks after the second where a map has cut runs.
-void AppendLegend(bool with_cuts, std::string* out) {
+// two lines, the second under the first's words, the cut marks after the
+// second where a map has cut runs.
+void AppendLegend(bool with_cuts, Language language, std::string* out) {
+  const std::string label = PhraseOf(P::kLegend).In(language);
   for (std::int32_t line = 1; line <= 2; ++line) {
-    *out += line == 1 ? "  legend: " : "          ";
+    *out += line == 1 ? label : std::string(static_cast<std::size_t>(DisplayWidth(label)), ' ');
     bool first = true;
     for (const TrackStateWords& words : kTrackStateWords) {
       if (words.legend_line != line) continue;
       if (!first) *out += "  ";
       first = false;
-      *out += std::string(1, words.mark) + " " + LegendOf(words);
+      *out += std::string(1, words.mark) + " " + LegendOf(words, language);
     }
     if (line == 2 && with_cuts) {
       char shown = ' ';
       for (const CutOutcomeWords& words : kCutOutcomeWords) {
         if (words.mark == shown) continue;
         shown = words.mark;
-        *out += "  " + std::string(1, words.mark) + " " + LegendOf(words);
+        *out += "  " + std::string(1, words.mark) + " " + LegendOf(words, language);
       }
     }
     *out += "\n";
@@ -249,11 +292,14 @@ void AppendImageText(const ImageInfo& image, const TextOptions& options, std::st
   AppendImageWith(nullptr, image, options, nullptr, out);
 }
 
-void AppendTrackMap(const ImageInfo& image, std::string* out) {
+void AppendTrackMap(const ImageInfo& image, Language language, std::string* out) {
   const std::int32_t cylinders = MapCylinders(image);
-  // As wide as "    head 0 ", so that every row's columns line up.
-  const std::string margin = "           ";
-  *out += "  map: cylinders 0-" + Number(cylinders - 1) + " across, heads 0 and 1 down\n";
+  // As wide as the label of a head's row, "    head 0 ", so that every
+  // row's columns line up.
+  const std::string margin = std::string(
+      static_cast<std::size_t>(DisplayWidth(Line(P::kMapHead, language, {NumberValue("head", 0)}))),
+      ' ');
+  *out += Line(P::kMapLine, language, {NumberValue("last", cylinders - 1)});
   std::string tens = margin;
   std::string units = margin;
   for (std::int32_t c = 0; c < cylinders; ++c) {
@@ -263,22 +309,29 @@ void AppendTrackMap(const ImageInfo& image, std::string* out) {
   while (tens.back() == ' ') tens.pop_back();
   *out += tens + "\n" + units + "\n";
   for (std::int32_t head = 0; head < 2; ++head) {
-    std::string row = "    head " + Number(head) + " ";
+    std::string row = Line(P::kMapHead, language, {NumberValue("head", head)});
     for (std::int32_t c = 0; c < cylinders; ++c) {
       row += WordsOf(image.tracks[static_cast<std::size_t>(TrackIndexOf(c, head))].state).mark;
     }
     *out += row + "\n";
     if (!image.cuts.empty()) {
       const std::string cuts = CutRow(image, head, cylinders);
-      if (!cuts.empty()) *out += "      cuts " + cuts + "\n";
+      if (!cuts.empty()) *out += PhraseOf(P::kMapCuts).In(language) + cuts + "\n";
     }
   }
-  AppendLegend(!image.cuts.empty(), out);
+  AppendLegend(!image.cuts.empty(), language, out);
 }
 
 void WriteFileText(const FileInfo& file, const TextOptions& options, TextOut* out) {
-  Put(out, "file " + platform::PathText(file.path, platform::ShownTo::kPerson) + ": " +
-               Plural(file.size, "byte") + ", " + Plural(file.images_read, "image") + "\n");
+  const Language language = options.language;
+  Put(out, Line(P::kFileLine, language,
+                {TextValue("path", platform::PathText(file.path, platform::ShownTo::kPerson)),
+                 CountValue("size", file.size, UnitOf(Unit::kByte)),
+                 CountValue("images", file.images_read, UnitOf(Unit::kImage))}));
+  // A file that is an archive, not a D88 file, says so before all else.
+  if (file.other_format != OtherFormat::kNone) {
+    Put(out, "  " + Render(file.not_d88_reason, language) + "\n");
+  }
   std::string lines;
   for (const ImageInfo& image : file.images) {
     if (Stopped(*out)) return;
@@ -286,6 +339,6 @@ void WriteFileText(const FileInfo& file, const TextOptions& options, TextOut* ou
     AppendImageWith(&file, image, options, out, &lines);
     Put(out, lines);
   }
-  for (const Fact& fact : file.facts) Put(out, "  " + fact.text + "\n");
-  if (options.tracks) WriteSharedRecords(file, out);
+  for (const Fact& fact : file.facts) Put(out, "  " + Render(fact.said, language) + "\n");
+  if (options.tracks) WriteSharedRecords(file, language, out);
 }

@@ -10,6 +10,7 @@
 
 #include "d88info/model.h"
 #include "d88info/output.h"
+#include "d88info/said.h"
 
 struct TextOptions {
   // One line per present track with its records.
@@ -18,13 +19,15 @@ struct TextOptions {
   bool map;
   // Titles decoded from Shift_JIS to UTF-8 instead of escaped as ASCII.
   bool utf8;
+  // The language of every word of it.
+  Language language = Language::kEnglish;
 };
 
 // The text of the file, stopped where a write fails.
 void WriteFileText(const FileInfo& file, const TextOptions& options, TextOut* out);
 
 // The track map of one image, ending with its legend.
-void AppendTrackMap(const ImageInfo& image, std::string* out);
+void AppendTrackMap(const ImageInfo& image, Language language, std::string* out);
 
 // The lines of one image, as the text shows it with these options but the
 // listing of its tracks (which reads the file): the summary, the verdict,

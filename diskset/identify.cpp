@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "diskset/messages.h"
+#include "platform/language.h"
 
 std::int32_t IdentifySelected(D88Reader* disk, std::uint8_t* buffer) {
   disk->SetSectorRange(kSetTrackLayout.first_sector, kSetTrackLayout.last_sector);
@@ -27,17 +28,24 @@ namespace {
 // read.
 struct DiskWords {
   const char* message;
-  const char* meaning;
+  platform::Worded meaning;
 };
 
+// clang-format off
 constexpr DiskWords kDiskWords[kDisksInSet + 2] = {
-    {kDisk1Message, "disk 1 of the set recognised"},
-    {kDisk2Message, "disk 2 of the set recognised"},
-    {kDisk3Message, "disk 3 of the set recognised"},
-    {kDisk4Message, "disk 4 of the set recognised"},
-    {kUnrecognisedMessage, "not a disk of the set, or no readable identification sector"},
-    {"", "no line: a read of the file failed at the identification sector"},
+    {kDisk1Message, {"disk 1 of the set recognised", "組の Disk 1 と認識"}},
+    {kDisk2Message, {"disk 2 of the set recognised", "組の Disk 2 と認識"}},
+    {kDisk3Message, {"disk 3 of the set recognised", "組の Disk 3 と認識"}},
+    {kDisk4Message, {"disk 4 of the set recognised", "組の Disk 4 と認識"}},
+    {kUnrecognisedMessage,
+     {"not a disk of the set, or no readable identification sector",
+      "組のディスクではないか、識別セクタを読めない"}},
+    {"", {"no line: a read of the file failed at the identification sector",
+          "表示なし: 識別セクタでファイルの読み込みに失敗した"}},
 };
+// clang-format on
+static_assert(platform::AllWorded(kDiskWords, &DiskWords::meaning),
+              "kDiskWords: every meaning in both languages");
 
 const DiskWords& WordsOfDisk(std::int32_t disk_number) {
   if (disk_number == kIdReadFailed) return kDiskWords[kDisksInSet + 1];
@@ -49,6 +57,6 @@ const DiskWords& WordsOfDisk(std::int32_t disk_number) {
 
 const char* DiskMessage(std::int32_t disk_number) { return WordsOfDisk(disk_number).message; }
 
-const char* DiskMessageMeaning(std::int32_t disk_number) {
+const platform::Worded& DiskMessageMeaning(std::int32_t disk_number) {
   return WordsOfDisk(disk_number).meaning;
 }

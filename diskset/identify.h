@@ -12,6 +12,7 @@
 
 #include "disk/d88_format.h"
 #include "disk/d88_reader.h"
+#include "platform/language.h"
 
 // How every track of the set's disks is laid out, which the tools read them
 // by (the identification sector, the runs of the cut list and the range of
@@ -52,7 +53,8 @@ std::int32_t DiskOfSet(std::int32_t disk_number);
 // of the set, or the unrecognised-disk message (Shift_JIS, newline ended);
 // none (empty) for kIdReadFailed, of which nothing can be said.
 const char* DiskMessage(std::int32_t disk_number);
-// What that message means, in English: "disk 1 of the set recognised".
-const char* DiskMessageMeaning(std::int32_t disk_number);
+// What that message means, in English and in Japanese: "disk 1 of the set
+// recognised".
+const platform::Worded& DiskMessageMeaning(std::int32_t disk_number);
 
 #endif  // D88CUT_DISKSET_IDENTIFY_H_

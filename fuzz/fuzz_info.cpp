@@ -6,7 +6,9 @@
 //              gather it
 //   text       the text and --map: no NUL and no control byte but the
 //              newline, valid UTF-8, and only ASCII where titles are
-//              escaped, each image's present tracks counted
+//              escaped, each image's present tracks counted; in Japanese
+//              as many lines, valid UTF-8 too, and no text of the model
+//              with a placeholder that no value fills
 //   d88cut     its walk on the same bytes, in a scratch directory: each
 //              image's message is that of d88info's verdict; for disk 1
 //              each cut d88info calls whole is announced and its file
@@ -27,9 +29,10 @@
 //              walk starts, those of the reader's walk; the shared records
 //              each once, in the order of the file, and exactly those of
 //              the walks that meet a record another walk meets or start
-//              where another track does. The document without them (the
-//              module's) is that one with its records taken out, byte for
-//              byte.
+//              where another track does. The document without them is
+//              that one with its records taken out, byte for byte, and
+//              the module's, its Japanese beside its English, is that one
+//              once every "_ja" member is taken out.
 //   two files  d88info run on two files, the input cut to its first half
 //              and then the input: the input shown as alone, in the text
 //              and in one whole JSON document
@@ -63,11 +66,13 @@
 #include "d88cut/d88cut.h"
 #include "d88cut/shared_state.h"
 #include "d88info/d88info.h"
+#include "d88info/explain.h"
 #include "d88info/json_view.h"
 #include "d88info/json_writer.h"
 #include "d88info/model.h"
 #include "d88info/output.h"
 #include "d88info/records.h"
+#include "d88info/said.h"
 #include "d88info/text_view.h"
 #include "d88info/words.h"
 #include "disk/d88_reader.h"
@@ -557,6 +562,51 @@ void CheckSameCounts(const TextCounts& text, const TextCounts& json) {
   Check(text.whole_cuts == json.whole_cuts, "the text and the JSON count other whole cuts");
 }
 
+// Whether every text the model keeps has a value for each placeholder of
+// its words, in both languages.
+void CheckSaid(const Said& said) {
+  Check(UnfilledPlaceholders(said).empty(), "a text of the model with a placeholder unfilled");
+}
+
+void CheckEverySaid(const FileInfo& file) {
+  CheckSaid(file.error);
+  CheckSaid(file.not_d88_reason);
+  for (const Fact& fact : file.facts) CheckSaid(fact.said);
+  for (const ImageInfo& image : file.images) {
+    for (const Fact& fact : image.facts) CheckSaid(fact.said);
+    CheckSaid(image.verdict.reason);
+    for (const TrackInfo& track : image.tracks) {
+      CheckSaid(track.note);
+      CheckSaid(track.walk->short_words);
+    }
+    for (const CutInfo& cut : image.cuts) {
+      CheckSaid(cut.reason);
+      if (cut.outcome != CutOutcome::kWhole) CheckSaid(CutReasonText(cut));
+    }
+  }
+}
+
+std::int64_t LinesOf(const std::string& text) {
+  return static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The document with every member whose key ends in "_ja" taken out.
+Json WithoutJapanese(const Json& value) {
+  if (value.is_array()) {
+    Json out = Json::array();
+    for (const Json& element : value) out.push_back(WithoutJapanese(element));
+    return out;
+  }
+  if (!value.is_object()) return value;
+  Json out = Json::object();
+  for (auto member = value.begin(); member != value.end(); ++member) {
+    const std::string& key = member.key();
+    if (key.size() > 3 && key.compare(key.size() - 3, 3, "_ja") == 0) continue;
+    out[key] = WithoutJapanese(member.value());
+  }
+  return out;
+}
+
 std::string FileText(const FileInfo& file, const TextOptions& options) {
   std::string text;
   TextOut out{&text, nullptr};
@@ -878,7 +928,9 @@ void CheckTwoFiles(const FileInfo& file, const std::string& text, const std::str
   // Each file that fails has its line, the half file's first.
   const std::string err = AsText(json.err);
   const std::string input_error =
-      file.error.empty() ? "" : "d88info: " + g_input_path + ": " + file.error + "\n";
+      file.error.empty()
+          ? ""
+          : "d88info: " + g_input_path + ": " + Render(file.error, Language::kEnglish) + "\n";
   const std::string half_error = err.substr(0, err.size() - input_error.size());
   Check(err.size() >= input_error.size() &&
             err.compare(half_error.size(), input_error.size(), input_error) == 0,
@@ -921,6 +973,8 @@ std::int64_t WalkedRecords(const FileInfo& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // d88info in process speaks English, as the checks read it.
+  for (const char* setting : {"LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(setting);
   g_base = fuzz_scratch::Make("d88cut-fuzz-info");
   g_input_path = g_base + "/input.d88";
   g_half_path = g_base + "/half.d88";
@@ -946,6 +1000,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TextCounts counts = CountText(plain);
   Check(counts.files == 1, "the text of one file has not one");
   Check(CountText(map).images == counts.images, "the map shows other images");
+  const std::string japanese = FileText(file, TextOptions{false, true, false, Language::kJapanese});
+  CheckTextBytes(japanese, false);
+  Check(LinesOf(japanese) == LinesOf(map), "the text in Japanese has other lines");
+  CheckEverySaid(file);
 
   CheckAgainstD88cut(file);
 
@@ -990,8 +1048,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckVerdictsAndCuts(file, doc.files[0]);
   if (listed) CheckRecords(file, doc.files[0]);
   if (sampled) {
-    Check(FileJson(file, InfoJsonOptions{false}) == WithoutTheRecords(with),
-          "the module's document is not the document without the records");
+    const std::string without = FileJson(file, InfoJsonOptions{false});
+    Check(without == WithoutTheRecords(with),
+          "the document without the records is not the document with them taken out");
+    const Json module = Json::parse(FileJson(file, InfoJsonOptions{false, true}), nullptr, false);
+    Check(!module.is_discarded() && WithoutJapanese(module) == Json::parse(without),
+          "the module's document is not the document without the records, its Japanese aside");
   }
 
   if (listed && sampled) {

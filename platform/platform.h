@@ -13,8 +13,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "platform/language.h"
 
 namespace platform {
 
@@ -114,7 +117,11 @@ using KeepsName = bool (*)(const char* name);
 // standing under name is replaced, and true keeps that file; where the
 // system cannot tell whether one stands there without looking, it is asked
 // every time. False when it could not be done or keeps kept the name; the
-// name then keeps its old content. On Windows, where a virus scanner, the
+// name then keeps its old content, and errno says why: EEXIST where keeps
+// kept it, EBUSY where another program holds the file under the name (on
+// Windows), EPERM where a read-only file stands there (on Windows),
+// EISDIR where a folder does, ENOSPC or EDQUOT where the disk is full,
+// EACCES or EROFS where the folder may not be written to. On Windows, where a virus scanner, the
 // search indexer or a sync client holds a file just written for a moment,
 // the move over the name is tried again for about a second before it
 // counts as failed.
@@ -163,9 +170,15 @@ bool IsShiftJisLead(std::uint8_t byte);
 enum class Encoding {
   // Code page 932: d88cut's messages.
   kShiftJis,
-  // UTF-8: d88info's output, and the arguments after the first as RunMain
-  // hands them on (on POSIX as given, which a UTF-8 terminal shows).
+  // UTF-8 text for a person: d88info's text and errors, and the
+  // arguments after the first as RunMain hands them on (on POSIX as
+  // given, which a UTF-8 terminal shows). On Windows it goes into a file
+  // or a pipe in the console's output code page, as cmd's own commands
+  // write (WriteText).
   kUtf8,
+  // UTF-8 for a program to read: d88info's JSON, which goes out as UTF-8
+  // everywhere (on a console shown as kUtf8 is).
+  kUtf8Document,
   // The system's own narrow spelling, argv[0]'s: the ANSI code page on
   // Windows; on POSIX the bytes as given.
   kNative,
@@ -173,8 +186,13 @@ enum class Encoding {
 
 // Writes count bytes of text spelled in encoding to stream. Into a file or
 // a pipe the bytes go exactly as fwrite writes them (on Windows' text
-// streams every line end as CR LF). On a console they are written as the
-// text they are, for the eye: on Windows decoded and written as UTF-16
+// streams every line end as CR LF), but for kUtf8 text on Windows, which
+// goes in the code page of the console's output (GetConsoleOutputCP; the
+// OEM code page where the process has no console), as cmd, more and
+// PowerShell read a program's output: a character that code page lacks,
+// and a byte of no UTF-8 character, as the \xNN of each of its bytes, as
+// the tools escape what they cannot show; in code page 65001 unchanged. On a console they are
+// written as the text they are, for the eye: on Windows decoded and written as UTF-16
 // (WriteConsoleW), whatever the console's code page; on POSIX as UTF-8
 // where the terminal's locale has UTF-8 as its character set (elsewhere
 // unchanged). False when stream did not take all of it.
@@ -208,8 +226,14 @@ void ForgetLostOutput(std::FILE* stream);
 
 // The words for the error number error, as an error line gives them:
 // strerror's, but for EBUSY from OpenImageFile on Windows, which says that
-// the file is in use by another program.
+// the file is in use by another program. In English (error_words_*.cpp).
 std::string ErrorWords(int error);
+// The same in the language, where the system has its words in it: on
+// POSIX strerror's in a locale of the user's messages (LC_ALL, LC_MESSAGES,
+// LANG, as setlocale reads them) spelled in UTF-8, the C texts where that
+// locale is not installed; on Windows FormatMessage's in the language, the
+// English where it has none. UTF-8.
+std::string ErrorWords(int error, Language language);
 
 // Whether a backslash in a path only ever separates its parts, as on
 // Windows, where no name holds one and every path comes from the wide
@@ -219,8 +243,33 @@ std::string ErrorWords(int error);
 // escape there.
 bool BackslashOnlySeparates();
 
-// True when WriteText would change text of that encoding on its way to
-// stream, which is then a console.
+// A value of a text with named places: the name, without its braces, and
+// the text that goes where "{name}" stands, spelled in encoding.
+struct NamedValue {
+  const char* name;
+  const char* text;
+  Encoding encoding;
+};
+
+// WriteText of format, each "{name}" in it replaced by the text of the
+// value of that name (a name that no value has stays as it stands), the
+// format's bytes in format_encoding: a row's words may put its values in
+// any order. Shift_JIS is read a character at a time, so that no second
+// byte is taken for a brace.
+bool WriteNamed(std::FILE* stream, const char* format, Encoding format_encoding,
+                std::initializer_list<NamedValue> values);
+
+// format filled as WriteNamed fills it, as bytes: each value's text must
+// be spelled as the format is.
+std::string FillNamed(const char* format, Encoding format_encoding,
+                      std::initializer_list<NamedValue> values);
+
+// Text in Shift_JIS as UTF-8; a byte that starts no character stays as
+// it is.
+std::string Utf8OfShiftJis(const std::string& text);
+
+// True when stream is a console and WriteText changes text of that
+// encoding on its way there, for the eye.
 bool ConvertsText(std::FILE* stream, Encoding encoding);
 
 // True when stream is a console that shows any character of the text
@@ -253,11 +302,14 @@ struct DroppedFile {
   // relative to the directory the program was started in, which names
   // the file only until the first change of directory.
   std::string path;
-  // Its last part, as Explorer shows it.
+  // Its last part, as Explorer shows it: on Windows as given, a dot or a
+  // space at its end included, which the full path has lost.
   std::string name;
+  // The folder that holds it, with the separator after it.
+  std::string beside;
   // The folder named after it, beside it (FolderNameFor: "Game A.d88",
-  // "Game A"). A name that gives no folder name has its own path for its
-  // folder, which a file takes.
+  // "Game A"); empty where its name gives no folder name of its own,
+  // which the caller then names.
   std::string folder;
 };
 
@@ -266,14 +318,35 @@ struct DroppedFile {
 // ".d88" has none) and without the dots and spaces at its end, which
 // Windows drops from a name ("Game A .d88": "Game A"; "...d88": none,
 // rather than the folder "..", which holds the file). Empty where nothing
-// is left.
+// is left, and where that is the name itself ("game", ".d88"), which the
+// file holds.
 std::string FolderNameFor(const std::string& name);
 
-// Makes path (UTF-8, as given) a DroppedFile, all three parts UTF-8,
+// What keeps a dropped file's name from naming it and its folder on
+// Windows, whose rules the drop keeps on every system.
+enum class NameTrouble {
+  kNone,
+  // Its part before the first dot, spaces at its end aside, is a device
+  // Windows keeps the name of (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to
+  // LPT9, also with a superscript 1 to 3, CONIN$, CONOUT$), in any case:
+  // "CON.d88" opens the console, "com1.d88" a serial port.
+  kDeviceName,
+  // It ends in a dot or a space, which Windows takes off any path it is
+  // given, so that the path names another file.
+  kEndsInDotOrSpace,
+};
+
+// The trouble with name, a file's last part; device, where given,
+// receives the device's name as name spells it.
+NameTrouble NameTroubleOf(const std::string& name, std::string* device = nullptr);
+
+// Makes path (UTF-8, as given) a DroppedFile, all its parts UTF-8,
 // without changing directory: its full path from the current directory,
 // each "." and ".." in it taken out as Windows takes them, by the names
 // alone. False (errno set) where no full path can be made of it or it
-// ends in a separator.
+// ends in a separator. On Windows a name the full path would not keep
+// (NameTroubleOf: a device's name, a dot or a space at its end) is kept as
+// given, beside its folder's full path, for the caller to refuse by it.
 bool PlaceDroppedFile(const char* path, DroppedFile* dropped);
 
 // What became of a dropped file's folder.

@@ -330,6 +330,7 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::int32_t count) {
   while (done < count) {
     const ssize_t wrote = write(fd, bytes + done, static_cast<std::size_t>(count - done));
     if (wrote < 0 && errno == EINTR) continue;
+    if (wrote == 0) errno = EIO;
     if (wrote <= 0) return false;
     done += static_cast<std::int32_t>(wrote);
   }
@@ -350,8 +351,13 @@ int CreateTemporary(const char* name) {
     const int reason = errno;
     EndCreating(fd >= 0 ? kNamed : kNone);
     if (fd >= 0) return fd;
-    if (reason != EEXIST) return -1;
+    if (reason != EEXIST) {
+      errno = reason;
+      return -1;
+    }
   }
+  // Not the name's file that stands in the way: no temporary name is free.
+  errno = EAGAIN;
   return -1;
 }
 
@@ -403,8 +409,14 @@ void LetGoOfDirectory() {
 // under name.
 bool MoveOverName(const char* name, KeepsName keeps) {
   const int reason = RenameOverNothing(name);
-  if (reason != EEXIST) return reason == 0;
-  if (keeps != nullptr && keeps(name)) return false;
+  if (reason != EEXIST) {
+    errno = reason;
+    return reason == 0;
+  }
+  if (keeps != nullptr && keeps(name)) {
+    errno = EEXIST;
+    return false;
+  }
   return rename(g_pending.temp_name, name) == 0;
 }
 
@@ -435,7 +447,10 @@ bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t 
   // A close that fails, EINTR included, leaves the file's bytes unknown.
   const bool closed = close(fd) == 0;
   if (!written || !closed || !MoveOverName(name, keeps)) {
+    // Why it failed, for the caller to say: the removal must not change it.
+    const int reason = errno;
     DropTemporary();
+    errno = reason;
     return false;
   }
   g_pending.stage.store(kNone);
@@ -533,8 +548,6 @@ bool WriteText(std::FILE* stream, const char* text, std::size_t count, Encoding 
 
 bool FlushText(std::FILE* stream) { return NoteWritten(stream, std::fflush(stream) == 0); }
 
-std::string ErrorWords(int error) { return std::strerror(error); }
-
 Language UserLanguage() {
   return LanguageOfSettings(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
 }
@@ -604,8 +617,11 @@ bool PlaceDroppedFile(const char* path, DroppedFile* dropped) {
   }
   dropped->path = full;
   dropped->name = full.substr(name_start);
-  const std::string folder_name = FolderNameFor(dropped->name);
-  dropped->folder = folder_name.empty() ? full : full.substr(0, name_start) + folder_name;
+  dropped->beside = full.substr(0, name_start);
+  // A name Windows would not keep gets no folder, as there.
+  const std::string folder_name =
+      NameTroubleOf(dropped->name) == NameTrouble::kNone ? FolderNameFor(dropped->name) : "";
+  dropped->folder = folder_name.empty() ? std::string() : dropped->beside + folder_name;
   return true;
 }
 

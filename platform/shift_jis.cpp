@@ -5,6 +5,7 @@
 // by make_shift_jis_table.cpp; the tests hold it to glibc's CP932, to
 // Windows' code page 932 and to the browser's decoder.
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/shift_jis_table.h"
@@ -43,6 +44,28 @@ std::int32_t DecodeShiftJisChar(const std::uint8_t* bytes, std::int32_t width, c
     code = shift_jis::kPairs[shift_jis::kPairRow[bytes[0]]][bytes[1] - shift_jis::kFirstTrail];
   }
   return code == shift_jis::kNone ? 0 : PutUtf8(code, out);
+}
+
+std::string Utf8OfShiftJis(const std::string& text) {
+  std::string utf8;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data() + i);
+    std::int32_t width = IsShiftJisLead(bytes[0]) && i + 1 < text.size() ? 2 : 1;
+    char out[kMaxUtf8Char];
+    std::int32_t length = DecodeShiftJisChar(bytes, width, out);
+    if (length == 0 && width == 2) {
+      width = 1;
+      length = DecodeShiftJisChar(bytes, width, out);
+    }
+    if (length == 0) {
+      utf8 += text[i];
+      i += 1;
+      continue;
+    }
+    utf8.append(out, static_cast<std::size_t>(length));
+    i += static_cast<std::size_t>(width);
+  }
+  return utf8;
 }
 
 }  // namespace platform

@@ -38,6 +38,7 @@
 #include "platform/lost_output.h"
 #include "platform/platform.h"
 #include "platform/temp_name.h"
+#include "platform/utf8.h"
 
 namespace platform {
 
@@ -439,6 +440,28 @@ bool NameIsFile(const char* name, std::FILE* opened, const FileIdentity& identit
 
 namespace {
 
+// The error number of a failed create, write, close or move of a file,
+// as errno spells it (platform.h, ReplaceByNewFile): a full disk, a file
+// another program holds, a folder that may not be written to.
+int ErrnoOfWriteError(DWORD error) {
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_NOT_ENOUGH_QUOTA:
+      return ENOSPC;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+      return EBUSY;
+    case ERROR_ACCESS_DENIED:
+      return EACCES;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    default:
+      return EIO;
+  }
+}
+
 // A read-only file under the name is one the user keeps: Windows refuses
 // to move another file over it, and so does this tool where the file
 // system would allow it (Wine, run as root).
@@ -514,7 +537,8 @@ HANDLE CreatePendingFile(const char* name, HANDLE* holder) {
     if (handle == INVALID_HANDLE_VALUE) {
       ReleaseSRWLockExclusive(&g_pending_lock);
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
-      break;
+      errno = ErrnoOfWriteError(error);
+      return INVALID_HANDLE_VALUE;
     }
     std::memcpy(g_pending_temp, wide, sizeof wide);
     g_pending_set = true;
@@ -523,6 +547,7 @@ HANDLE CreatePendingFile(const char* name, HANDLE* holder) {
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, 0, nullptr);
     if (*holder == INVALID_HANDLE_VALUE) {
+      errno = ErrnoOfWriteError(GetLastError());
       MarkForDeletion(handle, true);
       CloseHandle(handle);
       g_pending_set = false;
@@ -534,6 +559,8 @@ HANDLE CreatePendingFile(const char* name, HANDLE* holder) {
     ReleaseSRWLockExclusive(&g_pending_lock);
     return handle;
   }
+  // No temporary name was free, or none could be spelled.
+  errno = EAGAIN;
   return INVALID_HANDLE_VALUE;
 }
 
@@ -548,12 +575,29 @@ HANDLE CreatePendingFile(const char* name, HANDLE* holder) {
 // that no end of the process in the meantime leaves it behind.
 bool MovePendingFile(HANDLE holder, const char* name) {
   wchar_t to[kShortPath];
-  if (!WidenShort(name, to) || IsReadOnlyFile(to)) return false;
-  if (!MarkForDeletion(holder, false)) return false;
+  if (!WidenShort(name, to)) {
+    errno = EINVAL;
+    return false;
+  }
+  if (IsReadOnlyFile(to)) {
+    errno = EPERM;
+    return false;
+  }
+  if (!MarkForDeletion(holder, false)) {
+    errno = ErrnoOfWriteError(GetLastError());
+    return false;
+  }
   ShowFile(holder);
   for (std::size_t retry = 0;; ++retry) {
     if (MoveFileExW(g_pending_temp, to, MOVEFILE_REPLACE_EXISTING)) return true;
     const DWORD error = GetLastError();
+    // A folder under the name refuses for good; a file that is not
+    // read-only refuses only while another program holds it without
+    // sharing its deletion (access denied, too, where it is open).
+    errno = IsDirectoryName(to) ? EISDIR
+            : error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION
+                ? EBUSY
+                : ErrnoOfWriteError(error);
     if (retry == sizeof kMovePauses / sizeof kMovePauses[0] || !MayPassSoon(error, to) ||
         !MarkForDeletion(holder, true)) {
       break;
@@ -561,7 +605,9 @@ bool MovePendingFile(HANDLE holder, const char* name) {
     Sleep(kMovePauses[retry]);
     if (!MarkForDeletion(holder, false)) return false;  // it goes with the holder
   }
+  const int reason = errno;
   if (!MarkForDeletion(holder, true)) DeleteFileW(g_pending_temp);
+  errno = reason;
   return false;
 }
 
@@ -589,14 +635,19 @@ void RemoveIfLeftTemporary(const WIN32_FIND_DATAW& entry, bool (*is_own_name)(co
 
 bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t count,
                       KeepsName keeps) {
-  if (keeps != nullptr && keeps(name)) return false;
+  if (keeps != nullptr && keeps(name)) {
+    errno = EEXIST;
+    return false;
+  }
   HANDLE holder = INVALID_HANDLE_VALUE;
   const HANDLE handle = CreatePendingFile(name, &holder);
   if (handle == INVALID_HANDLE_VALUE) return false;
   const bool written = WriteAll(handle, bytes, count);
+  if (!written) errno = ErrnoOfWriteError(GetLastError());
   // The close's result counts: a network redirector may report there a
   // write it could not make, and such a file must take no name.
   const bool closed = CloseHandle(handle) != 0;
+  if (written && !closed) errno = ErrnoOfWriteError(GetLastError());
   AcquireSRWLockExclusive(&g_pending_lock);
   bool moved = false;
   if (written && closed) {
@@ -604,9 +655,11 @@ bool ReplaceByNewFile(const char* name, const std::uint8_t* bytes, std::int32_t 
   } else if (!MarkForDeletion(holder, true)) {
     DeleteFileW(g_pending_temp);
   }
+  const int reason = errno;
   CloseHandle(holder);
   g_pending_set = false;
   ReleaseSRWLockExclusive(&g_pending_lock);
+  errno = reason;
   return moved;
 }
 
@@ -640,6 +693,7 @@ UINT CodePageOf(Encoding encoding) {
     case Encoding::kShiftJis:
       return 932;
     case Encoding::kUtf8:
+    case Encoding::kUtf8Document:
       return CP_UTF8;
     case Encoding::kNative:
       break;
@@ -726,8 +780,90 @@ bool FlushText(std::FILE* stream) {
   return NoteWritten(stream, NoteLostPipe(std::fflush(stream) == 0));
 }
 
+// --- Text into a file or a pipe ---
+
+namespace {
+
+// The code page in which a person's text goes into a file or a pipe, as
+// cmd's own commands write it there and more, type and PowerShell read it
+// back: the console's output code page, or the OEM code page where the
+// process has no console.
+UINT OutputCodePage() {
+  const UINT code_page = GetConsoleOutputCP();
+  return code_page != 0 ? code_page : GetOEMCP();
+}
+
+// The \xNN of each byte, as the tools show what cannot be shown.
+void AppendEscaped(const char* bytes, std::size_t count, std::string* out) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    *out += '\\';
+    *out += 'x';
+    *out += kHex[byte >> 4];
+    *out += kHex[byte & 0xF];
+  }
+}
+
+// The one character of code point code in code_page, appended to out;
+// false where code_page has no character for it (no best fit: a
+// look-alike would say another thing).
+bool AppendInCodePage(std::uint32_t code, UINT code_page, std::string* out) {
+  wchar_t wide[2];
+  int units = 1;
+  if (code >= 0x10000) {
+    wide[0] = static_cast<wchar_t>(0xD800 + ((code - 0x10000) >> 10));
+    wide[1] = static_cast<wchar_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    units = 2;
+  } else {
+    wide[0] = static_cast<wchar_t>(code);
+  }
+  char bytes[8];
+  BOOL defaulted = FALSE;
+  int length = WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, wide, units, bytes,
+                                   sizeof bytes, nullptr, &defaulted);
+  // Some code pages take no flags, and none for the default character.
+  if (length == 0 && GetLastError() == ERROR_INVALID_FLAGS) {
+    length = WideCharToMultiByte(code_page, 0, wide, units, bytes, sizeof bytes, nullptr, nullptr);
+    defaulted = length == 1 && bytes[0] == '?' && code != '?';
+  }
+  if (length <= 0 || defaulted) return false;
+  out->append(bytes, static_cast<std::size_t>(length));
+  return true;
+}
+
+// UTF-8 text in code_page: ASCII as it is, every other character as that
+// code page spells it, or escaped.
+std::string InCodePage(const char* text, std::size_t count, UINT code_page) {
+  const std::string utf8(text, count);
+  std::string out;
+  out.reserve(count);
+  for (std::size_t i = 0; i < count;) {
+    if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+      out += utf8[i++];
+      continue;
+    }
+    std::uint32_t code = 0;
+    const std::size_t length = Utf8SequenceLength(utf8, i, &code);
+    if (length == 0) {
+      AppendEscaped(utf8.data() + i, 1, &out);
+      i += 1;
+      continue;
+    }
+    if (!AppendInCodePage(code, code_page, &out)) AppendEscaped(utf8.data() + i, length, &out);
+    i += length;
+  }
+  return out;
+}
+
+}  // namespace
+
 bool WriteText(std::FILE* stream, const char* text, std::size_t count, Encoding encoding) {
   const HANDLE handle = HandleOf(stream);
+  if (!IsConsole(handle) && encoding == Encoding::kUtf8 && OutputCodePage() != CP_UTF8) {
+    const std::string spelled = InCodePage(text, count, OutputCodePage());
+    return WriteText(stream, spelled.data(), spelled.size(), Encoding::kUtf8Document);
+  }
   if (!IsConsole(handle)) {
     // The runtime gives standard error a buffer at its first fwrite, where
     // fprintf writes at once: flushed, it keeps its place among the lines
@@ -739,11 +875,6 @@ bool WriteText(std::FILE* stream, const char* text, std::size_t count, Encoding 
   // What the stream holds goes first, so that the text stands after it.
   if (std::fflush(stream) != 0) return NoteWritten(stream, false);
   return NoteWritten(stream, WriteToConsole(handle, text, count, CodePageOf(encoding)));
-}
-
-std::string ErrorWords(int error) {
-  if (error == EBUSY) return "in use by another program";
-  return std::strerror(error);
 }
 
 Language UserLanguage() {
@@ -805,9 +936,48 @@ std::wstring FullPathOf(const wchar_t* wide, std::size_t* last_part) {
   return std::wstring(full.data(), got);
 }
 
+// Where the last part of a path starts: after its last separator, or
+// after the colon of a drive (C:*.d88).
+std::size_t LastPartOf(const char* path) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; path[i] != '\0'; ++i) {
+    if (path[i] == '\\' || path[i] == '/' || (i == 1 && path[i] == ':')) start = i + 1;
+  }
+  return start;
+}
+
+}  // namespace
+
+namespace {
+
+// A dropped file whose name, as given, the system's full path would not
+// keep (a device's name, a dot or a space at its end): its folder's full
+// path, and the name as given, for the caller to refuse by its name.
+bool PlaceByItsName(const char* path, const std::string& given, DroppedFile* dropped) {
+  std::string folder_part(path, LastPartOf(path));
+  if (folder_part.empty()) folder_part = ".\\";
+  wchar_t* wide = WidenAllocated(folder_part.c_str());
+  if (wide == nullptr) return false;
+  std::size_t last_part = 0;
+  const std::wstring full = FullPathOf(wide, &last_part);
+  std::free(wide);
+  if (full.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  dropped->beside = Utf8Of(full.c_str());
+  if (!IsSeparator(full.back())) dropped->beside += '\\';
+  dropped->name = given;
+  dropped->path = dropped->beside + given;
+  dropped->folder.clear();
+  return true;
+}
+
 }  // namespace
 
 bool PlaceDroppedFile(const char* path, DroppedFile* dropped) {
+  const std::string given(path + LastPartOf(path));
+  if (NameTroubleOf(given) != NameTrouble::kNone) return PlaceByItsName(path, given, dropped);
   wchar_t* wide = WidenAllocated(path);
   if (wide == nullptr) return false;
   std::size_t last_part = 0;
@@ -819,9 +989,9 @@ bool PlaceDroppedFile(const char* path, DroppedFile* dropped) {
   }
   dropped->path = Utf8Of(full.c_str());
   dropped->name = Utf8Of(full.c_str() + last_part);
+  dropped->beside = Utf8Of(full.substr(0, last_part).c_str());
   const std::string folder_name = FolderNameFor(dropped->name);
-  dropped->folder =
-      folder_name.empty() ? dropped->path : Utf8Of(full.substr(0, last_part).c_str()) + folder_name;
+  dropped->folder = folder_name.empty() ? std::string() : dropped->beside + folder_name;
   return true;
 }
 
@@ -911,16 +1081,6 @@ bool MatchesWildcards(const wchar_t* pattern, const wchar_t* name) {
 
 bool NameOrderLess(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_LESS_THAN;
-}
-
-// Where the last part of a path starts: after its last separator, or
-// after the colon of a drive (C:*.d88).
-std::size_t LastPartOf(const char* path) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; path[i] != '\0'; ++i) {
-    if (path[i] == '\\' || path[i] == '/' || (i == 1 && path[i] == ':')) start = i + 1;
-  }
-  return start;
 }
 
 }  // namespace

@@ -69,6 +69,8 @@ TEST_P(PlaceDroppedFileTest, NamesItInFullAndItsFolderBesideIt) {
   EXPECT_EQ(dropped.path, Native(with_dirs(row.full_path)));
   EXPECT_EQ(dropped.name, row.file_name);
   EXPECT_EQ(dropped.folder, Native(with_dirs(row.folder)));
+  const std::string full = Native(with_dirs(row.full_path));
+  EXPECT_EQ(dropped.beside, full.substr(0, full.size() - row.file_name.size()));
 }
 
 // clang-format off
@@ -86,16 +88,68 @@ INSTANTIATE_TEST_SUITE_P(
         // Windows drops a name's dots and spaces at its end.
         PlaceRow{"dots_and_spaces_before_the_extension", "Game A .d88", "@SUB/Game A .d88",
                  "Game A .d88", "@SUB/Game A"},
-        PlaceRow{"no_extension", "game", "@SUB/game", "game", "@SUB/game"},
-        PlaceRow{"nothing_but_an_extension", ".d88", "@SUB/.d88", ".d88", "@SUB/.d88"},
+        // No folder name of its own: the file itself stands under it, and
+        // the caller names one.
+        PlaceRow{"no_extension", "game", "@SUB/game", "game", ""},
+        PlaceRow{"nothing_but_an_extension", ".d88", "@SUB/.d88", ".d88", ""},
         // Not the folder "..", which holds the folder the file is in.
-        PlaceRow{"nothing_but_dots_before_it", "...d88", "@SUB/...d88", "...d88",
-                 "@SUB/...d88"},
+        PlaceRow{"nothing_but_dots_before_it", "...d88", "@SUB/...d88", "...d88", ""},
+        // Names Windows would not keep: as given, with no folder, for the
+        // drop to refuse.
+        PlaceRow{"device_name", "CON.d88", "@SUB/CON.d88", "CON.d88", ""},
+        PlaceRow{"dot_at_the_end", "game.", "@SUB/game.", "game.", ""},
+        PlaceRow{"space_at_the_end", "b/game ", "@SUB/b/game ", "game ", ""},
         PlaceRow{"japanese_name", "\xe3\x82\xbb\xe3\x83\x83\xe3\x83\x88.D88",
                  "@SUB/\xe3\x82\xbb\xe3\x83\x83\xe3\x83\x88.D88",
                  "\xe3\x82\xbb\xe3\x83\x83\xe3\x83\x88.D88",
                  "@SUB/\xe3\x82\xbb\xe3\x83\x83\xe3\x83\x88"}),
     [](const ::testing::TestParamInfo<PlaceRow>& info) { return std::string(info.param.name); });
+// clang-format on
+
+struct TroubleRow {
+  const char* name;
+  std::string file_name;
+  platform::NameTrouble trouble;
+  // The device's name as the file's name spells it.
+  std::string device;
+};
+
+void PrintTo(const TroubleRow& row, std::ostream* os) { *os << row.name; }
+
+class NameTroubleTest : public ::testing::TestWithParam<TroubleRow> {};
+
+TEST_P(NameTroubleTest, TellsANameWindowsWouldNotKeep) {
+  const TroubleRow& row = GetParam();
+  std::string device = "unset";
+  EXPECT_EQ(platform::NameTroubleOf(row.file_name, &device), row.trouble);
+  if (row.trouble == platform::NameTrouble::kDeviceName) {
+    EXPECT_EQ(device, row.device);
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Rows, NameTroubleTest,
+    ::testing::Values(
+        TroubleRow{"con", "CON.d88", platform::NameTrouble::kDeviceName, "CON"},
+        TroubleRow{"aux_lower_case", "aux.d88", platform::NameTrouble::kDeviceName, "aux"},
+        TroubleRow{"nul", "NUL.d88", platform::NameTrouble::kDeviceName, "NUL"},
+        TroubleRow{"com1", "com1.d88", platform::NameTrouble::kDeviceName, "com1"},
+        TroubleRow{"lpt9_alone", "Lpt9", platform::NameTrouble::kDeviceName, "Lpt9"},
+        TroubleRow{"com_superscript_one", "COM\xc2\xb9.d88", platform::NameTrouble::kDeviceName,
+                   "COM\xc2\xb9"},
+        TroubleRow{"spaces_before_the_dot", "con .d88", platform::NameTrouble::kDeviceName, "con"},
+        TroubleRow{"two_extensions", "aux.tar.d88", platform::NameTrouble::kDeviceName, "aux"},
+        TroubleRow{"conout", "CONOUT$.d88", platform::NameTrouble::kDeviceName, "CONOUT$"},
+        TroubleRow{"longer_than_a_device", "CONSOLE.d88", platform::NameTrouble::kNone, ""},
+        TroubleRow{"com10", "com10.d88", platform::NameTrouble::kNone, ""},
+        TroubleRow{"com0", "com0.d88", platform::NameTrouble::kNone, ""},
+        TroubleRow{"device_after_the_dot", "game.con", platform::NameTrouble::kNone, ""},
+        TroubleRow{"dot_at_the_end", "game.", platform::NameTrouble::kEndsInDotOrSpace, ""},
+        TroubleRow{"space_at_the_end", "game.d88 ", platform::NameTrouble::kEndsInDotOrSpace, ""},
+        TroubleRow{"plain", "Game A.d88", platform::NameTrouble::kNone, ""},
+        TroubleRow{"no_extension", "game", platform::NameTrouble::kNone, ""}),
+    [](const ::testing::TestParamInfo<TroubleRow>& info) { return std::string(info.param.name); });
 // clang-format on
 
 // A path that names a folder, not a file in one, is no dropped file.

@@ -175,7 +175,9 @@ TEST_P(InfoFactTest, StatesTheFactOnItsOwnLine) {
   const std::string out = "\n" + Printed(result.out);
   std::size_t at = 0;
   for (const std::string& line : row.lines) {
-    const std::string wanted = "\n" + ReplaceAll(line, kPathMark, path) + "\n";
+    // The text is written for a person: on Windows in the code page a
+    // reader of the file takes.
+    const std::string wanted = "\n" + TextForAPerson(ReplaceAll(line, kPathMark, path)) + "\n";
     const std::size_t found = out.find(wanted, at);
     EXPECT_NE(found, std::string::npos) << "missing or out of order: " << wanted << "in" << out;
     if (found != std::string::npos) at = found + 1;
@@ -258,6 +260,66 @@ INSTANTIATE_TEST_SUITE_P(
                     {"image 0: offset 0, disk_size 960, media 0x00, title "
                      "A\\x5C\xe3\x81\x82\\xFF\\x1B"},
                     ""}),
+    [](const ::testing::TestParamInfo<InfoFactRow>& info) { return std::string(info.param.name); });
+
+// An archive or a compressed file given in place of the D88 file inside
+// it, known by its first bytes: said right after the file's line, and
+// only of a file in which nothing reads as a D88 image.
+Bytes StartingWith(const std::string& start, std::size_t size) {
+  Bytes bytes(start.begin(), start.end());
+  bytes.resize(size, 0x11);
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, InfoFactTest,
+    ::testing::Values(
+        InfoFactRow{"zip_archive",
+                    StartingWith(std::string("PK\x03\x04\x14\x00\x08\x00", 8), 4000),
+                    {},
+                    {"file @PATH: 4000 bytes, 1 image",
+                     "  a ZIP archive: unpack it and give the D88 file inside",
+                     "image 0: offset 0, disk_size 286331153, media 0x11, title "
+                     "PK\\x03\\x04\\x14"},
+                    ""},
+        InfoFactRow{"zip_archive_shorter_than_a_header",
+                    StartingWith(std::string("PK\x05\x06", 4), 22),
+                    {},
+                    {"file @PATH: 22 bytes, 0 images",
+                     "  a ZIP archive: unpack it and give the D88 file inside",
+                     "  no image: 22 bytes, fewer than 688"},
+                    ""},
+        InfoFactRow{"lzh_archive", StartingWith(std::string("\x2a\x91-lh5-", 7), 1000),
+                    {},
+                    {"  an LZH archive: unpack it and give the D88 file inside"},
+                    ""},
+        InfoFactRow{"seven_zip_archive",
+                    StartingWith(std::string("7z\xBC\xAF\x27\x1C", 6), 1000),
+                    {},
+                    {"  a 7z archive: unpack it and give the D88 file inside"},
+                    ""},
+        InfoFactRow{"rar_archive", StartingWith(std::string("Rar!\x1A\x07\x00", 7), 1000),
+                    {},
+                    {"  a RAR archive: unpack it and give the D88 file inside"},
+                    ""},
+        InfoFactRow{"gzip_file", StartingWith(std::string("\x1F\x8B\x08", 3), 1000),
+                    {},
+                    {"  a gzip-compressed file: unpack it and give the D88 file inside"},
+                    ""},
+        // A D88 file may start with any bytes, its title: one whose
+        // tracks hold records is no archive, whatever its first bytes.
+        InfoFactRow{"d88_titled_as_a_zip_is_no_archive",
+                    BuildImage(WithTitle(IdImage(0), "PK\x03\x04")),
+                    {},
+                    {"image 0: offset 0, disk_size 960, media 0x00, title PK\\x03\\x04"},
+                    "  a ZIP archive"},
+        InfoFactRow{"text_file_is_no_archive",
+                    Repeat(Text("This is a text file, not a disk image. "), 40),
+                    {},
+                    {"  d88cut: not recognised: track 0 C0 H0 R1 N1: absent track (entry "
+                     "1734438249 beyond disk_size 543912809)",
+                     "  tracks: 0 present"},
+                    "  a "}),
     [](const ::testing::TestParamInfo<InfoFactRow>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -437,7 +499,9 @@ TEST_P(InfoSparseTest, StopsAtTheOffsetLimitNamedAsSuch) {
   const std::string out = "\n" + Printed(result.out);
   std::size_t at = 0;
   for (const std::string& line : row.lines) {
-    const std::string wanted = "\n" + ReplaceAll(line, kPathMark, path) + "\n";
+    // The text is written for a person: on Windows in the code page a
+    // reader of the file takes.
+    const std::string wanted = "\n" + TextForAPerson(ReplaceAll(line, kPathMark, path)) + "\n";
     const std::size_t found = out.find(wanted, at);
     EXPECT_NE(found, std::string::npos) << "missing or out of order: " << wanted << "in"
                                         << out.substr(0, 4000);
@@ -1262,6 +1326,18 @@ INSTANTIATE_TEST_SUITE_P(
                     " and d['files'][3]['not_d88_reason'] is None"
                     " and d['files'][3]['facts'] == []"
                     " and 'records_beyond_kept' in d['vocabulary']['fact_keys']"},
+        InfoJsonRow{"an_archive_is_what_no_d88_file_is",
+                    {StartingWith(std::string("PK\x03\x04\x14\x00", 6), 4000),
+                     StartingWith(std::string("\x1F\x8B", 2), 100),
+                     BuildImage(WithTitle(IdImage(0), "PK\x03\x04"))},
+                    {},
+                    0,
+                    "d['files'][0]['not_d88_reason'] =="
+                    " 'a ZIP archive: unpack it and give the D88 file inside'"
+                    " and d['files'][1]['not_d88_reason'] =="
+                    " 'a gzip-compressed file: unpack it and give the D88 file inside'"
+                    " and d['files'][2]['not_d88_reason'] is None"
+                    " and d['schema_revision'] == 4"},
         // The third: each fact one object of its key and its text, where
         // the second gave the texts and, under fact_keys, the keys.
         InfoJsonRow{"revision_3_facts_as_keys_and_texts",
@@ -1382,23 +1458,36 @@ TEST(InfoMap, WidensToTheLastPresentCylinder) {
 
 // --- The README's example is what the commands print -------------------
 
+// The English README, and the Japanese one with what a Japanese user sees.
 TEST(InfoReadme, ExampleBlockIsTheRealOutput) {
-  const std::string readme = AsText(ReadBytes(kSourceDir + "/README.md"));
-  const std::string command = "../d88sample --damaged damaged.d88 && ../d88info --map damaged.d88";
-  const std::string opening = "```sh\n" + command + "\n```\n\n```\n";
-  const std::size_t start = readme.find(opening);
-  ASSERT_NE(start, std::string::npos) << "the README no longer shows: " << command;
-  const std::size_t body = start + opening.size();
-  const std::size_t end = readme.find("```\n", body);
-  ASSERT_NE(end, std::string::npos);
+  const struct {
+    const char* readme;
+    std::vector<std::string> settings;
+  } readmes[] = {{"README.md", {}}, {"README.ja.md", {"LANG=ja_JP.UTF-8"}}};
+  for (const auto& row : readmes) {
+    // Windows takes the user's interface language, not LANG.
+    if (!row.settings.empty() && !RunsOnPosix()) continue;
+    const std::string readme = AsText(ReadBytes(kSourceDir + "/" + row.readme));
+    const std::string command =
+        "../d88sample --damaged damaged.d88 && ../d88info --map damaged.d88";
+    const std::string opening = "```sh\n" + command + "\n```\n\n```\n";
+    const std::size_t start = readme.find(opening);
+    ASSERT_NE(start, std::string::npos) << row.readme << " no longer shows: " << command;
+    const std::size_t body = start + opening.size();
+    const std::size_t end = readme.find("```\n", body);
+    ASSERT_NE(end, std::string::npos);
 
-  const ScratchDirs dirs;
-  const RunResult sample = RunProgram(kSample, {"--damaged", "damaged.d88"}, RunOptions{dirs.work});
-  ASSERT_EQ(sample.status, 0);
-  const RunResult info = RunProgram(kInfo, {"--map", "damaged.d88"}, RunOptions{dirs.work});
-  EXPECT_EQ(info.status, 0);
-  EXPECT_EQ(Printed(info.out), readme.substr(body, end - body));
-  EXPECT_EQ(ReadBytes(dirs.work + "/damaged.d88"), BuildImage(DamagedDisk1()));
+    const ScratchDirs dirs;
+    const RunResult sample =
+        RunProgram(kSample, {"--damaged", "damaged.d88"}, RunOptions{dirs.work});
+    ASSERT_EQ(sample.status, 0);
+    RunOptions options{dirs.work};
+    options.environment = row.settings;
+    const RunResult info = RunProgram(kInfo, {"--map", "damaged.d88"}, options);
+    EXPECT_EQ(info.status, 0);
+    EXPECT_EQ(Printed(info.out), readme.substr(body, end - body)) << row.readme;
+    EXPECT_EQ(ReadBytes(dirs.work + "/damaged.d88"), BuildImage(DamagedDisk1()));
+  }
 }
 
 // --- d88info's verdicts are d88cut's ----------------------------------

@@ -160,7 +160,8 @@ TEST(ShiftJisTitles, ShownAlikeOnEverySystem) {
       "\\x5C~4\\x81\\x7F\\x82 \\x85@\\x88",
   };
   for (const char* title : titles) {
-    EXPECT_NE(out.find(std::string(", title ") + title + (RunsOnPosix() ? "\n" : "\r\n")),
+    // On Windows in the code page a reader of the file takes.
+    EXPECT_NE(out.find(", title " + TextForAPerson(title) + (RunsOnPosix() ? "\n" : "\r\n")),
               std::string::npos)
         << "no title " << title << " in\n"
         << out;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -493,6 +494,34 @@ TEST(InfoErrorsOnWindows, FileHeldOpenWithoutSharingIsInUse) {
   EXPECT_EQ(result.err, ConsoleText(ToBytes("d88info: " + path + ": in use by another program\n")));
 }
 
+// d88info's text into a pipe or a file is in the code page of the
+// console's output (the OEM code page here, with no console), as cmd's
+// own commands write it, so that more, type and PowerShell read it: a
+// path and titles decoded from Shift_JIS (--utf8) in that code page, what
+// it lacks escaped; the JSON, for programs, stays UTF-8.
+TEST(InfoTextOnWindows, InTheConsolesCodePageAndTheJsonInUtf8) {
+  const ScratchDirs dirs;
+  const std::string folder = dirs.inputs + "\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf";
+  ASSERT_TRUE(MakeDirectory(folder));
+  const std::string path = folder + "\\titled.d88";
+  ASSERT_TRUE(WriteBytesAnyPath(path, BuildShiftJisTitledSet()));
+  const RunResult text = RunProgram(kInfo, {"--utf8", path}, RunOptions{dirs.work});
+  EXPECT_EQ(text.status, 0);
+  const std::string out(text.out.begin(), text.out.end());
+  EXPECT_EQ(out.rfind("file " + TextForAPerson(path) + ": ", 0), 0u) << out;
+  // Disk 1's title begins with half-width katakana, ﾃ (U+FF83).
+  EXPECT_NE(out.find("title " + TextForAPerson("\xef\xbe\x83")), std::string::npos) << out;
+  if (GetOEMCP() != 932) {
+    EXPECT_EQ(std::count_if(out.begin(), out.end(), [](char c) { return (c & 0x80) != 0; }), 0)
+        << "a character the code page lacks was not escaped: " << out;
+  }
+  const RunResult json = RunProgram(kInfo, {"--json", path}, RunOptions{dirs.work});
+  EXPECT_EQ(json.status, 0);
+  const std::string document(json.out.begin(), json.out.end());
+  EXPECT_NE(document.find("\"path\":\"" + ReplaceAll(path, "\\", "\\\\") + "\""), std::string::npos)
+      << document;
+}
+
 // What Explorer and the system read out of each program: the manifest,
 // the version and the icon.
 struct ResourceRow {
@@ -598,6 +627,35 @@ TEST_P(ResourceTest, ManifestVersionAndIcon) {
   }
   EXPECT_EQ(sizes, (std::vector<unsigned>{16, 32, 48, 0}));
   FreeLibrary(module);
+}
+
+// The bytes of every image of a program's icon group, in its order.
+std::vector<std::string> IconImages(const std::string& path) {
+  const HMODULE module = LoadLibraryExW(Widen(path).c_str(), nullptr,
+                                        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (module == nullptr) return {};
+  const std::string group = ResourceBytes(module, MAKEINTRESOURCEW(14), MAKEINTRESOURCEW(1));
+  std::vector<std::string> images;
+  for (std::size_t entry = 6; entry + 14 <= group.size(); entry += 14) {
+    const unsigned id = static_cast<std::uint8_t>(group[entry + 12]) |
+                        static_cast<unsigned>(static_cast<std::uint8_t>(group[entry + 13])) << 8;
+    images.push_back(ResourceBytes(module, MAKEINTRESOURCEW(3), MAKEINTRESOURCEW(id)));
+  }
+  FreeLibrary(module);
+  return images;
+}
+
+// Explorer shows the two programs side by side: their icons differ at
+// every size.
+TEST(Resources, TheTwoProgramsHaveIconsOfTheirOwn) {
+  const std::vector<std::string> cut = IconImages(D88CUT_PATH);
+  const std::vector<std::string> info = IconImages(D88INFO_PATH);
+  ASSERT_EQ(cut.size(), 4u);
+  ASSERT_EQ(info.size(), 4u);
+  for (std::size_t i = 0; i < cut.size(); ++i) {
+    EXPECT_FALSE(cut[i].empty());
+    EXPECT_NE(cut[i], info[i]) << "image " << i << " is the same in both";
+  }
 }
 
 // clang-format off

@@ -56,7 +56,7 @@ limit="stty cols 250 rows 50 2>/dev/null; timeout --foreground 120"
 start_alone() {
   rm -f "$scratch/keys"
   mkfifo "$scratch/keys"
-  script -qfec "$limit $2" /dev/null <"$scratch/keys" >"$1" 2>&1 &
+  script -qfec "$limit $lang_env $2" /dev/null <"$scratch/keys" >"$1" 2>&1 &
   console_pid=$!
   exec 9>"$scratch/keys"
 }
@@ -104,7 +104,7 @@ until_key() {
 # on_console RECORDING COMMAND: COMMAND on a console, its keyboard empty;
 # yields its exit status.
 on_console() {
-  timeout 150 script -qfec "$limit $2" /dev/null </dev/null >"$1" 2>&1
+  timeout 150 script -qfec "$limit $lang_env $2" /dev/null </dev/null >"$1" 2>&1
 }
 
 failures=()
@@ -158,21 +158,52 @@ cut_lines() {
   echo "Disk 4 を認識しました."
 }
 
-prompt="何かキーを押すとウィンドウを閉じます. (press any key to close the window)"
-drop_hint="D88 ファイルをこのプログラムのアイコンにドロップしてください. (drop a D88 file on this program's icon)"
+# The window's own words are in the user's language: Wine takes it from
+# the locale (LC_ALL), Japanese from ja_JP.UTF-8 where that locale is
+# there (localedef -i ja_JP -f UTF-8 ja_JP.UTF-8).
+prompt_en="Press any key to close the window."
+prompt_ja="何かキーを押すとウィンドウを閉じます."
+has_japanese=
+if locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then has_japanese=1; fi
+
+# speak en|ja: the language the rows after it start the programs in, and
+# the prompt they wait for; false (the row skips, saying why) where a
+# Japanese Windows cannot be had.
+speak() {
+  if [[ "$1" == ja ]]; then
+    if [[ -z "$has_japanese" ]]; then
+      echo "skipped $row in Japanese: no ja_JP.UTF-8 locale here (localedef -i ja_JP -f UTF-8 ja_JP.UTF-8)"
+      return 1
+    fi
+    lang_env="env LC_ALL=ja_JP.UTF-8"
+    prompt="$prompt_ja"
+  else
+    lang_env="env LC_ALL=C.UTF-8"
+    prompt="$prompt_en"
+  fi
+}
+speak en
+drop_hint="Drop a D88 file on this program's icon."
 
 # The line that closes a dropped file's cut: its name, how many of the 36
-# files were written, and to which folder (as Windows spells it).
+# files were written, and to which folder (as Windows spells it), in the
+# language spoken.
 written_line() {
-  echo "$1: 36 個中 $2 個のファイルを書き込みました. ($2 of 36 files written to $3)"
+  if [[ "$prompt" == "$prompt_ja" ]]; then
+    echo "$1: 36 個中 $2 個のファイルを $3 に書き込みました."
+  else
+    echo "$1: $2 of 36 files written to $3"
+  fi
 }
 
 # --- The rows -----------------------------------------------------------
 
-# Two files dropped on d88cut.exe, in two folders: each is cut into a
-# folder named after it beside it, the window names the folder, ends with
-# a line for each and waits for a key.
+# Two files dropped on d88cut.exe, in two folders, by a Japanese user:
+# each is cut into a folder named after it beside it, the window names
+# the folder once files went into it, ends with a line for each and the
+# total, in Japanese, and waits for a key.
 row_two_files_dropped() {
+  speak ja || return
   local first_dir="$scratch/drop/ディスク A" second_dir="$scratch/drop2"
   mkdir -p "$first_dir" "$second_dir" "$scratch/started_in"
   cp "$scratch/set.d88" "$first_dir/Game.d88"
@@ -184,15 +215,16 @@ row_two_files_dropped() {
     "$scratch/started_in" || fail "exit status $? after a whole cut"
   expect_screen "$scratch/dropped.screen" "$(
     echo "$first"
-    echo "書き込み先: $(winpath "$first_dir/Game")"
     cut_lines
+    echo "書き込み先: $(winpath "$first_dir/Game")"
     echo
     echo "$second"
-    echo "書き込み先: $(winpath "$second_dir/Second")"
     cut_lines
+    echo "書き込み先: $(winpath "$second_dir/Second")"
     echo
     written_line Game.d88 36 "$(winpath "$first_dir/Game")"
     written_line Second.d88 36 "$(winpath "$second_dir/Second")"
+    echo "2 個のファイル: 完全 2 個"
     echo
     echo "$prompt"
   )"
@@ -218,10 +250,13 @@ row_two_images_from_one_folder() {
   expect_cut "$dir/Game A"
   expect_cut "$dir/Game B" "$scratch/reference_damaged"
   expect_names "$dir" "Game A.d88" "Game B.d88" "Game A" "Game B"
-  shown "$scratch/one_folder.screen" | tail -n 4 >"$scratch/one_folder.end"
+  shown "$scratch/one_folder.screen" | tail -n 7 >"$scratch/one_folder.end"
   expect_screen "$scratch/one_folder.end" "$(
     written_line "Game A.d88" 36 "$(winpath "$dir/Game A")"
     written_line "Game B.d88" 33 "$(winpath "$dir/Game B")"
+    echo "  not on the image: PROG, MUS04"
+    echo "  read in part, not written: MUS06"
+    echo "2 files: 1 whole, 1 in part"
     echo
     echo "$prompt"
   )"
@@ -229,8 +264,9 @@ row_two_images_from_one_folder() {
 
 # A file one of whose files cannot be written (a folder stands under
 # MUS07 in its folder), then a whole one: the first's line counts 35 of
-# 36 and its failure makes the status 1; the second's counts all 36, as
-# if it had been dropped alone.
+# 36, says why MUS07 was not written, and comes last, and its failure
+# makes the status 1; the second's counts all 36, as if it had been
+# dropped alone.
 row_write_failure_then_a_whole_file() {
   local dir="$scratch/write_failure"
   mkdir -p "$dir/Game/MUS07"
@@ -243,10 +279,12 @@ row_write_failure_then_a_whole_file() {
   [[ "$status" == 1 ]] || fail "exit status $status, 1 expected"
   shown "$scratch/write_failure.screen" | grep -qxF "MUS07 を書き込めません." ||
     fail "the file that could not be written was not named"
-  shown "$scratch/write_failure.screen" | tail -n 4 >"$scratch/write_failure.end"
+  shown "$scratch/write_failure.screen" | tail -n 6 >"$scratch/write_failure.end"
   expect_screen "$scratch/write_failure.end" "$(
-    written_line Game.d88 35 "$w\\Game"
     written_line Second.d88 36 "$w\\Second"
+    written_line Game.d88 35 "$w\\Game"
+    echo "  a folder stands under the name, not written: MUS07"
+    echo "2 files: 1 whole, 1 in part"
     echo
     echo "$prompt"
   )"
@@ -271,11 +309,12 @@ row_relative_paths() {
   expect_cut "$start/b/y"
   expect_cut "$scratch/relative/z"
   expect_names "$start/a/b" y.d88
-  shown "$scratch/relative.screen" | tail -n 5 >"$scratch/relative.end"
+  shown "$scratch/relative.screen" | tail -n 6 >"$scratch/relative.end"
   expect_screen "$scratch/relative.end" "$(
     written_line x.d88 36 "$(winpath "$start/a/x")"
     written_line y.d88 36 "$(winpath "$start/b/y")"
     written_line z.d88 36 "$(winpath "$scratch/relative/z")"
+    echo "3 files: 3 whole"
     echo
     echo "$prompt"
   )"
@@ -283,11 +322,12 @@ row_relative_paths() {
     fail "b\\y.d88 was not named in full"
 }
 
-# One line for each way a dropped file can end: cut; no disk 1 in it; not
-# there at all; a file standing under its folder's name; a second file
-# whose folder would be the first's (game.D88 beside game.d88, one folder
-# for both where names are told apart regardless of case). Nothing is
-# written for the last four, and no folder made for them stays.
+# One line for each way a dropped file can end: cut; no D88 file at all;
+# not there at all; a file standing under its folder's name; a second
+# file whose folder would be the first's (game.D88 beside game.d88, one
+# folder for both where names are told apart regardless of case); an
+# archive; no disk 1 in a D88 file. Nothing is written for the last six,
+# no folder made for them stays, and none is named.
 row_closing_lines() {
   local dir="$scratch/endings"
   mkdir -p "$dir"
@@ -296,23 +336,30 @@ row_closing_lines() {
   printf 'not an image\n' >"$dir/notes.d88"
   cp "$scratch/set.d88" "$dir/taken.d88"
   printf 'a file\n' >"$dir/taken"
+  printf 'PK\003\004' >"$dir/set.zip"
+  head -c 2000 /dev/zero >>"$dir/set.zip"
+  # Disks 2 to 4 of the sample set: disk 1 is its first 348,848 bytes.
+  tail -c +348849 "$scratch/set.d88" >"$dir/disk2.d88"
   local w
   w="$(winpath "$dir")"
   until_key "$scratch/endings.screen" \
-    "'$wine' '$cut_exe' '$w\\game.d88' '$w\\notes.d88' '$w\\gone.d88' '$w\\taken.d88' '$w\\game.D88'"
+    "'$wine' '$cut_exe' '$w\\game.d88' '$w\\notes.d88' '$w\\gone.d88' '$w\\taken.d88' '$w\\game.D88' '$w\\set.zip' '$w\\disk2.d88'"
   local status=$?
   [[ "$status" == 1 ]] || fail "exit status $status, 1 expected"
   expect_cut "$dir/game"
-  expect_names "$dir" game.d88 game.D88 notes.d88 taken.d88 taken game
-  ! shown "$scratch/endings.screen" | grep -qF "書き込み先: $w\\gone" ||
-    fail "a folder was named for a file that cannot be opened"
-  shown "$scratch/endings.screen" | tail -n 7 >"$scratch/endings.end"
+  expect_names "$dir" game.d88 game.D88 notes.d88 taken.d88 taken game set.zip disk2.d88
+  shown "$scratch/endings.screen" | grep -F "書き込み先: " >"$scratch/endings.named"
+  expect_screen "$scratch/endings.named" "書き込み先: $w\\game"
+  shown "$scratch/endings.screen" | tail -n 10 >"$scratch/endings.end"
   expect_screen "$scratch/endings.end" "$(
     written_line game.d88 36 "$w\\game"
-    echo "notes.d88: Disk 1 がないため何も書き込みませんでした. (no disk 1: nothing written)"
-    echo "gone.d88: ファイルをオープンできません. (the file could not be opened)"
-    echo "taken.d88: 書き込み先と同じ名前のファイルがあるため何も書き込みませんでした. (nothing written: $w\\taken is a file)"
-    echo "game.D88: 書き込み先がほかのファイルと同じため何も書き込みませんでした. (nothing written: $w\\game is another dropped file's folder)"
+    echo "notes.d88: nothing written: not a D88 file"
+    echo "gone.d88: the file could not be opened: it is not there"
+    echo "taken.d88: nothing written: $w\\taken is a file"
+    echo "game.D88: nothing written: $w\\game is another dropped file's folder"
+    echo "set.zip: a ZIP archive: unpack it and give the D88 file inside"
+    echo "disk2.d88: nothing written: no disk 1 in it"
+    echo "7 files: 1 whole, 6 with nothing written"
     echo
     echo "$prompt"
   )"
@@ -339,19 +386,20 @@ row_format_characters_in_names() {
   local evil_shown='evil\xE2\x80\xAEgpj' zw_shown='zw\xE2\x80\x8Bsp' gone_shown='gone\xE2\x80\xA8.d88'
   expect_screen "$scratch/format_characters.screen" "$(
     echo "$w\\$evil_shown.d88"
-    echo "書き込み先: $w\\$evil_shown"
     cut_lines
+    echo "書き込み先: $w\\$evil_shown"
     echo
     echo "$w\\$zw_shown.d88"
-    echo "書き込み先: $w\\$zw_shown"
     cut_lines
+    echo "書き込み先: $w\\$zw_shown"
     echo
     echo "$w\\$gone_shown"
     echo "ファイルをオープンできません."
     echo
     written_line "$evil_shown.d88" 36 "$w\\$evil_shown"
     written_line "$zw_shown.d88" 36 "$w\\$zw_shown"
-    echo "$gone_shown: ファイルをオープンできません. (the file could not be opened)"
+    echo "$gone_shown: the file could not be opened: it is not there"
+    echo "3 files: 2 whole, 1 with nothing written"
     echo
     echo "$prompt"
   )"
@@ -381,7 +429,7 @@ row_read_only_folder() {
   local status=$?
   umount "$view"
   [[ "$status" == 1 ]] || fail "exit status $status, 1 expected"
-  local line="game.d88: 書き込み先に書き込めないため何も書き込みませんでした. (nothing written: $w\\game cannot be written to)"
+  local line="game.d88: nothing written: $w\\game cannot be written to"
   expect_screen "$scratch/read_only.screen" "$(
     echo "$w\\game.d88"
     echo "$line"
@@ -397,7 +445,7 @@ row_read_only_folder() {
 # over its folder, tests/failing_fs.py, fails the read with EIO; its
 # folder stands there already, the view being read-only): the window says
 # the file cannot be read, and its closing line says so, not that there
-# is no disk 1.
+# is no disk 1; the folder, which got nothing, is not named.
 row_file_that_cannot_be_read() {
   local source="$scratch/failing_source" view="$scratch/failing_view"
   if [[ ! -w /dev/fuse ]] || ! command -v fusermount3 >/dev/null ||
@@ -422,14 +470,135 @@ row_file_that_cannot_be_read() {
   [[ "$status" == 1 ]] || fail "exit status $status, 1 expected"
   expect_screen "$scratch/unread.screen" "$(
     echo "$w\\game.d88"
-    echo "書き込み先: $w\\game"
     echo "ファイルを読み込めません."
     echo
-    echo "game.d88: ファイルを読み込めないため何も書き込みませんでした. (nothing written: the file could not be read)"
+    echo "game.d88: nothing written: the file could not be read"
     echo
     echo "$prompt"
   )"
   expect_names "$source/game"
+}
+
+# Game.d88 dropped, then replaced by a damaged copy (its PROG, MUS04 and
+# MUS06 cannot be read whole) and dropped again: 33 new files, and the
+# window names the three that still hold the first image's files, in the
+# user's language; exit 0.
+row_second_drop() {
+  local language
+  for language in ja en; do
+    speak "$language" || continue
+    local dir="$scratch/second_drop_$language"
+    mkdir -p "$dir"
+    cp "$scratch/set.d88" "$dir/Game.d88"
+    local w
+    w="$(winpath "$dir")"
+    until_key "$scratch/second_drop_$language.first" "'$wine' '$cut_exe' '$w\\Game.d88'" ||
+      fail "exit status $? of the first drop ($language)"
+    cp "$scratch/damaged.d88" "$dir/Game.d88"
+    until_key "$scratch/second_drop_$language.screen" "'$wine' '$cut_exe' '$w\\Game.d88'" ||
+      fail "exit status $? of the second drop ($language)"
+    shown "$scratch/second_drop_$language.screen" | tail -n 6 >"$scratch/second_drop_$language.end"
+    if [[ "$language" == ja ]]; then
+      expect_screen "$scratch/second_drop_$language.end" "$(
+        written_line Game.d88 33 "$w\\Game"
+        echo "  イメージにないファイル: PROG、MUS04"
+        echo "  一部しか読み込めないため書き込まなかったファイル: MUS06"
+        echo "  前のファイルのまま残っているもの: PROG、MUS04、MUS06"
+        echo
+        echo "$prompt"
+      )"
+    else
+      expect_screen "$scratch/second_drop_$language.end" "$(
+        written_line Game.d88 33 "$w\\Game"
+        echo "  not on the image: PROG, MUS04"
+        echo "  read in part, not written: MUS06"
+        echo "  still the older file under the name: PROG, MUS04, MUS06"
+        echo
+        echo "$prompt"
+      )"
+    fi
+    local name
+    for name in PROG MUS04 MUS06; do
+      cmp -s "$scratch/reference/$name" "$dir/Game/$name" || fail "$name is not the first image's"
+    done
+    for name in MUS00 MUS05 MUS34; do
+      cmp -s "$scratch/reference_damaged/$name" "$dir/Game/$name" ||
+        fail "$name is not the second image's"
+    done
+  done
+  speak en
+}
+
+# Thirty files dropped at once, the first two no D88 file and a ZIP
+# archive, on a console of 120 by 30 as Windows opens one (tmux): what the
+# window shows at the end names both, with why, above the total.
+row_thirty_files_on_one_screen() {
+  if ! command -v tmux >/dev/null; then
+    echo "skipped $row: no tmux here"
+    return
+  fi
+  local dir="$scratch/thirty" args=() i
+  mkdir -p "$dir"
+  head -c 2000 /dev/zero | tr '\0' '\377' >"$dir/01 noise.d88"
+  { printf 'PK\003\004'; head -c 2000 /dev/zero; } >"$dir/02 set.zip"
+  args+=("'$(winpath "$dir/01 noise.d88")'" "'$(winpath "$dir/02 set.zip")'")
+  for ((i = 3; i <= 30; i++)); do
+    cp "$scratch/set.d88" "$dir/$(printf '%02d' "$i").d88"
+    args+=("'$(winpath "$dir/$(printf '%02d' "$i").d88")'")
+  done
+  local session="d88con$$"
+  tmux new-session -d -s "$session" -x 120 -y 30 \
+    "$lang_env '$wine' '$cut_exe' ${args[*]}; echo status \$?; sleep 600"
+  for ((i = 0; i < 1200; i++)); do
+    tmux capture-pane -p -t "$session" | grep -qF "$prompt" && break
+    sleep 0.1
+  done
+  tmux capture-pane -p -t "$session" | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' | tail -n 5 \
+    >"$scratch/thirty.end"
+  tmux send-keys -t "$session" x
+  for ((i = 0; i < 100; i++)); do
+    tmux capture-pane -p -t "$session" | grep -q '^status ' && break
+    sleep 0.1
+  done
+  tmux capture-pane -p -t "$session" | grep -qx 'status 0' || fail "exit status not 0"
+  tmux kill-session -t "$session" 2>/dev/null
+  expect_screen "$scratch/thirty.end" "$(
+    echo "01 noise.d88: nothing written: not a D88 file"
+    echo "02 set.zip: a ZIP archive: unpack it and give the D88 file inside"
+    echo "30 files: 28 whole, 2 with nothing written"
+    echo
+    echo "$prompt"
+  )"
+}
+
+# d88info.exe with several files dropped on it, two of which cannot be
+# shown: their error lines again at the end, above the prompt, in the
+# user's language.
+row_info_repeats_its_errors() {
+  local language
+  for language in en ja; do
+    speak "$language" || continue
+    local dir="$scratch/info_errors_$language"
+    mkdir -p "$dir"
+    cp "$scratch/set.d88" "$dir/a.d88"
+    local w
+    w="$(winpath "$dir")"
+    until_key "$scratch/info_errors_$language.screen" \
+      "'$wine' '$info_exe' '$w\\gone1.d88' '$w\\a.d88' '$w\\gone2.d88'"
+    local status=$?
+    [[ "$status" == 1 ]] || fail "exit status $status, 1 expected ($language)"
+    local again="Not shown, again:"
+    [[ "$language" == ja ]] && again="表示できなかったもの (再掲):"
+    shown "$scratch/info_errors_$language.screen" | tail -n 5 >"$scratch/info_errors_$language.end"
+    expect_screen "$scratch/info_errors_$language.end" "$(
+      echo "$again"
+      echo "d88info: $w\\gone1.d88: No such file or directory"
+      echo "d88info: $w\\gone2.d88: No such file or directory"
+      echo
+      echo "$prompt"
+    )"
+  done
+  speak en
 }
 
 # d88cut.exe double-clicked: how to use it, under its own name, then it
@@ -523,19 +692,35 @@ row_output_redirected() {
   expect_cut "$scratch/redirected"
 }
 
-# d88info from cmd: a path in Japanese reads as itself, and the screen
-# shows what its output into a file holds.
+# d88info from cmd: a path in Japanese reads as itself on the console;
+# into a file its text is in the console's code page, as cmd's own
+# commands write it, so that type shows it as the console did: for a
+# Japanese user code page 932, for another (code page 437) the path's
+# characters escaped as \xNN, which type shows as they are.
 row_info_from_cmd() {
-  local dir="$scratch/info/ディスク"
-  mkdir -p "$dir"
-  cp "$scratch/set.d88" "$dir/セット.d88"
-  local path
-  path="$(winpath "$dir/セット.d88")"
-  "$wine" "$info_exe" "$path" >"$scratch/info.out" 2>&1
-  on_console "$scratch/info.screen" "'$wine' cmd /c '$(winpath "$info_exe")' '$path'" ||
-    fail "exit status $?"
-  head -n 1 "$scratch/info.out" | grep -qF "file $path: " || fail "the captured output names no $path"
-  expect_screen "$scratch/info.screen" "$(tr -d '\r' <"$scratch/info.out")"
+  local language
+  for language in ja en; do
+    speak "$language" || continue
+    local dir="$scratch/info_$language/ディスク"
+    mkdir -p "$dir"
+    cp "$scratch/set.d88" "$dir/セット.d88"
+    local path escaped
+    path="$(winpath "$dir/セット.d88")"
+    escaped="$(winpath "$scratch/info_$language")\\\\xE3\\x83\\x87\\xE3\\x82\\xA3\\xE3\\x82\\xB9\\xE3\\x82\\xAF\\\\xE3\\x82\\xBB\\xE3\\x83\\x83\\xE3\\x83\\x88.d88"
+    on_console "$scratch/info_$language.screen" "'$wine' cmd /c '$(winpath "$info_exe")' '$path'" ||
+      fail "exit status $? ($language)"
+    (cd "$dir" && on_console "$scratch/info_$language.typed" \
+      "'$wine' cmd /c '$(winpath "$info_exe")' '$path' '>' out.txt '&' type out.txt") ||
+      fail "exit status $? of the run into a file ($language)"
+    if [[ "$language" == ja ]]; then
+      expect_screen "$scratch/info_$language.typed" "$(shown "$scratch/info_$language.screen")"
+    else
+      expect_screen "$scratch/info_$language.typed" "$(shown "$scratch/info_$language.screen" |
+        sed "s|$(sed 's/[\\.]/\\&/g' <<<"$path")|$(sed 's/[\\.&]/\\&/g' <<<"$escaped")|")"
+    fi
+    shown "$scratch/info_$language.screen" | head -n 1 | grep -qF "file $path: " ||
+      fail "the screen names no $path ($language)"
+  done
 }
 
 # d88info writing into a pipe whose reader has gone (head having read
@@ -579,8 +764,10 @@ mkdir -p "$scratch/reference" "$scratch/reference_damaged"
 for row in row_two_files_dropped row_two_images_from_one_folder \
   row_write_failure_then_a_whole_file row_relative_paths row_closing_lines \
   row_format_characters_in_names row_read_only_folder \
-  row_file_that_cannot_be_read row_double_clicked row_help_with_no_shell row_info_waits \
+  row_file_that_cannot_be_read row_second_drop row_thirty_files_on_one_screen \
+  row_info_repeats_its_errors row_double_clicked row_help_with_no_shell row_info_waits \
   row_from_cmd row_output_redirected row_info_from_cmd row_closed_pipe row_seam_on_a_console; do
+  speak en
   "$row"
   echo "ran $row"
 done

@@ -252,6 +252,10 @@ const ConsoleTextRow kConsoleTextRows[] = {
     ConsoleTextRow{"utf8_path", Encoding::kUtf8,
                    "file C:\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf\\\xc3\xa9.d88\n",
                    L"file C:\\\u30c7\u30a3\u30b9\u30af\\\u00e9.d88\n"},
+    // The same line in a document for programs (d88info's JSON).
+    ConsoleTextRow{"utf8_document", Encoding::kUtf8Document,
+                   "file C:\\\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9\xe3\x82\xaf\\\xc3\xa9.d88\n",
+                   L"file C:\\\u30c7\u30a3\u30b9\u30af\\\u00e9.d88\n"},
     // A message longer than the seam converts in one piece, a two-byte
     // character across the pieces' boundary.
     ConsoleTextRow{"long_text", Encoding::kShiftJis,
@@ -306,11 +310,14 @@ TEST_P(ConsoleTextTest, GoesIntoAFileAsTheBytesFputsWrites) {
   ASSERT_NE(plain, nullptr);
   EXPECT_FALSE(platform::ConvertsText(seam, row.encoding));
   EXPECT_TRUE(platform::WriteText(seam, row.bytes.data(), row.bytes.size(), row.encoding));
-  std::fputs(row.bytes.c_str(), plain);
+  // UTF-8 for a person goes in the code page a reader of the file takes;
+  // the rest as it is.
+  const std::string bytes = row.encoding == Encoding::kUtf8 ? TextForAPerson(row.bytes) : row.bytes;
+  std::fputs(bytes.c_str(), plain);
   std::fclose(seam);
   std::fclose(plain);
   EXPECT_EQ(ReadBytes(through_seam), ReadBytes(through_fputs));
-  EXPECT_EQ(ReadBytes(through_seam).size(), row.bytes.size() + 1) << "CR LF at the line's end";
+  EXPECT_EQ(ReadBytes(through_seam).size(), bytes.size() + 1) << "CR LF at the line's end";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ConsoleTextTest, ::testing::ValuesIn(kConsoleTextRows), RowName);

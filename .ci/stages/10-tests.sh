@@ -5,9 +5,11 @@ source "$(dirname "$0")/lib.sh"
 # and on a FAT volume, which skip without them; python3-fusepy: the rows on a
 # file system whose reads fail, which skip without it; clang-format: the
 # layout; libicu-dev: Unicode's data, to which the characters a path has
-# escaped are held.
+# escaped are held; locales: the Japanese locale, whose messages are the
+# system's words for an error in the rows run in Japanese.
 ci_install cmake g++ libgtest-dev bindfs fuse3 fusefat dosfstools python3-fusepy clang-format \
-  libicu-dev
+  libicu-dev locales
+locale -a | grep -qix 'ja_JP.utf8' || localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
 
 # Every C++ file in the layout of .clang-format, but the generated table.
 git ls-files -z '*.cpp' '*.h' ':!platform/shift_jis_table.h' |

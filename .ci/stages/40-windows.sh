@@ -4,9 +4,14 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 # fuse3 and python3-fusepy: the console row on a file whose reads fail,
-# which skips without them.
+# which skips without them; locales: a Japanese Windows under Wine (its
+# user language from ja_JP.UTF-8), and tmux: a console of Windows' size,
+# for the console rows that skip without them.
 ci_install cmake g++ g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 googletest groff-base \
-  fuse3 python3-fusepy
+  fuse3 python3-fusepy locales tmux
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
+  localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+fi
 
 build="$D88CUT_CI_DIR/windows"
 native="$D88CUT_CI_DIR/windows-native"
@@ -85,6 +90,26 @@ files="$(find "$try/windows" -type f | wc -l)"
   "$wine" "$build/d88info.exe" --json set.d88 titled.d88 | tr -d '\r' >windows.json)
 cmp "$try/linux.json" "$try/windows.json" || { echo "windows: d88info --json differs"; exit 1; }
 
+# d88info's text in the user's language: under a Japanese LANG Wine is a
+# Japanese Windows, and d88info.exe's text of the sets, every view, is the
+# Linux build's under the same LANG; under an English one, its English.
+"$native/d88sample" --damaged "$try/damaged.d88"
+for lang in ja_JP.UTF-8 en_US.UTF-8; do
+  for view in "" "--tracks --map --utf8"; do
+    # shellcheck disable=SC2086 # each view is its options
+    (cd "$try" && env -u LC_ALL LANG="$lang" "$native/d88info" $view set.d88 damaged.d88 titled.d88 \
+      >linux.txt &&
+      env -u LC_ALL LANG="$lang" "$wine" "$build/d88info.exe" $view set.d88 damaged.d88 titled.d88 |
+      tr -d '\r' >windows.txt)
+    cmp "$try/linux.txt" "$try/windows.txt" ||
+      { echo "windows: d88info $view under LANG=$lang differs"; exit 1; }
+    first="$(head -n 1 "$try/windows.txt")"
+    if [[ "$lang" == ja* ]]; then wanted='ファイル set.d88: 1,395,392 バイト、イメージ 4 枚'; else
+      wanted='file set.d88: 1395392 bytes, 4 images'; fi
+    [[ "$first" == "$wanted" ]] || { echo "windows: under LANG=$lang d88info says $first"; exit 1; }
+  done
+done
+
 # The ZIP holds one folder with exactly these files; every text in it is
 # for Notepad: UTF-8 with a byte order mark, every line ended by CR LF.
 zip_files=(
@@ -126,4 +151,4 @@ listing="$(printf '%s ' "${zip_files[@]}")"
 rm -rf "$try"
 
 ci_ctest_summary "tests (MinGW-w64 under $("$wine" --version), -Werror)" "$log"
-ci_summary "windows: sample set cut twice under Wine, 36 files replaced, exit 0, stdout the Linux build's with CR LF; d88info --json of the sample and titled sets the Linux build's; $(basename "$zip"): $listing"
+ci_summary "windows: sample set cut twice under Wine, 36 files replaced, exit 0, stdout the Linux build's with CR LF; d88info --json of the sample and titled sets the Linux build's; d88info's text of the sets in Japanese and English the Linux build's; $(basename "$zip"): $listing"

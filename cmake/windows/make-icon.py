@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
-"""Draws the programs' icon, a floppy disk, and writes it as d88cut.ico.
+"""Draws each program's icon, a floppy disk with the program's badge, and
+writes it as PROGRAM.ico (d88cut.ico, d88info.ico).
 
     python3 cmake/windows/make-icon.py cmake/windows/d88cut.ico
-    python3 cmake/windows/make-icon.py --check cmake/windows/d88cut.ico
+    python3 cmake/windows/make-icon.py --check cmake/windows/d88info.ico
 
+The program is the file's name without .ico. The badges tell the two apart
+at every size, by colour first (a 16-pixel icon shows little more) and by
+their mark: d88cut an orange disc with scissors (it cuts files out of the
+disk), d88info a green one with an "i" (it shows what the disk holds).
 The disk is described once, in units of a 48-pixel grid, and drawn at
 every size the icon holds: 16, 32 and 48 pixels as 32-bit bitmaps (each
 edge moved to the nearest whole pixel, so that the small images stay
@@ -31,6 +36,55 @@ SLOT = (0x3A, 0x3F, 0x46)
 LABEL = (0xF4, 0xF1, 0xE6)
 LABEL_EDGE = (0x5D, 0x75, 0x98)
 LABEL_LINE = (0x9A, 0xA7, 0xBD)
+BADGE_EDGE = (0xFF, 0xFF, 0xFF)
+MARK = (0xFF, 0xFF, 0xFF)
+
+# Each program's badge: its disc's colour and its mark.
+BADGES = {
+    'd88cut': ((0xD9, 0x5F, 0x0E), 'scissors'),
+    'd88info': ((0x1E, 0x84, 0x49), 'info'),
+}
+
+
+def disc(cx, cy, radius):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
+
+
+def ring(cx, cy, outer, inner):
+    return lambda x, y: inner ** 2 < (x - cx) ** 2 + (y - cy) ** 2 <= outer ** 2
+
+
+def stroke(x0, y0, x1, y1, width):
+    """A straight stroke from (x0, y0) to (x1, y1), width units wide."""
+    dx, dy = x1 - x0, y1 - y0
+    length2 = dx * dx + dy * dy
+
+    def inside(x, y):
+        t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / length2))
+        return (x - x0 - t * dx) ** 2 + (y - y0 - t * dy) ** 2 <= (width / 2) ** 2
+
+    return inside
+
+
+def badge(program):
+    """The program's badge over the disk's lower right: a disc edged in
+    white, and its mark in white."""
+    colour, mark = BADGES[program]
+    parts = [(disc(35, 35, 12.5), BADGE_EDGE), (disc(35, 35, 11), colour)]
+    if mark == 'scissors':
+        # Two blades crossing, their rings below.
+        parts += [
+            (stroke(31.5, 37, 39.5, 26, 2.6), MARK),
+            (stroke(38.5, 37, 30.5, 26, 2.6), MARK),
+            (ring(30.5, 40, 3.2, 1.6), MARK),
+            (ring(39.5, 40, 3.2, 1.6), MARK),
+        ]
+    else:
+        parts += [
+            (disc(35, 28.5, 2.2), MARK),
+            (lambda x, y: 33 <= x < 37 and 32 <= y < 42, MARK),
+        ]
+    return parts
 
 
 def disk_shape(inset):
@@ -61,7 +115,7 @@ def rect(left, top, right, bottom):
     return lambda x, y: left <= x < right and top <= y < bottom
 
 
-def layers(snap, pixel):
+def layers(snap, pixel, program):
     """The disk's parts from the bottom up: (shape, colour), each shape a
     test of a point in grid units. snap moves an edge to the grid of the
     size being drawn, whose pixel is that many units wide where it snaps
@@ -93,10 +147,10 @@ def layers(snap, pixel):
     for top in (29.0, 33.5, 38.0):
         top, above = line(top, top + 1.5, above)
         parts.append((rect(snap(11), top, snap(37), above), LABEL_LINE))
-    return parts
+    return parts + badge(program)
 
 
-def draw(size):
+def draw(size, program):
     """The image at size pixels: rows from the top, each pixel (r, g, b, a)."""
     scale = size / 48
     if size <= 48:
@@ -107,7 +161,7 @@ def draw(size):
         def snap(v):
             return v
         pixel = 0
-    parts = layers(snap, pixel)
+    parts = layers(snap, pixel, program)
     rows = []
     for py in range(size):
         row = []
@@ -202,10 +256,11 @@ def main(args):
     check = args[:1] == ['--check']
     if check:
         args = args[1:]
-    if len(args) != 1:
+    program = args[0].replace('\\', '/').rsplit('/', 1)[-1][:-len('.ico')] if len(args) == 1 else ''
+    if len(args) != 1 or not args[0].endswith('.ico') or program not in BADGES:
         sys.stderr.write(__doc__)
         return 2
-    images = [(size, encoded(size, draw(size))) for size in SIZES]
+    images = [(size, encoded(size, draw(size, program))) for size in SIZES]
     if not check:
         with open(args[0], 'wb') as file:
             file.write(icon(images))

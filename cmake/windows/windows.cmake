@@ -5,7 +5,7 @@
 # Resources (program.rc.in): the manifest (program.manifest.in: paths of
 # 260 characters and more without \\?\, Windows 10 and 11 as the systems
 # it was made for, no elevation), the version (Properties, Details) and
-# the icon (d88cut.ico).
+# the icon (PROGRAM.ico, one for each, drawn by make-icon.py).
 enable_language(RC)
 set(d88cut_windows_dir ${CMAKE_CURRENT_LIST_DIR})
 set(d88cut_windows_out ${PROJECT_BINARY_DIR}/generated/windows)
@@ -17,7 +17,6 @@ foreach(part MAJOR MINOR PATCH TWEAK)
     set(D88CUT_VERSION_${part} 0)
   endif()
 endforeach()
-set(D88CUT_ICON ${d88cut_windows_dir}/d88cut.ico)
 
 # Who the programs are from, as the licence says: its copyright line
 # (LegalCopyright) and the holder it names after the year (CompanyName).
@@ -33,6 +32,7 @@ set(d88cut_description_d88info "Shows what D88 floppy-disk image files hold")
 foreach(program d88cut d88info)
   set(D88CUT_PROGRAM ${program})
   set(D88CUT_DESCRIPTION "${d88cut_description_${program}}")
+  set(D88CUT_ICON ${d88cut_windows_dir}/${program}.ico)
   set(D88CUT_MANIFEST ${d88cut_windows_out}/${program}.manifest)
   configure_file(${d88cut_windows_dir}/program.manifest.in ${D88CUT_MANIFEST} @ONLY)
   configure_file(${d88cut_windows_dir}/program.rc.in ${d88cut_windows_out}/${program}.rc @ONLY)

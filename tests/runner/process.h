@@ -29,7 +29,9 @@ struct RunOptions {
   // -c N" does; with 0 it is gone before the program starts, as "| true"
   // is. POSIX runs only.
   long stdout_reader_takes = -1;
-  // NAME=VALUE settings added to the child's environment.
+  // NAME=VALUE settings added to the child's environment. On POSIX the
+  // child gets none of the test's own language settings (LC_ALL,
+  // LC_MESSAGES, LANG, LANGUAGE) but those given here.
   std::vector<std::string> environment = {};
 };
 
@@ -108,6 +110,11 @@ bool MakeDirectory(const std::string& path);
 // ends: the same on POSIX; on Windows, whose streams are in text mode,
 // every line ends in CR LF.
 Bytes ConsoleText(const Bytes& text);
+// UTF-8 text for a person as a program writes it into a file or a pipe:
+// the same on POSIX; on Windows in the code page of the console's output
+// (the OEM code page where there is no console), each character that code
+// page lacks as the \xNN of its UTF-8 bytes.
+std::string TextForAPerson(const std::string& utf8);
 // True on a POSIX system; a test of a POSIX matter (modes, links, FIFOs,
 // resource limits, preloading) is left out elsewhere.
 bool RunsOnPosix();

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,8 @@ bool MakeDirectory(const std::string& path) { return mkdir(path.c_str(), 0755) =
 
 Bytes ConsoleText(const Bytes& text) { return text; }
 
+std::string TextForAPerson(const std::string& utf8) { return utf8; }
+
 bool RunsOnPosix() { return true; }
 
 bool RunsUnderEmulator() { return !kEmulator.empty(); }
@@ -167,6 +170,10 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     // Nothing the test runner left open reaches the child.
     for (int fd = 3; fd < 1024; ++fd) close(fd);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+    // The language is the row's to set: none of the test runner's own
+    // reaches the tools, whose texts the tests expect in English unless a
+    // row says otherwise.
+    for (const char* language : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) unsetenv(language);
     for (const std::string& setting : settings) {
       const std::size_t equals = setting.find('=');
       if (equals == std::string::npos) _exit(126);

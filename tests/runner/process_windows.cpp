@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,36 @@ Bytes ConsoleText(const Bytes& text) {
     console.push_back(byte);
   }
   return console;
+}
+
+std::string TextForAPerson(const std::string& utf8) {
+  const UINT console = GetConsoleOutputCP();
+  const UINT code_page = console != 0 ? console : GetOEMCP();
+  if (code_page == CP_UTF8) return utf8;
+  std::string text;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    wchar_t wide[2];
+    const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data() + i,
+                                          static_cast<int>(length), wide, 2);
+    char bytes[8];
+    BOOL defaulted = FALSE;
+    const int got = units > 0 ? WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, wide, units,
+                                                    bytes, sizeof bytes, nullptr, &defaulted)
+                              : 0;
+    if (got > 0 && !defaulted) {
+      text.append(bytes, static_cast<std::size_t>(got));
+    } else {
+      for (std::size_t k = 0; k < length && i + k < utf8.size(); ++k) {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(utf8[i + k]));
+        text += escape;
+      }
+    }
+    i += lead < 0x80 || units > 0 ? length : 1;
+  }
+  return text;
 }
 
 bool RunsOnPosix() { return false; }

@@ -3,8 +3,12 @@
 // size, as the native tools read a file), and gives what d88info gathers
 // of the file as its JSON document, every track's records left out: a
 // file whose tracks name millions of records is summed up in a few
-// kilobytes. The file gathered last stays in the instance, open, so that
-// one track's records are read again when the page asks for them. One
+// kilobytes. Every text of the document and of the words that a person
+// reads is there in English and, beside it under its key with "_ja"
+// after it, in Japanese, so that the page shows either language and
+// switches between them without reading the file again. The file
+// gathered last stays in the instance, open, so that one track's records
+// are read again when the page asks for them. One
 // instance takes any number of files, one after another: each cut's
 // tally and status are its own, and each gathering has a reader of its
 // own, as a process of each tool would.
@@ -20,6 +24,8 @@
 #include "d88info/json_view.h"
 #include "d88info/json_writer.h"
 #include "d88info/model.h"
+#include "d88info/numbers.h"
+#include "d88info/said.h"
 #include "d88info/words.h"
 #include "disk/d88_format.h"
 #include "diskset/cut_list.h"
@@ -39,9 +45,17 @@ const char* TextOf(std::string* text) {
   return g_text.c_str();
 }
 
+// A text a person reads, in English and in Japanese beside it.
+void WordsMembers(JsonWriter* writer, const char* key, const Said& said) {
+  JsonKey(writer, key);
+  JsonString(writer, Render(said, Language::kEnglish));
+  JsonKey(writer, (std::string(key) + "_ja").c_str());
+  JsonString(writer, Render(said, Language::kJapanese));
+}
+
 // One of d88cut's lines for an image: the disk of the set (null for none),
 // the line's Shift_JIS bytes in hexadecimal without the newline, and what
-// it means.
+// it means, in both languages.
 void VerdictWordsJson(JsonWriter* writer, std::int32_t disk_number) {
   std::string message = DiskMessage(disk_number);
   if (!message.empty() && message.back() == '\n') message.pop_back();
@@ -55,8 +69,11 @@ void VerdictWordsJson(JsonWriter* writer, std::int32_t disk_number) {
   JsonKey(writer, "message_hex");
   JsonString(writer, HexBytes(reinterpret_cast<const std::uint8_t*>(message.data()),
                               static_cast<std::int32_t>(message.size())));
+  const Worded& meaning = DiskMessageMeaning(disk_number);
   JsonKey(writer, "meaning");
-  JsonString(writer, DiskMessageMeaning(disk_number));
+  JsonString(writer, meaning.english);
+  JsonKey(writer, "meaning_ja");
+  JsonString(writer, meaning.japanese);
   JsonEndObject(writer);
 }
 
@@ -78,7 +95,8 @@ int D88WebCut(const char* work_dir, int argc, char** argv) {
 
 // What the page can know before d88info has read the file: d88cut's line
 // for each kind of image with its meaning, and the files of a disk 1 in
-// cut order with what each is.
+// cut order with what each is; each meaning in English ("meaning") and in
+// Japanese ("meaning_ja").
 const char* D88WebWords() {
   std::string out;
   JsonWriter writer = MakeJsonWriter(&out);
@@ -96,8 +114,7 @@ const char* D88WebWords() {
     JsonBeginObject(&writer);
     JsonKey(&writer, "name");
     JsonString(&writer, run.name);
-    JsonKey(&writer, "meaning");
-    JsonString(&writer, CutMeaning(run));
+    WordsMembers(&writer, "meaning", CutMeaning(run));
     JsonEndObject(&writer);
   }
   JsonEndArray(&writer);
@@ -107,13 +124,14 @@ const char* D88WebWords() {
 
 // Gathers the file at path as d88info does and gives its JSON document,
 // each track with its count of records and their text but without the
-// records themselves; the gathering, and the file, are kept for
-// D88WebTrackRecords until the next call closes them.
+// records themselves, every text a person reads in Japanese too beside
+// its English ("note" and "note_ja"); the gathering, and the file, are
+// kept for D88WebTrackRecords until the next call closes them.
 const char* D88WebInspect(const char* path) {
   GatherFileInfo(path, &g_file);
   std::string out;
   JsonWriter writer = MakeJsonWriter(&out);
-  AppendOneFileInfoJson(&writer, g_file, InfoJsonOptions{false});
+  AppendOneFileInfoJson(&writer, g_file, InfoJsonOptions{false, true});
   return TextOf(&out);
 }
 
