@@ -26,6 +26,14 @@ function runsByTrack(cuts) {
   return runs;
 }
 
+// Why a track past the map is absent: in English the reader's name of
+// its stop ("entry 0"), which the module gives in English alone; in
+// Japanese the track's note, which says the same in Japanese
+// ("トラックなし (エントリ 0)").
+function pastReason(track) {
+  return theirs({ why: track.absent_reason, why_ja: track.note_ja }, 'why') || track.state;
+}
+
 export function mapModel(image, vocabulary) {
   const states = new Map(vocabulary.track_states.map((words) => [words.key, words]));
   const outcomes = new Map(vocabulary.cut_outcomes.map((words) => [words.key, words]));
@@ -68,7 +76,7 @@ export function mapModel(image, vocabulary) {
           lastTrack: past[past.length - 1].index,
           firstCylinder: past[0].cylinder,
           lastCylinder: past[past.length - 1].cylinder,
-          reasons: [...new Set(past.map((track) => theirs(track, 'absent_reason') || track.state))],
+          reasons: [...new Set(past.map(pastReason))],
         }
       : null,
     stateLegend: vocabulary.track_states.map((words) => ({

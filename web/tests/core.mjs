@@ -120,8 +120,10 @@ const UNREADABLE = ['NotFoundError', 'NotReadableError', 'SecurityError', 'short
 const ALLOWED_LATIN = [
   'PROG',
   'MUS\\d\\d',
-  // The fields of a sector ID, as the map and the records name them.
+  // The fields of a sector ID, as the map and the records name them, and
+  // the ID itself, as the glossary writes it (セクタ ID).
   '[CHRN]\\d+',
+  'ID',
   // A key, as the keyboard names it.
   'Tab',
   'd88cut',
@@ -136,25 +138,6 @@ const ALLOWED_LATIN = [
   'GiB',
   'English',
 ];
-
-// The module's words, as they come (English) until the module gives them
-// in Japanese: every text of d88info's documents of the files, and its
-// parts around a title (which the page shows as a name of its own),
-// longest first.
-function moduleWords(paths) {
-  const texts = new Set();
-  const titles = new Set();
-  const gather = (value, key) => {
-    if (key === 'title' && typeof value === 'string' && value) titles.add(value);
-    if (typeof value === 'string' && /[A-Za-z]{2}/.test(value)) texts.add(value.trim());
-    else if (value && typeof value === 'object') Object.entries(value).forEach(([name, one]) => gather(one, name));
-  };
-  for (const file of paths) gather(nativeInfoJson(file));
-  for (const text of [...texts]) {
-    for (const title of titles) if (text.includes(title)) text.split(title).forEach((part) => texts.add(part.trim()));
-  }
-  return [...texts].filter(Boolean).sort((a, b) => b.length - a.length);
-}
 
 // The archives people have, and those made to break a reader: each with
 // its entries (read(name) gives a test image's bytes), the D88 files the
@@ -376,10 +359,7 @@ export function coreSuite(engine) {
           );
           assert.ok(await japanese.evaluate(unfoldAll), 'every part unfolded');
           await japanese.screenshot(path.join(resultsDir, `${engine}-japanese.png`));
-          assert.deepEqual(
-            await japanese.evaluate(latinWords, { allowed: ALLOWED_LATIN, stripped: moduleWords(names.map(image)) }),
-            [],
-          );
+          assert.deepEqual(await japanese.evaluate(latinWords, { allowed: ALLOWED_LATIN }), []);
 
           // English chosen: the page as a browser that prefers English
           // shows it, the same files read and unfolded.

@@ -145,9 +145,11 @@ export function nativeCut(image) {
 }
 
 // The native d88info's text output on image, whatever its exit status (a
-// file it cannot show whole still has its facts).
-export function nativeInfo(image) {
-  return spawnSync(nativeTool('d88info'), [image]).stdout.toString('utf8');
+// file it cannot show whole still has its facts); in Japanese for a user
+// whose LANG is Japanese (japanese: true).
+export function nativeInfo(image, { japanese = false } = {}) {
+  const env = japanese ? { ...process.env, LANG: 'ja_JP.UTF-8', LC_ALL: '', LC_MESSAGES: '', LANGUAGE: '' } : undefined;
+  return spawnSync(nativeTool('d88info'), [image], { env }).stdout.toString('utf8');
 }
 
 // The facts d88info gives of the file as a whole: its indented lines before

@@ -47,17 +47,19 @@ export async function unfoldAll() {
 // where it stands: its text, what it names its parts (aria-label, title)
 // and its title, but not the files' own names and titles (each a <bdi>,
 // or, in a text, isolated between U+2068 and U+2069), d88cut's fixed
-// messages and output as it printed them, the words allowed (names such
-// as PROG, MUS00 or d88cut, and patterns of them) or the texts stripped
-// (words the page takes as they come). The tools' escapes (\xE2) are no
-// words.
-export function latinWords({ allowed, stripped }) {
+// messages and output as it printed them, and the words allowed (names
+// such as PROG, MUS00 or d88cut, and patterns of them); the module's words
+// are checked as the page's own. The tools' escapes (\xE2) and numbers in
+// hexadecimal (0x07) are no words.
+export function latinWords({ allowed }) {
   const KEPT = 'bdi, script, style, noscript, .message, .verdict details p, .cut-output pre, [hidden]';
   const allow = new RegExp(`^(?:${allowed.join('|')})$`);
   const found = [];
   const look = (text, where) => {
-    let rest = text.replace(/\u2068[^\u2069]*\u2069/g, ' ').replace(/\\x[0-9A-Fa-f]{2}/g, ' ');
-    for (const strip of stripped) rest = rest.split(strip).join(' ');
+    const rest = text
+      .replace(/\u2068[^\u2069]*\u2069/g, ' ')
+      .replace(/\\x[0-9A-Fa-f]{2}/g, ' ')
+      .replace(/\b0x[0-9A-Fa-f]+\b/g, ' ');
     for (const [word] of rest.matchAll(/[A-Za-z][A-Za-z0-9+]*(?:['’][A-Za-z]+)?/g)) {
       if (word.length > 1 && !allow.test(word)) found.push(`${word} (${where}: ${text.trim().slice(0, 80)})`);
     }

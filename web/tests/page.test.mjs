@@ -100,6 +100,35 @@ function nativeReasons(text) {
   return reasons;
 }
 
+// The same in Japanese, as d88info says them to a Japanese user.
+function nativeReasonsInJapanese(text) {
+  const reasons = new Map();
+  for (const line of text.split('\n')) {
+    const match = /^ {2}(PROG|MUS\d\d): ((?:読み込めない|一部のみ): .*)$/.exec(line);
+    if (match) reasons.set(match[1], match[2]);
+  }
+  return reasons;
+}
+
+// The module's words the page shows of the files open: the verdicts'
+// meanings (summary and images), d88info's reasons for the files not
+// written, the images' facts, the map's legend and why a file is no D88
+// file, each list in the page's order.
+async function moduleWordsShown() {
+  return page.evaluate(() => {
+    const texts = (selector) => [...document.querySelectorAll(selector)].map((node) => node.textContent);
+    return {
+      meanings: texts('.summary .verdict-line .meaning, article.image .verdict .meaning'),
+      titles: [...document.querySelectorAll('#overview li[title]')].map((item) => item.title),
+      reasons: texts('.files .tool-reason'),
+      plain: texts('.files .plain'),
+      facts: texts('article.image .facts li'),
+      legends: texts('.map-legend li, .map-past-why'),
+      notD88: texts('.summary .what.not-d88'),
+    };
+  });
+}
+
 // For each image d88info does not recognise, why, as its text output says.
 function nativeVerdictReasons(text) {
   const reasons = [];
@@ -253,6 +282,48 @@ describe('the page', () => {
       );
     }
     await page.screenshot({ path: path.join(resultsDir, 'damaged-disk-1.png'), fullPage: true });
+  });
+
+  test("the module's words in the page's language: in Japanese d88info's reasons as it says them to a Japanese user, the meanings in Japanese; in English again what they were", async () => {
+    const names = ['damaged.d88', 'unrecognised.d88', 'notes.txt'];
+    await openImage(names);
+    const english = await moduleWordsShown();
+    for (const [part, texts] of Object.entries(english)) assert.ok(texts.length, `${part}: none shown`);
+
+    await page.click('.languages [data-language="ja"]');
+    assert.ok(await page.evaluate(reveal, 'body'), 'every part drawn in Japanese');
+    const japanese = await moduleWordsShown();
+    const reasons = nativeReasonsInJapanese(nativeInfo(image('damaged.d88'), { japanese: true }));
+    assert.deepEqual([...reasons.keys()].sort(), ['MUS06', 'MUS17', 'MUS29', 'PROG']);
+    const missing = await page.$$eval('.files tr[data-missing]', (rows) => rows.map((row) => row.dataset.missing));
+    assert.deepEqual(
+      japanese.reasons,
+      missing.map((name) => `d88info: ${reasons.get(name)}`),
+    );
+    // Every line d88info says of an image, as it says it in Japanese.
+    const nativeLines = names
+      .slice(0, 2)
+      .flatMap((name) => nativeInfo(image(name), { japanese: true }).split('\n'))
+      .map((line) => line.trim());
+    for (const fact of japanese.facts) assert.ok(nativeLines.includes(fact), `"${fact}" is no line of d88info's`);
+    assert.ok(
+      japanese.facts.some((fact) => fact.startsWith('d88cut: 認識できない: 識別バイト 0x07')),
+      'the reason an image is of no disk of the set',
+    );
+    // Each of the module's texts is in Japanese where it was in English,
+    // every one changed, in the same number.
+    const kana = /[\u3040-\u30ff\u4e00-\u9fff]/;
+    for (const [part, texts] of Object.entries(japanese)) {
+      assert.equal(texts.length, english[part].length, part);
+      texts.forEach((text, i) => {
+        assert.match(text, kana, `${part}: "${text}"`);
+        assert.notEqual(text, english[part][i], `${part}: "${text}"`);
+      });
+    }
+
+    await page.click('.languages [data-language="en"]');
+    assert.ok(await page.evaluate(reveal, 'body'), 'every part drawn in English');
+    assert.deepEqual(await moduleWordsShown(), english);
   });
 
   test('an image of no disk of the set, an empty file, a text file and a short one: each named for what it is', async () => {
