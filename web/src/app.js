@@ -7,6 +7,7 @@
 import { inflateSync, zipSync } from 'fflate';
 import { BUILD, VERSION } from './build.js';
 import { element, fill, named } from './dom.js';
+import { withTracks } from './docparts.js';
 import { EngineError, createEngine } from './engine.js';
 import { keepFiles, takeKeptFiles } from './keep.js';
 import { buildAll, forget } from './lazy.js';
@@ -51,9 +52,11 @@ const results = $('#results');
 const engine = createEngine();
 const state = pageState();
 // What is drawn of the state: each file's and archive's elements, by the
-// file or archive; the parsed documents of the files last drawn.
+// file or archive; the parsed documents of the files last drawn, and
+// their tracks inflated.
 const views = new Map();
 const documents = new Map();
+const tracksHeld = new Map();
 const DOCUMENTS_KEPT = 2;
 // The page's own reload after an update: said once per build, so that a
 // page that is still the old one after it does not reload again.
@@ -170,17 +173,19 @@ function zipOf(summary) {
   return zipSync(Object.fromEntries(rows.map((row) => [row.name, row.bytes])), { level: 6 });
 }
 
-// The file's document, kept as the worker gave it (its UTF-8 bytes,
-// deflated, moved to the page rather than copied), parsed again when its
-// parts are drawn: only the last few files' are held parsed, so memory
-// grows little with files.
+// The file's document, kept as the worker gave it (docparts.js: its
+// images' tracks apart from the rest, each part deflated, moved to the
+// page rather than copied). The rest is parsed when the file is read and
+// again when its parts are drawn, an image's tracks only when its map is:
+// only the last few files' are held parsed or inflated, so memory grows
+// little with files.
 const utf8 = new TextDecoder();
-function parsed(packed) {
-  return JSON.parse(utf8.decode(inflateSync(packed)));
+function parsed(parts) {
+  return JSON.parse(utf8.decode(inflateSync(parts.head)));
 }
 
 function documentOf(file) {
-  return documents.get(file) || keepDocument(file, parsed(file.docBytes));
+  return documents.get(file) || keepDocument(file, parsed(file.docParts));
 }
 
 function keepDocument(file, doc) {
@@ -190,10 +195,26 @@ function keepDocument(file, doc) {
   return doc;
 }
 
+function tracksOf(file) {
+  const held = tracksHeld.get(file) || inflateSync(file.docParts.tracks);
+  tracksHeld.delete(file);
+  tracksHeld.set(file, held);
+  if (tracksHeld.size > DOCUMENTS_KEPT) tracksHeld.delete(tracksHeld.keys().next().value);
+  return held;
+}
+
+// An image of the file's document with its tracks.
+function imageOf(file, position) {
+  const image = documentOf(file).files[0].images[position];
+  const span = file.docParts.spans[position];
+  if (!image || !span) return image;
+  return withTracks(image, JSON.parse(utf8.decode(tracksOf(file).subarray(...span))));
+}
+
 function fileContext(file) {
   return {
     urlOf,
-    imageDetail: (position) => (file.docBytes ? documentOf(file).files[0].images[position] : null),
+    imageDetail: (position) => (file.docParts ? imageOf(file, position) : null),
     fetchRecords: (image, track, first, n) => engine.records(file.key, file.source, image, track, first, n),
   };
 }
@@ -277,7 +298,7 @@ function drawFile(file) {
   }
   if (!file.summary) return;
   // The summary and parts are drawn again only when what they show changed.
-  const drawn = `${file.docBytes ? 'doc' : 'cut'}:${file.stage === 'cancelled'}`;
+  const drawn = `${file.docParts ? 'doc' : 'cut'}:${file.stage === 'cancelled'}`;
   if (view.drawn === drawn) return;
   const first = view.drawn === null;
   view.drawn = drawn;
@@ -296,9 +317,9 @@ function drawFile(file) {
   view.skip.hidden = !hasMap(file.summary);
   // The page's own figures: from the choice to the verdicts drawn, and to
   // the inspection's end drawn.
-  const mark = first ? 'verdicts' : file.docBytes ? 'inspected' : null;
+  const mark = first ? 'verdicts' : file.docParts ? 'inspected' : null;
   if (mark) measure(file, mark);
-  if (first && file.docBytes) measure(file, 'inspected');
+  if (first && file.docParts) measure(file, 'inspected');
 }
 
 // Words as one plain text, for a place that takes no elements.
@@ -462,9 +483,9 @@ async function readFile(choice, file) {
     file.summary = fileSummary({ cut, words, doc: null });
     if (!file.entry) redraw(file);
   };
-  file.docBytes = await engine.open(file.key, file.source, { onStage, onCut });
+  file.docParts = await engine.open(file.key, file.source, { onStage, onCut });
   if (choice !== state.choice) return;
-  const doc = parsed(file.docBytes);
+  const doc = parsed(file.docParts);
   file.summary = fileSummary({ cut: file.cut, words, doc });
   keepDocument(file, doc);
   file.stage = 'done';
@@ -589,6 +610,7 @@ async function take(items, mark) {
   setStatus({ key: 'status-reading-count', values: { n: items.length } });
   views.clear();
   documents.clear();
+  tracksHeld.clear();
   forget(results);
   results.replaceChildren();
   results.hidden = false;

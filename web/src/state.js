@@ -59,7 +59,7 @@ export function newFile(
     key: 0,
     cut: null,
     summary: null,
-    docBytes: null,
+    docParts: null,
     // The page's own figures taken of it (performance marks).
     measured: new Set(),
   };

@@ -16,6 +16,7 @@ import { deflateSync } from 'fflate';
 
 import { BUILD } from './build.js';
 import createD88Module from './d88web.js';
+import { splitTracks } from './docparts.js';
 import { ZipProblem, unpackEntry } from './zip.js';
 
 const IMAGE_DIR = '/image';
@@ -378,11 +379,13 @@ async function inspect(module) {
   return bytesAt(module, await call(module, 'D88WebInspect', [module.names.image]));
 }
 
-// d88info's document as the page keeps it: deflated, some 14 times
-// smaller (2,482,859 bytes to 181,754 for a file of 64 images), so that
-// the page holds little of each file it read however many there are.
+// d88info's document as the page keeps it: its images' tracks apart
+// from the rest (docparts.js), each part deflated, some 14 times smaller
+// (2,482,859 bytes to 181,754 for a file of 64 images), so that the page
+// holds little of each file it read however many there are.
 function packed(doc) {
-  return deflateSync(doc, { level: 1 });
+  const { head, tracks, spans } = splitTracks(doc);
+  return { head: deflateSync(head, { level: 1 }), tracks: deflateSync(tracks, { level: 1 }), spans };
 }
 
 // Reads one file: the cut's result goes to the page as soon as it is
@@ -403,7 +406,7 @@ async function open({ key, source }) {
   const doc = packed(await inspect(module));
   unreadBy(module);
   gathered = key;
-  postMessage({ type: 'info', key, doc }, [doc.buffer]);
+  postMessage({ type: 'info', key, doc }, [doc.head.buffer, doc.tracks.buffer]);
 }
 
 async function records({ key, fileKey, source, image, track, first, count }) {
