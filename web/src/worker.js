@@ -24,11 +24,12 @@ const IMAGE_NAME = 'disk.d88';
 const IMAGE_PATH = `${IMAGE_DIR}/${IMAGE_NAME}`;
 const WORK_DIR = '/work';
 // The slices kept of the file: the reader reads 64 KiB at a time, so two
-// blocks hold any one read; 32 MiB kept spare the reads that come back,
-// and read a file of that size from the disk once for both tools (in
-// WebKit a file of 64 images took 40% longer with 8 MiB kept).
+// blocks hold any one read; 8 MiB kept hold any usual D88 file whole for
+// both tools, read from the disk once. A larger file is read again for
+// d88info: WebKit's largest process took some 40 MB more with 32 MiB kept,
+// its 60 files 40% less time (web/bench/RESULTS.md).
 const BLOCK = 1 << 20;
-const BLOCKS_KEPT = 32;
+const BLOCKS_KEPT = 8;
 
 let wasmModule = null;
 // The instance, made when the module comes, and made again after a
@@ -206,10 +207,10 @@ async function theInstance() {
   return instance;
 }
 
-// The text the module's last call gave, at the address it returned: as
-// UTF-8 bytes of their own, which go to the page by transfer, not copy.
+// The text the module's last call gave, at the address it returned: its
+// UTF-8 bytes in the instance's memory, good until the next call.
 function bytesAt(module, address) {
-  return module.HEAPU8.slice(address, address + module._D88WebTextLength());
+  return module.HEAPU8.subarray(address, address + module._D88WebTextLength());
 }
 
 function textAt(module, address) {
@@ -405,6 +406,9 @@ async function open({ key, source }) {
   postMessage({ type: 'stage', key, stage: 'inspect' });
   const doc = packed(await inspect(module));
   unreadBy(module);
+  // The file is read no more but for a track's records, whose blocks are
+  // read again when asked.
+  module.source.release();
   gathered = key;
   postMessage({ type: 'info', key, doc }, [doc.head.buffer, doc.tracks.buffer]);
 }
@@ -418,7 +422,10 @@ async function records({ key, fileKey, source, image, track, first, count }) {
     unreadBy(module);
     gathered = fileKey;
   }
-  const text = textAt(module, module._D88WebTrackRecords(image, track, first, count));
+  // The file's blocks were let go of once it was read: the records' bytes
+  // may be fetched again, the call sleeping meanwhile.
+  const text = textAt(module, await call(module, 'D88WebTrackRecords', [image, track, first, count]));
+  unreadBy(module);
   postMessage({ type: 'records', key, image, track, first, records: JSON.parse(text) });
 }
 

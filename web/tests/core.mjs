@@ -26,6 +26,7 @@ import {
   serveSite,
   singlePage,
   siteDir,
+  trackRecords,
   writeImages,
 } from './helpers.mjs';
 
@@ -769,7 +770,7 @@ export function coreSuite(engine) {
         await shot('offline');
       });
 
-      test('d88cut.html opened from disk: no server, every file and the ZIP as d88cut writes them, nothing fetched from elsewhere', async () => {
+      test("d88cut.html opened from disk: no server, every file and the ZIP as d88cut writes them, a track's records read again, nothing fetched from elsewhere", async () => {
         const problems = browser.problems.length;
         await browser.goto(pathToFileURL(singlePage).href);
         await browser.evaluate(catchDownloads);
@@ -801,6 +802,38 @@ export function coreSuite(engine) {
           [],
         );
         await shot('single-file-page');
+
+        // The file read last, its blocks let go of once it was read: a
+        // track's records, asked for, are read again (asked of the page
+        // where the worker cannot read a File) and are d88info's.
+        await choose(['sample.d88']);
+        const rows = await browser.evaluate(async () => {
+          const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+          for (let i = 0; i < 200 && !document.querySelector('figure.map button[data-track="2"]'); i += 1) {
+            document.querySelector('[data-lazy="near"]')?.scrollIntoView();
+            await frame();
+          }
+          document.querySelector('figure.map button[data-track="2"]').click();
+          await frame();
+          document.querySelector('.track-detail button.list-records').click();
+          for (let i = 0; i < 600 && !document.querySelector('.record-table tbody tr'); i += 1) await frame();
+          return [...document.querySelectorAll('.record-table tbody tr')].map((tr) =>
+            [...tr.cells].slice(1).map((cell) => Number(cell.textContent.replace(/,/g, ''))),
+          );
+        });
+        const doc = nativeInfoJson(image('sample.d88'), ['--tracks']);
+        assert.deepEqual(
+          rows,
+          trackRecords(doc.files[0], doc.files[0].images[0].tracks[2]).map((r) => [
+            r.c,
+            r.h,
+            r.r,
+            r.n,
+            r.sector_count,
+            r.data_size,
+            r.data_in_file,
+          ]),
+        );
         assert.deepEqual(browser.problems.slice(problems), []);
       });
 
