@@ -24,12 +24,13 @@ const IMAGE_NAME = 'disk.d88';
 const IMAGE_PATH = `${IMAGE_DIR}/${IMAGE_NAME}`;
 const WORK_DIR = '/work';
 // The slices kept of the file: the reader reads 64 KiB at a time, so two
-// blocks hold any one read; 8 MiB kept hold any usual D88 file whole for
-// both tools, read from the disk once. A larger file is read again for
-// d88info: WebKit's largest process took some 40 MB more with 32 MiB kept,
-// its 60 files 40% less time (web/bench/RESULTS.md).
+// blocks hold any one read; 32 MiB kept spare the reads that come back,
+// and read a file of that size from the disk once for both tools. With 8
+// MiB kept d88info read a file of 64 images four times over: in WebKit
+// its 60 files took 45% longer, and Chromium, which frees what a worker
+// read only when its collector runs, held 1,688 MB (web/bench/RESULTS.md).
 const BLOCK = 1 << 20;
-const BLOCKS_KEPT = 8;
+const BLOCKS_KEPT = 32;
 
 let wasmModule = null;
 // The instance, made when the module comes, and made again after a
