@@ -4,9 +4,10 @@
 // state (state.js) and draws from it, once a frame: an overview of them
 // all first, then each file's summary, and its files, images and output
 // as they come near the screen.
-import { zipSync } from 'fflate';
+import { inflateSync, zipSync } from 'fflate';
 import { BUILD, VERSION } from './build.js';
 import { element, fill, named } from './dom.js';
+import { withTracks } from './docparts.js';
 import { EngineError, createEngine } from './engine.js';
 import { keepFiles, takeKeptFiles } from './keep.js';
 import { buildAll, forget } from './lazy.js';
@@ -26,7 +27,17 @@ import { fileSummary } from './summary.js';
 import { archiveSection, archiveWhat, entryLine } from './view-archive.js';
 import { hasMap, renderParts, renderSummary } from './view-file.js';
 import { fillArchiveRow, fillRow, newOverview, overviewGroup, overviewRow } from './view-overview.js';
-import { hasWords, say, sayText } from './words.js';
+import {
+  LANGUAGES,
+  hasWords,
+  languageOf,
+  nameOf,
+  preferredLanguage,
+  say,
+  sayText,
+  setLanguage,
+  wordsOf,
+} from './words.js';
 import { ZipProblem, entrySkip, readDirectory, startsAsZip } from './zip.js';
 
 const $ = (selector) => document.querySelector(selector);
@@ -41,9 +52,11 @@ const results = $('#results');
 const engine = createEngine();
 const state = pageState();
 // What is drawn of the state: each file's and archive's elements, by the
-// file or archive; the parsed documents of the files last drawn.
+// file or archive; the parsed documents of the files last drawn, and
+// their tracks inflated.
 const views = new Map();
 const documents = new Map();
+const tracksHeld = new Map();
 const DOCUMENTS_KEPT = 2;
 // The page's own reload after an update: said once per build, so that a
 // page that is still the old one after it does not reload again.
@@ -116,6 +129,7 @@ function drawPage() {
 }
 
 // A file's state in words, in its part and in its overview row.
+// name: the file's name as words take it (nameOf, wordsOf).
 function failureWords(error, name) {
   if (error instanceof EngineError) {
     if (error.kind === 'load')
@@ -136,8 +150,8 @@ function stageWords(file) {
   if (isReading(file)) return say('stage-reading', { stage: say(`stage-${file.stage}`) });
   if (file.stage === 'done') return file.summary?.notD88 ? say('stage-not-d88') : say('stage-done');
   if (file.stage === 'cancelled') return say('stage-cancelled');
-  if (file.stage === 'refused') return say('stage-folder', { name: file.name });
-  return failureWords(file.failure, file.name);
+  if (file.stage === 'refused') return say('stage-folder', { name: file.shownName });
+  return failureWords(file.failure, file.shownName);
 }
 
 function urlOf(name, data) {
@@ -159,10 +173,19 @@ function zipOf(summary) {
   return zipSync(Object.fromEntries(rows.map((row) => [row.name, row.bytes])), { level: 6 });
 }
 
-// The file's document, parsed again when its parts are drawn: only the
-// last few files' are held parsed, so memory does not grow with files.
+// The file's document, kept as the worker gave it (docparts.js: its
+// images' tracks apart from the rest, each part deflated, moved to the
+// page rather than copied). The rest is parsed when the file is read and
+// again when its parts are drawn, an image's tracks only when its map is:
+// only the last few files' are held parsed or inflated, so memory grows
+// little with files.
+const utf8 = new TextDecoder();
+function parsed(parts) {
+  return JSON.parse(utf8.decode(inflateSync(parts.head)));
+}
+
 function documentOf(file) {
-  return documents.get(file) || keepDocument(file, JSON.parse(file.docText));
+  return documents.get(file) || keepDocument(file, parsed(file.docParts));
 }
 
 function keepDocument(file, doc) {
@@ -172,12 +195,35 @@ function keepDocument(file, doc) {
   return doc;
 }
 
+function tracksOf(file) {
+  const held = tracksHeld.get(file) || inflateSync(file.docParts.tracks);
+  tracksHeld.delete(file);
+  tracksHeld.set(file, held);
+  if (tracksHeld.size > DOCUMENTS_KEPT) tracksHeld.delete(tracksHeld.keys().next().value);
+  return held;
+}
+
+// An image of the file's document with its tracks.
+function imageOf(file, position) {
+  const image = documentOf(file).files[0].images[position];
+  const span = file.docParts.spans[position];
+  if (!image || !span) return image;
+  return withTracks(image, JSON.parse(utf8.decode(tracksOf(file).subarray(...span))));
+}
+
 function fileContext(file) {
   return {
     urlOf,
-    imageDetail: (position) => (file.docText ? documentOf(file).files[0].images[position] : null),
+    imageDetail: (position) => (file.docParts ? imageOf(file, position) : null),
     fetchRecords: (image, track, first, n) => engine.records(file.key, file.source, image, track, first, n),
   };
+}
+
+// A file's name as its heading and overview row show it: an archive's
+// entry as its archive's name and its own, each a name of its own.
+function nameParts(file) {
+  if (!file.entry) return [named(file.name)];
+  return say('archive-entry-name', { archive: named(file.archive.name), entry: named(file.entry.name) });
 }
 
 // Where a file's part and row go: after what came before it, and for an
@@ -193,12 +239,16 @@ function fileView(file) {
     'aria-labelledby': `${id}-heading`,
   });
   const heading = element('h2', { id: `${id}-heading`, tabindex: -1 });
-  heading.append(named(file.name), ' ', element('span', { class: 'file-size' }, say('file-size', { size: file.size })));
+  heading.append(
+    ...nameParts(file),
+    ' ',
+    element('span', { class: 'file-size' }, say('file-size', { size: file.size })),
+  );
   const stage = element('p', { class: 'file-stage' });
   const skip = element('a', { class: 'skip-link', href: `#${id}-map`, hidden: '' }, say('file-skip-map'));
   const summary = element('section', {
     class: 'summary',
-    'aria-label': sayText('file-summary-label', { name: file.name }),
+    'aria-label': sayText('file-summary-label', { name: file.shownName }),
   });
   const parts = element('div', { class: 'file-parts' });
   article.append(heading, stage, skip, summary, parts);
@@ -207,7 +257,7 @@ function fileView(file) {
   let row = null;
   if (choice.overview) {
     const body = archive ? archive.body : overviewGroup(choice.overview);
-    row = overviewRow(body, { name: file.name, target: `${id}-heading` });
+    row = overviewRow(body, { name: file.name, label: nameParts(file), target: `${id}-heading` });
   }
   view = { id, article, stage, skip, summary, parts, row, drawn: null };
   views.set(file, view);
@@ -248,7 +298,7 @@ function drawFile(file) {
   }
   if (!file.summary) return;
   // The summary and parts are drawn again only when what they show changed.
-  const drawn = `${file.docText ? 'doc' : 'cut'}:${file.stage === 'cancelled'}`;
+  const drawn = `${file.docParts ? 'doc' : 'cut'}:${file.stage === 'cancelled'}`;
   if (view.drawn === drawn) return;
   const first = view.drawn === null;
   view.drawn = drawn;
@@ -260,16 +310,16 @@ function drawFile(file) {
   forget(view.parts);
   renderParts(
     view.parts,
-    { summary: file.summary, cut: file.cut, name: file.name, cancelled: file.stage === 'cancelled' },
+    { summary: file.summary, cut: file.cut, name: file.shownName, cancelled: file.stage === 'cancelled' },
     fileContext(file),
     `${view.id}-map`,
   );
   view.skip.hidden = !hasMap(file.summary);
   // The page's own figures: from the choice to the verdicts drawn, and to
   // the inspection's end drawn.
-  const mark = first ? 'verdicts' : file.docText ? 'inspected' : null;
+  const mark = first ? 'verdicts' : file.docParts ? 'inspected' : null;
   if (mark) measure(file, mark);
-  if (first && file.docText) measure(file, 'inspected');
+  if (first && file.docParts) measure(file, 'inspected');
 }
 
 // Words as one plain text, for a place that takes no elements.
@@ -279,6 +329,8 @@ function flat(words) {
 }
 
 function measure(file, what) {
+  if (file.measured.has(what)) return;
+  file.measured.add(what);
   const name = `d88:${file.key}:${what}`;
   performance.mark(name);
   performance.measure(`${what}:${file.key}`, state.choice.mark, name);
@@ -290,16 +342,24 @@ function firstWithFiles(choice) {
   return shownFiles(choice).find((file) => file.summary?.files?.written) || null;
 }
 
+// Why an archive's reading stopped before its directory was read.
+function stoppedWords(archive) {
+  const { stopped } = archive;
+  if (!stopped) return null;
+  return stopped.kind === 'cancel' ? say('stage-cancelled') : flat(failureWords(stopped, nameOf(archive.name)));
+}
+
 function drawArchive(archive) {
   const view = views.get(archive);
   const read = archive.entries || [];
   const found = read.filter((entry) => entry.fate === 'read').length;
+  const stopped = stoppedWords(archive);
   archiveWhat(view, {
     entries: read.length,
     found,
     broken: archive.broken,
     done: archive.done,
-    stopped: archive.stopped,
+    stopped,
   });
   for (const entry of read) entryLine(view, entry);
   if (view.row) {
@@ -310,8 +370,7 @@ function drawArchive(archive) {
       stage: archive.broken ? 'failed' : archive.stopped ? 'cancelled' : archive.done ? 'done' : 'reading',
       stageText: archive.broken
         ? sayText('archive-broken', { why: say(archive.broken.key, archive.broken.values) })
-        : (archive.stopped ??
-          (archive.done ? say('stage-done') : say('stage-reading', { stage: say('stage-unpack') }))),
+        : (stopped ?? (archive.done ? say('stage-done') : say('stage-reading', { stage: say('stage-unpack') }))),
     });
   }
 }
@@ -352,6 +411,7 @@ async function openArchive(choice, archive, queue, at) {
     const { name, method, compressedSize, size, crc, localOffset } = entry;
     entry.file = newFile(choice, {
       name: sayText('archive-entry-name', { archive: archive.name, entry: name }),
+      shownName: wordsOf('archive-entry-name', { archive: nameOf(archive.name), entry: nameOf(name) }),
       baseName: name.slice(name.lastIndexOf('/') + 1),
       size,
       source: { archive: archive.file, entry: { method, compressedSize, size, crc, localOffset } },
@@ -380,7 +440,7 @@ function settleEntry(file) {
   if (file.stage === 'done' && file.summary?.notD88) {
     file.stage = 'skipped';
     entry.fate = 'skipped';
-    entry.why = { key: 'zip-entry-not-d88', values: { reason: file.summary.notD88 } };
+    entry.why = { key: 'zip-entry-not-d88', values: { reason: file.summary.notD88Reason } };
   } else if (file.stage === 'done') {
     file.shown = true;
     entry.fate = 'read';
@@ -409,12 +469,12 @@ async function readFile(choice, file) {
   const reading = filesToRead(choice);
   const about =
     reading.length > 1 || choice.archives.length
-      ? say('status-about-of', { at: reading.indexOf(file) + 1, n: reading.length })
-      : say('status-about-one', { name: file.name });
+      ? wordsOf('status-about-of', { at: reading.indexOf(file) + 1, n: reading.length })
+      : wordsOf('status-about-one', { name: file.shownName });
   if (file.entry) file.entry.fate = 'reading';
   const onStage = (stage) => {
     file.stage = stage;
-    setStatus({ key: 'status-reading', values: { about, stage: say(`stage-${stage}`) } });
+    setStatus({ key: 'status-reading', values: { about, stage: wordsOf(`stage-${stage}`) } });
     showStage(file);
     redraw(file.entry ? file.archive : file);
   };
@@ -423,9 +483,9 @@ async function readFile(choice, file) {
     file.summary = fileSummary({ cut, words, doc: null });
     if (!file.entry) redraw(file);
   };
-  file.docText = await engine.open(file.key, file.source, { onStage, onCut });
+  file.docParts = await engine.open(file.key, file.source, { onStage, onCut });
   if (choice !== state.choice) return;
-  const doc = JSON.parse(file.docText);
+  const doc = parsed(file.docParts);
   file.summary = fileSummary({ cut: file.cut, words, doc });
   keepDocument(file, doc);
   file.stage = 'done';
@@ -478,7 +538,7 @@ function stopEach(choice, error) {
   }
   for (const archive of choice.archives) {
     if (archive.entries || archive.broken) continue;
-    archive.stopped = error.kind === 'cancel' ? say('stage-cancelled') : flat(failureWords(error, archive.name));
+    archive.stopped = error;
     redraw(archive);
   }
 }
@@ -493,7 +553,7 @@ async function finish(choice) {
     setStatus(cancelledStatus(choice));
   } else if (stopped?.kind === 'load') {
     state.phase = 'error';
-    setStatus({ key: 'status-load', values: { why: say(stopped.reason, stopped.values) } });
+    setStatus({ key: 'status-load', values: { why: wordsOf(stopped.reason, stopped.values) } });
     state.offer = 'retry';
   } else if (stopped?.kind === 'update') {
     await updated(choice);
@@ -550,6 +610,7 @@ async function take(items, mark) {
   setStatus({ key: 'status-reading-count', values: { n: items.length } });
   views.clear();
   documents.clear();
+  tracksHeld.clear();
   forget(results);
   results.replaceChildren();
   results.hidden = false;
@@ -583,16 +644,53 @@ function asArchive(choice, file) {
   file.stage = 'archive';
   choice.archives.push(archive);
   const old = views.get(file);
-  const view = archiveSection(results, { name: archive.name, size: archive.file.size, position: archive.position });
-  old.article.replaceWith(view.section, view.files);
   if (!choice.overview) choice.overview = newOverview(results, choice.items.length);
-  view.body = old.row ? old.row.row.parentElement : overviewGroup(choice.overview);
-  view.row = overviewRow(view.body, { name: archive.name, target: `${view.id}-heading` }, old.row?.row || null);
+  const view = archiveView(archive, old.row?.row || null);
+  old.article.replaceWith(view.section, view.files);
   old.row?.row.remove();
   views.delete(file);
-  views.set(archive, view);
   redraw(archive);
   return archive;
+}
+
+// An archive's part, after what came before it, and its rows in the
+// overview, before the row given (or in a group of their own).
+function archiveView(archive, before = null) {
+  const view = archiveSection(results, { name: archive.name, size: archive.file.size, position: archive.position });
+  view.body = before ? before.parentElement : overviewGroup(archive.choice.overview);
+  view.row = overviewRow(
+    view.body,
+    { name: archive.name, label: [named(archive.name)], target: `${view.id}-heading` },
+    before,
+  );
+  views.set(archive, view);
+  return view;
+}
+
+// The whole choice drawn again from the state, as when the page's
+// language changes: each file's and archive's part and row made anew in
+// their order, their parts below the summary made again as they come
+// near the screen. What was opened or chosen in them (a folded part, a
+// track) is not kept; the place on the page is.
+function redrawAll() {
+  const choice = state.choice;
+  if (!choice) return;
+  const scrolled = window.scrollY;
+  views.clear();
+  forget(results);
+  results.replaceChildren();
+  if (choice.overview) choice.overview = newOverview(results, choice.items.length);
+  for (const item of choice.items) {
+    const archive = item.stage === 'archive' ? choice.archives.find((one) => one.position === item.position) : null;
+    if (archive) archiveView(archive);
+    else fileView(item);
+  }
+  const files = shownFiles(choice);
+  for (const file of files) if (file.entry) fileView(file);
+  for (const archive of choice.archives) drawArchive(archive);
+  for (const file of files) drawFile(file);
+  drawPage();
+  window.scrollTo(0, scrolled);
 }
 
 // The choice's moment, from which the page's own figures count.
@@ -687,7 +785,53 @@ window.addEventListener('drop', (event) => {
   take(items, mark);
 });
 
-fillStaticWords();
+// The page's language: the one chosen on the page before, kept by the
+// browser (where it keeps anything: a page opened from disk may not);
+// else the first of Japanese and English among the languages the browser
+// prefers.
+const LANGUAGE_KEY = 'd88cut-language';
+const languageButtons = [...document.querySelectorAll('[data-language]')];
+
+function storedLanguage() {
+  try {
+    return localStorage.getItem(LANGUAGE_KEY);
+  } catch {
+    return null;
+  }
+}
+
+function storeLanguage(code) {
+  try {
+    localStorage.setItem(LANGUAGE_KEY, code);
+  } catch {
+    // Not kept: the page still switches.
+  }
+}
+
+function showLanguage() {
+  document.documentElement.lang = languageOf();
+  for (const button of languageButtons) {
+    button.setAttribute('aria-pressed', String(button.dataset.language === languageOf()));
+  }
+  fillStaticWords();
+}
+
+// A switch of language: every word on the page said again in it at once.
+function switchLanguage(code) {
+  if (!LANGUAGES.includes(code) || code === languageOf()) return;
+  setLanguage(code);
+  storeLanguage(code);
+  showLanguage();
+  setStatus(state.status);
+  redrawAll();
+}
+
+for (const button of languageButtons) {
+  button.addEventListener('click', () => switchLanguage(button.dataset.language));
+}
+
+setLanguage(preferredLanguage(navigator.languages || [navigator.language], storedLanguage()));
+showLanguage();
 document.documentElement.dataset.build = BUILD;
 
 // Files kept across the page's own reload after an update are read now.

@@ -132,7 +132,7 @@ export function createEngine() {
 
     // Reads source ({ file } or { archive, entry }): onStage(stage) as
     // each stage starts, onCut(result) when the cut has run; yields
-    // d88info's document as text.
+    // d88info's document in its parts, deflated (docparts.js).
     open(key, source, { onStage, onCut }) {
       const state = session();
       return state.ready.then(

@@ -2,6 +2,7 @@
 // and vocabulary: the cylinders the map shows (map_cylinders), each track's
 // state with its mark and legend, the runs of disk 1's cuts on each track,
 // and the tracks past the map's last cylinder, named as such.
+import { theirs } from './words.js';
 
 // The sectors of every cut that lie on each track, as segments of one
 // cut and one kind (delivered by the reader, or not), in run order.
@@ -16,12 +17,21 @@ function runsByTrack(cuts) {
         last.last = r;
         last.count += 1;
       } else {
-        list.push({ name: cut.name, meaning: cut.meaning, outcome: cut.outcome, read, first: r, last: r, count: 1 });
+        const meaning = theirs(cut, 'meaning');
+        list.push({ name: cut.name, meaning, outcome: cut.outcome, read, first: r, last: r, count: 1 });
       }
       runs.set(track, list);
     });
   }
   return runs;
+}
+
+// Why a track past the map is absent: in English the reader's name of
+// its stop ("entry 0"), which the module gives in English alone; in
+// Japanese the track's note, which says the same in Japanese
+// ("トラックなし (エントリ 0)").
+function pastReason(track) {
+  return theirs({ why: track.absent_reason, why_ja: track.note_ja }, 'why') || track.state;
 }
 
 export function mapModel(image, vocabulary) {
@@ -35,11 +45,12 @@ export function mapModel(image, vocabulary) {
     .map((track) => ({
       ...track,
       mark: states.get(track.state)?.mark || '',
-      legend: states.get(track.state)?.legend || track.state,
+      legend: theirs(states.get(track.state), 'legend') || track.state,
+      note: theirs(track, 'note'),
       runs: (runs.get(track.index) || []).map((run) => ({
         ...run,
         mark: outcomes.get(run.outcome)?.mark || '',
-        legend: outcomes.get(run.outcome)?.legend || run.outcome,
+        legend: theirs(outcomes.get(run.outcome), 'legend') || run.outcome,
       })),
     }));
   const past = tracks.filter((track) => track.cylinder >= cylinders);
@@ -50,9 +61,10 @@ export function mapModel(image, vocabulary) {
   const outcomeLegend = [];
   for (const words of vocabulary.cut_outcomes) {
     if (!(image.cuts || []).some((cut) => cut.outcome === words.key)) continue;
-    const same = outcomeLegend.find((line) => line.mark === words.mark && line.legend === words.legend);
+    const legend = theirs(words, 'legend');
+    const same = outcomeLegend.find((line) => line.mark === words.mark && line.legend === legend);
     if (same) same.keys.push(words.key);
-    else outcomeLegend.push({ mark: words.mark, legend: words.legend, keys: [words.key] });
+    else outcomeLegend.push({ mark: words.mark, legend, keys: [words.key] });
   }
   return {
     cylinders,
@@ -64,10 +76,14 @@ export function mapModel(image, vocabulary) {
           lastTrack: past[past.length - 1].index,
           firstCylinder: past[0].cylinder,
           lastCylinder: past[past.length - 1].cylinder,
-          reasons: [...new Set(past.map((track) => track.absent_reason || track.state))],
+          reasons: [...new Set(past.map(pastReason))],
         }
       : null,
-    stateLegend: vocabulary.track_states.map((words) => ({ ...words, count: counts.get(words.key) || 0 })),
+    stateLegend: vocabulary.track_states.map((words) => ({
+      ...words,
+      legend: theirs(words, 'legend'),
+      count: counts.get(words.key) || 0,
+    })),
     outcomeLegend,
   };
 }

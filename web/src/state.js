@@ -1,7 +1,10 @@
 // The page's state, in one object: the phase of the page, what its status
 // line says, the choice being read and each of its files with what is
 // known of it. The page's wiring (app.js) changes it and then draws from
-// it; nothing of it is read back from the page's elements. Pure: no page.
+// it; nothing of it is read back from the page's elements, and nothing in
+// it is worded in a language: it holds the words table's keys and values,
+// said when drawn. Pure: no page.
+import { nameOf } from './words.js';
 
 export function pageState() {
   return {
@@ -31,13 +34,20 @@ export function newChoice(number, items) {
 // (a folder), cancelled, skipped (an archive's entry that turned out no
 // D88 file), or archive (a file chosen that is a ZIP archive, read as
 // its entries).
-export function newFile(choice, { name, baseName, size, source, archive = null, entry = null, folder = false }) {
+// name: its name as the page keeps it (an archive's entry: the archive's
+// and the entry's); shownName: the same as words take it (nameOf, or the
+// archive's words for both names), shown as the tools show a name.
+export function newFile(
+  choice,
+  { name, shownName = nameOf(name), baseName, size, source, archive = null, entry = null, folder = false },
+) {
   const file = {
     kind: 'file',
     choice,
     file: source.file || null,
     position: choice.files.length,
     name,
+    shownName,
     baseName,
     size,
     source,
@@ -49,7 +59,9 @@ export function newFile(choice, { name, baseName, size, source, archive = null, 
     key: 0,
     cut: null,
     summary: null,
-    docText: null,
+    docParts: null,
+    // The page's own figures taken of it (performance marks).
+    measured: new Set(),
   };
   choice.files.push(file);
   return file;
@@ -89,9 +101,9 @@ export function finalStatus(choice) {
   const read = n - failed - other;
   if (n === 1) {
     const [only] = files;
-    if (failed) return { key: 'status-done-one-failed', values: { name: only.name } };
-    if (other) return { key: 'status-done-one-not-d88', values: { name: only.name } };
-    return { key: 'status-done-one', values: { name: only.name } };
+    if (failed) return { key: 'status-done-one-failed', values: { name: only.shownName } };
+    if (other) return { key: 'status-done-one-not-d88', values: { name: only.shownName } };
+    return { key: 'status-done-one', values: { name: only.shownName } };
   }
   if (!failed && !other) return { key: 'status-done-all', values: { n } };
   return { key: 'status-done-some', values: { n, read, failed, notD88: other } };
@@ -100,7 +112,7 @@ export function finalStatus(choice) {
 export function cancelledStatus(choice) {
   const files = shownFiles(choice);
   if (files.length === 1 && !choice.archives.length)
-    return { key: 'status-cancelled-one', values: { name: files[0].name } };
+    return { key: 'status-cancelled-one', values: { name: files[0].shownName } };
   return {
     key: 'status-cancelled',
     values: { read: files.filter((file) => file.stage === 'done').length, n: files.length },

@@ -3,6 +3,7 @@
 // image, disk 1's files in cut order) and, once d88info has read the file,
 // its JSON document without records. Pure: no page, no worker.
 import { cutLines, linesByImage } from './output.js';
+import { theirsOf } from './words.js';
 
 // d88cut's groups of lines, one per image it read, each paired with the
 // image of d88info's document it belongs to: an image of the document
@@ -34,6 +35,7 @@ function shownImage(image) {
     verdict: image.verdict,
     shownTitle: image.header_read === false ? '' : image.title || '',
     lines: image.text || [],
+    lines_ja: image.text_ja,
     cuts: {
       total: cuts.length,
       whole: cuts.filter((cut) => cut.outcome === 'whole').length,
@@ -50,8 +52,8 @@ function lastShortCuts(file) {
   for (const image of file?.images || []) {
     for (const cut of image.cuts || []) {
       if (cut.outcome !== 'whole') {
-        const { sectors_read, sectors_wanted, reason_text } = cut;
-        cuts.set(cut.name, { sectors_read, sectors_wanted, reason_text });
+        const { sectors_read, sectors_wanted, reason_text, reason_text_ja } = cut;
+        cuts.set(cut.name, { sectors_read, sectors_wanted, reason_text, reason_text_ja });
       }
     }
   }
@@ -68,9 +70,10 @@ function filesOf(groups, cut, words, file) {
   if (!disk1 && written.size === 0) return null;
   const short = lastShortCuts(file);
   const listed = new Set(words.cuts.map(({ name }) => name));
-  const rows = words.cuts.map(({ name, meaning }) => ({
+  const rows = words.cuts.map(({ name, meaning, meaning_ja }) => ({
     name,
     meaning,
+    meaning_ja,
     bytes: written.get(name) || null,
     cut: written.has(name) ? null : short.get(name) || null,
   }));
@@ -98,10 +101,12 @@ export function fileSummary({ cut, words, doc }) {
   // Where the file is no D88 file for having no image, the reason says it
   // already.
   const notD88 = file?.not_d88_reason || null;
+  const notD88Reason = notD88 ? theirsOf(file, 'not_d88_reason') : null;
   const facts = fileFacts(file).filter((fact) => !(notD88 && fact.key === 'no_image'));
   return {
     inspected: Boolean(file),
     notD88,
+    notD88Reason,
     facts,
     before,
     groups,

@@ -3,7 +3,7 @@
 // (a link to its part), or skipped, with why. Its D88 files follow it,
 // each a file's part of its own.
 import { element, named } from './dom.js';
-import { say } from './words.js';
+import { nameOf, say, sayText } from './words.js';
 
 export function archiveSection(results, { name, size, position }) {
   const id = `archive-${position}`;
@@ -22,7 +22,7 @@ export function archiveSection(results, { name, size, position }) {
   const what = element('p', { class: 'what' }, say('stage-waiting'));
   const list = element('ul', {
     class: 'archive-entries',
-    'aria-label': say('archive-entries-label', { name }).join(''),
+    'aria-label': sayText('archive-entries-label', { name: nameOf(name) }),
   });
   // The D88 files found in it follow its part, before the next file's.
   const files = element('div', { class: 'archive-files' });

@@ -9,7 +9,7 @@ import { mapModel } from './mapmodel.js';
 import { outputText } from './output.js';
 import { beyondRecordCap } from './summary.js';
 import { drawMap } from './view-map.js';
-import { say, sayText } from './words.js';
+import { say, sayText, theirs } from './words.js';
 
 // d88cut's verdicts counted: its line, what it means, and how many images
 // it was given to.
@@ -19,7 +19,7 @@ export function verdictCountList(summary) {
     const item = element('li', { class: 'verdict-line' });
     item.append(element('span', { class: 'message', lang: 'ja' }, line.text));
     if (times > 1) item.append(' ', element('span', { class: 'times' }, say('times', { n: times })));
-    item.append(' ', element('span', { class: 'meaning' }, `(${verdict.meaning})`));
+    item.append(' ', element('span', { class: 'meaning' }, `(${theirs(verdict, 'meaning')})`));
     list.append(item);
   }
   return list;
@@ -67,7 +67,7 @@ export function downloadButton(name, files, onDownloadAll) {
 export function renderSummary(section, summary, { name, firstButton, onDownloadAll }) {
   section.replaceChildren();
   if (summary.notD88) {
-    section.append(element('p', { class: 'what not-d88' }, say('file-not-d88', { reason: summary.notD88 })));
+    section.append(element('p', { class: 'what not-d88' }, say('file-not-d88', { reason: summary.notD88Reason })));
   } else {
     const images = summary.groups.length;
     const [only] = summary.images;
@@ -88,7 +88,7 @@ export function renderSummary(section, summary, { name, firstButton, onDownloadA
     const details = element('details', { class: 'technical file-technical' });
     details.append(element('summary', {}, say('technical-file')));
     const list = element('ul', { class: 'file-facts' });
-    for (const fact of summary.facts) list.append(element('li', {}, fact.text));
+    for (const fact of summary.facts) list.append(element('li', {}, theirs(fact, 'text')));
     details.append(list);
     section.append(details);
   }
@@ -117,7 +117,7 @@ function reasonCell(row, summary, cancelled) {
   const technical = element('details', { class: 'technical' });
   technical.append(element('summary', {}, say('technical-reason')));
   technical.append(
-    element('span', { class: 'tool-reason' }, say('files-tool-reason', { reason: row.cut.reason_text })),
+    element('span', { class: 'tool-reason' }, say('files-tool-reason', { reason: theirs(row.cut, 'reason_text') })),
   );
   cell.append(technical);
   return cell;
@@ -153,7 +153,7 @@ function filesSection(summary, urlOf, cancelled) {
       tr.dataset.missing = row.name;
       tr.className = 'missing';
     }
-    tr.append(name, element('td', {}, row.meaning || ''));
+    tr.append(name, element('td', {}, theirs(row, 'meaning') || ''));
     tr.append(
       element(
         'td',
@@ -203,7 +203,7 @@ function imageVerdict(image) {
   const [first, ...more] = image.groups;
   if (!first) return verdict;
   verdict.append(element('p', { class: `${first.verdict.stream} message`, lang: 'ja' }, first.verdict.text));
-  verdict.append(element('p', { class: 'meaning' }, first.verdict.verdict.meaning));
+  verdict.append(element('p', { class: 'meaning' }, theirs(first.verdict.verdict, 'meaning')));
   const rest = [...first.lines, ...more.flatMap((group) => [group.verdict, ...group.lines])];
   if (rest.length) {
     const details = element('details');
@@ -262,7 +262,7 @@ function imagePart(image, summary, context, mapId) {
     const details = element('details', { class: 'technical' });
     details.append(element('summary', {}, say('technical-image')));
     const facts = element('ul', { class: 'facts' });
-    for (const line of image.lines) facts.append(factItem(line.trim(), image.shownTitle));
+    for (const line of theirs(image, 'lines')) facts.append(factItem(line.trim(), image.shownTitle));
     details.append(facts);
     rest.append(details);
   });

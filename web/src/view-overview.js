@@ -3,9 +3,9 @@
 // counted, disk 1's files ready with the button that downloads them, and
 // its state, and a link to its part of the page. The one part of the page
 // that grows with the number of files, a row each.
-import { element, named } from './dom.js';
+import { element } from './dom.js';
 import { downloadButton } from './view-file.js';
-import { say } from './words.js';
+import { nameOf, say, theirs } from './words.js';
 
 export function newOverview(results, n) {
   const section = element('section', { id: 'overview', 'aria-labelledby': 'overview-heading' });
@@ -29,10 +29,11 @@ export function overviewGroup(overview) {
   return body;
 }
 
-export function overviewRow(body, { name, target }, before = null) {
+// name: the file's name as the page keeps it; label: its name as shown.
+export function overviewRow(body, { name, label, target }, before = null) {
   const row = element('tr', { 'data-name': name });
   const link = element('a', { href: `#${target}` });
-  link.append(named(name));
+  link.append(...label);
   const file = element('td');
   file.append(link);
   const what = element('td', { class: 'overview-verdicts' });
@@ -47,7 +48,7 @@ export function overviewRow(body, { name, target }, before = null) {
 function countsLine(summary) {
   const list = element('ul', { class: 'overview-list' });
   for (const { verdict, times } of summary.verdictCounts) {
-    const item = element('li', { title: verdict.meaning });
+    const item = element('li', { title: theirs(verdict, 'meaning') });
     item.append(verdict.disk ? say('disk-short', { disk: verdict.disk }) : say('disk-short-none'));
     if (times > 1) item.append(' ', say('times', { n: times }));
     list.append(item);
@@ -77,7 +78,7 @@ export function fillRow(refs, { name, summary, stage, stageText, firstButton, on
   const button = downloadButton(name, files, onDownloadAll);
   button.classList.add('small');
   button.replaceChildren(say('overview-download'));
-  button.setAttribute('aria-label', say('overview-download-label', { written: files.written, name }));
+  button.setAttribute('aria-label', say('overview-download-label', { written: files.written, name: nameOf(name) }));
   if (firstButton) button.id = 'download-all';
   refs.ready.append(' ', button);
 }

@@ -1,17 +1,22 @@
 // The page's worker: runs d88cut on a file, then d88info's gathering, in
-// an instance of the module made for that file, off the page's thread.
+// the worker's one instance of the module, off the page's thread.
 // The file is read where it lies: the module's image is a file whose
 // reads take slices of the File (image_fs.js), a few blocks of it kept,
 // so memory does not grow with the file's size. Where the worker cannot
 // read a File itself (WebKit, the page opened from disk), the page reads
 // each slice for it and the run sleeps until the bytes come. An entry of
 // a ZIP archive is unpacked here first, one at a time, into a Blob where
-// this worker reads Blobs and into memory where it cannot. The instance
-// of the last file stays, so that one of its tracks' records can be
-// listed when the page asks; a file asked about later is read again into
-// a new instance. Work is done one message at a time, in order.
+// this worker reads Blobs and into memory where it cannot. The one
+// instance reads every file, one after another, each cut and gathering
+// its own, and nothing of a file stays in it once the next is placed; it
+// keeps the last file's gathering, so that one of its tracks' records can
+// be listed when the page asks, and a file asked about later is read
+// again. Work is done one message at a time, in order.
+import { deflateSync } from 'fflate';
+
 import { BUILD } from './build.js';
 import createD88Module from './d88web.js';
+import { splitTracks } from './docparts.js';
 import { ZipProblem, unpackEntry } from './zip.js';
 
 const IMAGE_DIR = '/image';
@@ -20,14 +25,19 @@ const IMAGE_PATH = `${IMAGE_DIR}/${IMAGE_NAME}`;
 const WORK_DIR = '/work';
 // The slices kept of the file: the reader reads 64 KiB at a time, so two
 // blocks hold any one read; 32 MiB kept spare the reads that come back,
-// and read a file of that size from the disk once for both tools (in
-// WebKit a file of 64 images took 40% longer with 8 MiB kept).
+// and read a file of that size from the disk once for both tools. With 8
+// MiB kept d88info read a file of 64 images four times over: in WebKit
+// its 60 files took 45% longer, and Chromium, which frees what a worker
+// read only when its collector runs, held 1,688 MB (web/bench/RESULTS.md).
 const BLOCK = 1 << 20;
 const BLOCKS_KEPT = 32;
 
 let wasmModule = null;
-// { key, module } of the file whose gathering the instance holds.
-let current = null;
+// The instance, made when the module comes, and made again after a
+// failure that may have left it in the middle of a call.
+let instance = null;
+// The key of the file whose gathering the instance holds.
+let gathered = null;
 let queue = Promise.resolve();
 
 // Whether this worker can read a Blob itself: WebKit's workers cannot in
@@ -68,12 +78,27 @@ function shorter() {
   return Object.assign(new Error('shorter'), { unreadable: 'shorter' });
 }
 
-// The File's bytes by blocks of BLOCK, the last BLOCKS_KEPT used kept.
+// A block's memory given back at once. WebKit's collector does not count
+// the buffers a worker reads a File into: a worker that had read 60 files
+// (382 MB) held most of what it read. A buffer transferred to one of no
+// bytes gives its own back; where the browser cannot (no transfer), its
+// collector takes it in time.
+function letGo(bytes) {
+  if (typeof bytes.buffer.transfer === 'function' && !bytes.buffer.detached) bytes.buffer.transfer(0);
+}
+
+// The File's bytes by blocks of BLOCK, the last BLOCKS_KEPT used kept;
+// those let go of, given back at once (letGo). What it gives is read at
+// once (copied), never kept.
 function fileSource(fileKey, file) {
   const blocks = new Map();
   const keep = (index, bytes) => {
     blocks.set(index, bytes);
-    while (blocks.size > BLOCKS_KEPT) blocks.delete(blocks.keys().next().value);
+    while (blocks.size > BLOCKS_KEPT) {
+      const [oldest, held] = blocks.entries().next().value;
+      blocks.delete(oldest);
+      letGo(held);
+    }
   };
   const bounds = (index) => [index * BLOCK, Math.min(file.size, (index + 1) * BLOCK)];
   const block = (index) => {
@@ -95,6 +120,11 @@ function fileSource(fileKey, file) {
     return bytes;
   };
   return {
+    // Every block given back: the file is read no more.
+    release() {
+      for (const bytes of blocks.values()) letGo(bytes);
+      blocks.clear();
+    },
     // The bytes at position, or null where they must be fetched first.
     peek(position, length) {
       const first = Math.floor(position / BLOCK);
@@ -139,7 +169,8 @@ function fileSource(fileKey, file) {
 }
 
 // A new instance of the compiled module, its two streams kept as the
-// bytes written, in the order written.
+// bytes written, in the order written; the names its calls take, written
+// into it once; its folders made.
 async function instantiate() {
   const chunks = [];
   const sink = (stream) => (value) => {
@@ -162,13 +193,29 @@ async function instantiate() {
     stderr: sink('stderr'),
   });
   module.chunks = chunks;
+  module.FS.mkdir(IMAGE_DIR);
+  module.FS.mkdir(WORK_DIR);
+  module.names = {
+    work: writeString(module, WORK_DIR),
+    image: writeString(module, IMAGE_PATH),
+    argv: writeArgv(module, ['d88cut', IMAGE_PATH]),
+  };
   return module;
 }
 
-// The text the module's last call gave, at the address it returned.
+async function theInstance() {
+  instance ||= await instantiate();
+  return instance;
+}
+
+// The text the module's last call gave, at the address it returned: its
+// UTF-8 bytes in the instance's memory, good until the next call.
+function bytesAt(module, address) {
+  return module.HEAPU8.subarray(address, address + module._D88WebTextLength());
+}
+
 function textAt(module, address) {
-  const bytes = module.HEAPU8.subarray(address, address + module._D88WebTextLength());
-  return new TextDecoder().decode(bytes);
+  return new TextDecoder().decode(bytesAt(module, address));
 }
 
 function writeString(module, text) {
@@ -185,17 +232,21 @@ function writeArgv(module, args) {
   return argv;
 }
 
-// The image in the instance's file system, read where it lies; its source
-// stays with the instance, which asks it after each call whether a read
-// failed (unreadBy).
+// The image in the instance's file system in place of the one before, read
+// where it lies; its source stays with the instance, which asks it after
+// each call whether a read failed (unreadBy). A file the tools still hold
+// open reads on from the image it was opened on, until they close it.
 function placeImage(module, image) {
-  module.FS.mkdir(IMAGE_DIR);
-  module.FS.mkdir(WORK_DIR);
+  if (module.source) {
+    module.FS.unmount(IMAGE_DIR);
+    module.source.release();
+  }
   module.source = image.source;
   module.FS.mount(module.D88ImageFS, { name: IMAGE_NAME, size: image.size, source: image.source }, IMAGE_DIR);
 }
 
-// Bytes start to end of a source, as the archive's reader asks for them.
+// Bytes start to end of a source, as the archive's reader asks for them:
+// a copy, which the reader may keep.
 function reader(source) {
   return async (start, end) => {
     if (end <= start) return new Uint8Array(0);
@@ -204,7 +255,7 @@ function reader(source) {
       await source.fill(start, end - start);
       bytes = source.peek(start, end - start);
     }
-    return bytes;
+    return bytes.slice();
   };
 }
 
@@ -212,6 +263,10 @@ function reader(source) {
 // read a Blob: every read is at hand.
 function memorySource(blocks) {
   return {
+    release() {
+      for (const bytes of blocks) letGo(bytes);
+      blocks.length = 0;
+    },
     peek(position, length) {
       const out = new Uint8Array(length);
       for (let at = 0; at < length;) {
@@ -250,15 +305,22 @@ async function unpacked(fileKey, archive, entry) {
         filled = 0;
         if (readsFiles && blocks.length === BLOCKS_PER_BLOB) {
           parts.push(new Blob(blocks));
+          blocks.forEach(letGo);
           blocks = [];
         }
       }
     }
   };
-  await unpackEntry(reader(fileSource(fileKey, archive)), entry, take);
+  const packed = fileSource(fileKey, archive);
+  try {
+    await unpackEntry(reader(packed), entry, take);
+  } finally {
+    packed.release();
+  }
   if (filled) blocks.push(block.subarray(0, filled));
   if (!readsFiles) return { size: entry.size, source: memorySource(blocks) };
   const blob = new Blob([...parts, ...blocks]);
+  blocks.forEach(letGo);
   return { size: blob.size, source: fileSource(fileKey, blob) };
 }
 
@@ -298,27 +360,43 @@ function call(module, name, args) {
   );
 }
 
+// Each cut writes into a working directory of its own, a file system
+// mounted for it and let go of after it, whole: a file that replaced
+// another leaves the one replaced in the file system's table of names
+// until its mount goes.
 async function cut(module) {
-  const status = await call(module, 'D88WebCut', [
-    writeString(module, WORK_DIR),
-    2,
-    writeArgv(module, ['d88cut', IMAGE_PATH]),
-  ]);
-  const chunks = module.chunks.map(({ stream, bytes }) => ({ stream, bytes: Uint8Array.from(bytes) }));
-  return { status, chunks, files: writtenFiles(module.FS) };
+  const { FS } = module;
+  module.chunks.length = 0;
+  FS.mount(FS.filesystems.MEMFS, {}, WORK_DIR);
+  try {
+    const status = await call(module, 'D88WebCut', [module.names.work, 2, module.names.argv]);
+    const chunks = module.chunks.map(({ stream, bytes }) => ({ stream, bytes: Uint8Array.from(bytes) }));
+    return { status, chunks, files: writtenFiles(FS) };
+  } finally {
+    FS.unmount(WORK_DIR);
+  }
 }
 
 async function inspect(module) {
-  return textAt(module, await call(module, 'D88WebInspect', [writeString(module, IMAGE_PATH)]));
+  return bytesAt(module, await call(module, 'D88WebInspect', [module.names.image]));
+}
+
+// d88info's document as the page keeps it: its images' tracks apart
+// from the rest (docparts.js), each part deflated, some 14 times smaller
+// (2,482,859 bytes to 181,754 for a file of 64 images), so that the page
+// holds little of each file it read however many there are.
+function packed(doc) {
+  const { head, tracks, spans } = splitTracks(doc);
+  return { head: deflateSync(head, { level: 1 }), tracks: deflateSync(tracks, { level: 1 }), spans };
 }
 
 // Reads one file: the cut's result goes to the page as soon as it is
 // there, then d88info's document.
 async function open({ key, source }) {
-  current = null;
   const image = await imageOf(key, source);
   postMessage({ type: 'stage', key, stage: 'cut' });
-  const module = await instantiate();
+  const module = await theInstance();
+  gathered = null;
   placeImage(module, image);
   const result = await cut(module);
   unreadBy(module);
@@ -327,28 +405,33 @@ async function open({ key, source }) {
     result.files.map(([, bytes]) => bytes.buffer),
   );
   postMessage({ type: 'stage', key, stage: 'inspect' });
-  const doc = await inspect(module);
+  const doc = packed(await inspect(module));
   unreadBy(module);
-  current = { key, module };
-  postMessage({ type: 'info', key, doc });
+  // The file is read no more but for a track's records, whose blocks are
+  // read again when asked.
+  module.source.release();
+  gathered = key;
+  postMessage({ type: 'info', key, doc }, [doc.head.buffer, doc.tracks.buffer]);
 }
 
 async function records({ key, fileKey, source, image, track, first, count }) {
-  if (!current || current.key !== fileKey) {
-    current = null;
-    const read = await imageOf(fileKey, source);
-    const module = await instantiate();
-    placeImage(module, read);
+  const module = await theInstance();
+  if (gathered !== fileKey) {
+    gathered = null;
+    placeImage(module, await imageOf(fileKey, source));
     await inspect(module);
     unreadBy(module);
-    current = { key: fileKey, module };
+    gathered = fileKey;
   }
-  const text = textAt(current.module, current.module._D88WebTrackRecords(image, track, first, count));
+  // The file's blocks were let go of once it was read: the records' bytes
+  // may be fetched again, the call sleeping meanwhile.
+  const text = textAt(module, await call(module, 'D88WebTrackRecords', [image, track, first, count]));
+  unreadBy(module);
   postMessage({ type: 'records', key, image, track, first, records: JSON.parse(text) });
 }
 
 async function words() {
-  const module = await instantiate();
+  const module = await theInstance();
   postMessage({ type: 'ready', words: JSON.parse(textAt(module, module._D88WebWords())) });
 }
 
@@ -373,7 +456,11 @@ self.onmessage = (event) => {
   queue = queue
     .then(() => task(message))
     .catch((error) => {
-      current = null;
+      gathered = null;
+      // A file that could not be read, or an archive's entry that could
+      // not be unpacked, leaves the instance whole; anything else may
+      // have stopped it in the middle of a call.
+      if (!error?.unreadable && !(error instanceof ZipProblem)) instance = null;
       postMessage({
         type: 'failed',
         key: message.key,

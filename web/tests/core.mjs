@@ -14,7 +14,7 @@ import { after, before, describe, test } from 'node:test';
 import { unzipSync } from 'fflate';
 
 import { engineMissing, openBrowser, waitInPage } from './engines.mjs';
-import { reveal } from './inpage.mjs';
+import { latinWords, pageWords, reveal, unfoldAll } from './inpage.mjs';
 import { SHIFT_JIS_NAME, makeZip } from './zips.mjs';
 import { say } from '../src/words.js';
 import {
@@ -26,6 +26,7 @@ import {
   serveSite,
   singlePage,
   siteDir,
+  trackRecords,
   writeImages,
 } from './helpers.mjs';
 
@@ -114,6 +115,30 @@ function nativeVerdicts(doc) {
 const UNREADABLE = ['NotFoundError', 'NotReadableError', 'SecurityError', 'shorter', 'other'].map((kind) =>
   say(`unreadable-${kind}`),
 );
+
+// The Latin words a page in Japanese may show: names of files, tools,
+// formats and of the language it switches to, and the marks of the map.
+const ALLOWED_LATIN = [
+  'PROG',
+  'MUS\\d\\d',
+  // The fields of a sector ID, as the map and the records name them, and
+  // the ID itself, as the glossary writes it (セクタ ID).
+  '[CHRN]\\d+',
+  'ID',
+  // A key, as the keyboard names it.
+  'Tab',
+  'd88cut',
+  'd88info',
+  'html',
+  'D88',
+  'Disk',
+  'ZIP',
+  'WebAssembly',
+  'JavaScript',
+  'C\\+\\+',
+  'GiB',
+  'English',
+];
 
 // The archives people have, and those made to break a reader: each with
 // its entries (read(name) gives a test image's bytes), the D88 files the
@@ -288,7 +313,7 @@ export function coreSuite(engine) {
         const doc = nativeInfoJson(image('sample.d88'));
         const page = await choose(['sample.d88']);
         assert.deepEqual(page.verdicts, [nativeVerdicts(doc)]);
-        assert.equal(page.status, 'Done: sample.d88 read.');
+        assert.equal(page.status, 'Done: \u2068sample.d88\u2069 read.');
         assertSameFiles(await filesIn('body'), native.files);
         await browser.evaluate(() => {
           document.querySelector('#download-all').click();
@@ -310,6 +335,56 @@ export function coreSuite(engine) {
           return true;
         });
         await shot('sample-set-map');
+      });
+
+      test('a browser that prefers Japanese: no English word of the page its own; English chosen, the page says what it says in English, and the choice stays after a reload', async () => {
+        const zip = image('language.zip');
+        fs.writeFileSync(zip, makeZip(ARCHIVES[0].entries(read)));
+        const names = ['sample.d88', 'damaged.d88', 'title.d88', 'unrecognised.d88', 'empty.d88', 'notes.txt'];
+        const chosen = [...names, 'language.zip'].map(image);
+        const shownNames = [...names, ...ARCHIVES[0].read.map((entry) => `language.zip › ${entry}`)];
+        const japanese = await openBrowser(engine, { language: 'ja-JP' });
+        try {
+          await japanese.goto(`${server.origin}/`);
+          assert.equal(await japanese.evaluate(() => document.documentElement.lang), 'ja');
+          await japanese.choose('#d88-file', chosen);
+          await waitInPage(
+            japanese,
+            (expected) =>
+              document.body.dataset.state === 'done' &&
+              JSON.stringify([...document.querySelectorAll('article.file-result')].map((a) => a.dataset.name)) ===
+                JSON.stringify(expected),
+            shownNames,
+            300000,
+            'the files in Japanese',
+          );
+          assert.ok(await japanese.evaluate(unfoldAll), 'every part unfolded');
+          await japanese.screenshot(path.join(resultsDir, `${engine}-japanese.png`));
+          assert.deepEqual(await japanese.evaluate(latinWords, { allowed: ALLOWED_LATIN }), []);
+
+          // English chosen: the page as a browser that prefers English
+          // shows it, the same files read and unfolded.
+          await japanese.click('.languages [data-language="en"]');
+          assert.equal(await japanese.evaluate(() => document.documentElement.lang), 'en');
+          assert.ok(await japanese.evaluate(unfoldAll), 'every part unfolded again');
+          await browser.goto(`${server.origin}/`);
+          await choose([...names, 'language.zip'], 'done', shownNames);
+          assert.ok(await browser.evaluate(unfoldAll), 'every part unfolded in English');
+          assert.deepEqual(await japanese.evaluate(pageWords), await browser.evaluate(pageWords));
+
+          // The choice stays: reloaded, the page is English, then Japanese.
+          await japanese.reload();
+          const heading = () => [document.documentElement.lang, document.querySelector('#open-heading').textContent];
+          assert.deepEqual(await japanese.evaluate(heading), ['en', say('open-heading')]);
+          await japanese.click('.languages [data-language="ja"]');
+          await japanese.reload();
+          const [lang, words] = await japanese.evaluate(heading);
+          assert.equal(lang, 'ja');
+          assert.notEqual(words, say('open-heading'));
+        } finally {
+          await japanese.close();
+          fs.rmSync(zip, { force: true });
+        }
       });
 
       test("the choice's moment starts the page's figures; an idle worker reads the next file, a busy one is ended", async () => {
@@ -525,7 +600,7 @@ export function coreSuite(engine) {
         try {
           const page = await choose(['sample.d88']);
           assert.equal(await browser.evaluate(() => document.documentElement.dataset.build), 'e'.repeat(16));
-          assert.equal(page.status, 'Done: sample.d88 read.');
+          assert.equal(page.status, 'Done: \u2068sample.d88\u2069 read.');
           assertSameFiles(await filesIn('body'), nativeCut(image('sample.d88')).files);
         } finally {
           server.replaced.clear();
@@ -548,7 +623,7 @@ export function coreSuite(engine) {
 
       test('a file that is no D88 file: the status line says what it is, not that it was read', async () => {
         const page = await choose(['notes.txt']);
-        assert.equal(page.status, 'Done: notes.txt is not a D88 file.');
+        assert.equal(page.status, 'Done: \u2068notes.txt\u2069 is not a D88 file.');
         assert.equal(page.texts[0], 'Read: not a D88 file.');
         assert.equal(page.chosen, 1);
       });
@@ -695,7 +770,7 @@ export function coreSuite(engine) {
         await shot('offline');
       });
 
-      test('d88cut.html opened from disk: no server, every file and the ZIP as d88cut writes them, nothing fetched from elsewhere', async () => {
+      test("d88cut.html opened from disk: no server, every file and the ZIP as d88cut writes them, a track's records read again, nothing fetched from elsewhere", async () => {
         const problems = browser.problems.length;
         await browser.goto(pathToFileURL(singlePage).href);
         await browser.evaluate(catchDownloads);
@@ -727,6 +802,38 @@ export function coreSuite(engine) {
           [],
         );
         await shot('single-file-page');
+
+        // The file read last, its blocks let go of once it was read: a
+        // track's records, asked for, are read again (asked of the page
+        // where the worker cannot read a File) and are d88info's.
+        await choose(['sample.d88']);
+        const rows = await browser.evaluate(async () => {
+          const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+          for (let i = 0; i < 200 && !document.querySelector('figure.map button[data-track="2"]'); i += 1) {
+            document.querySelector('[data-lazy="near"]')?.scrollIntoView();
+            await frame();
+          }
+          document.querySelector('figure.map button[data-track="2"]').click();
+          await frame();
+          document.querySelector('.track-detail button.list-records').click();
+          for (let i = 0; i < 600 && !document.querySelector('.record-table tbody tr'); i += 1) await frame();
+          return [...document.querySelectorAll('.record-table tbody tr')].map((tr) =>
+            [...tr.cells].slice(1).map((cell) => Number(cell.textContent.replace(/,/g, ''))),
+          );
+        });
+        const doc = nativeInfoJson(image('sample.d88'), ['--tracks']);
+        assert.deepEqual(
+          rows,
+          trackRecords(doc.files[0], doc.files[0].images[0].tracks[2]).map((r) => [
+            r.c,
+            r.h,
+            r.r,
+            r.n,
+            r.sector_count,
+            r.data_size,
+            r.data_in_file,
+          ]),
+        );
         assert.deepEqual(browser.problems.slice(problems), []);
       });
 
@@ -741,7 +848,7 @@ export function coreSuite(engine) {
         assert.deepEqual(page.stages, ['done', 'failed']);
         assert.match(
           page.texts[1],
-          /^Not read: the browser could not read gone\.d88 \(.+\)\. It may have been moved, renamed or deleted since it was chosen\. Choose it again\.$/,
+          /^Not read: the browser could not read \u2068gone\.d88\u2069 \(.+\)\. It may have been moved, renamed or deleted since it was chosen\. Choose it again\.$/,
         );
         assert.deepEqual(page.verdicts[1], []);
         // Why, in the page's words, not the browser's.

@@ -87,9 +87,12 @@ function pageDriver(page, { choose, close }) {
   };
 }
 
-async function chromiumDriver() {
+// Each browser prefers the language given (a tag, en-US unless asked):
+// Chromium by its context's locale, Firefox by intl.accept_languages,
+// WebKitGTK by the locale its process is started in (LANG).
+async function chromiumDriver({ language }) {
   const browser = await chromium.launch({ executablePath: chromiumPath(), args: chromiumArgs() });
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: language });
   const page = await context.newPage();
   return pageDriver(page, {
     choose: async (selector, paths) => {
@@ -100,7 +103,7 @@ async function chromiumDriver() {
   });
 }
 
-async function firefoxDriver() {
+async function firefoxDriver({ language }) {
   const { default: puppeteer } = await import('puppeteer-core');
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'd88web-firefox-'));
   const browser = await puppeteer.launch({
@@ -117,6 +120,7 @@ async function firefoxDriver() {
       'network.connectivity-service.enabled': false,
       'datareporting.policy.dataSubmissionEnabled': false,
       'toolkit.telemetry.enabled': false,
+      'intl.accept_languages': `${language}, ${language.split('-')[0]}`,
     },
   });
   const page = await browser.newPage();
@@ -133,7 +137,7 @@ async function firefoxDriver() {
   });
 }
 
-async function webkitDriver() {
+async function webkitDriver({ language }) {
   const { Builder, By } = await import('selenium-webdriver');
   const port = await freePort();
   // The driver and the browser it starts get a display of their own, and
@@ -141,6 +145,7 @@ async function webkitDriver() {
   const service = spawn('xvfb-run', ['-a', 'WebKitWebDriver', `--port=${port}`, '--host=127.0.0.1'], {
     stdio: 'ignore',
     detached: true,
+    env: { ...process.env, LANG: `${language.replace('-', '_')}.UTF-8`, LC_ALL: '', LANGUAGE: '' },
   });
   const url = `http://127.0.0.1:${port}`;
   let driver = null;
@@ -195,9 +200,10 @@ async function webkitDriver() {
   };
 }
 
-// The engine's browser, started with a fresh profile.
-export function openBrowser(engine) {
-  return { chromium: chromiumDriver, firefox: firefoxDriver, webkit: webkitDriver }[engine]();
+// The engine's browser, started with a fresh profile, preferring the
+// language given.
+export function openBrowser(engine, { language = 'en-US' } = {}) {
+  return { chromium: chromiumDriver, firefox: firefoxDriver, webkit: webkitDriver }[engine]({ language });
 }
 
 // Waits until fn(arg), run in the page, is true; fails after timeout ms

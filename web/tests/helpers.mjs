@@ -145,9 +145,11 @@ export function nativeCut(image) {
 }
 
 // The native d88info's text output on image, whatever its exit status (a
-// file it cannot show whole still has its facts).
-export function nativeInfo(image) {
-  return spawnSync(nativeTool('d88info'), [image]).stdout.toString('utf8');
+// file it cannot show whole still has its facts); in Japanese for a user
+// whose LANG is Japanese (japanese: true).
+export function nativeInfo(image, { japanese = false } = {}) {
+  const env = japanese ? { ...process.env, LANG: 'ja_JP.UTF-8', LC_ALL: '', LC_MESSAGES: '', LANGUAGE: '' } : undefined;
+  return spawnSync(nativeTool('d88info'), [image], { env }).stdout.toString('utf8');
 }
 
 // The facts d88info gives of the file as a whole: its indented lines before
@@ -196,12 +198,13 @@ export async function startPage({
   url = null,
   viewport = { width: 1280, height: 800 },
   serviceWorkers = 'allow',
+  locale = 'en-US',
 } = {}) {
   fs.mkdirSync(resultsDir, { recursive: true });
   const images = writeImages();
   const server = await serveSite();
   const browser = await chromium.launch({ executablePath: chromiumPath(), args: chromiumArgs() });
-  const context = await browser.newContext({ acceptDownloads: true, viewport, serviceWorkers });
+  const context = await browser.newContext({ acceptDownloads: true, viewport, serviceWorkers, locale });
   const requests = [];
   context.on('request', (request) => requests.push(request.url()));
   const page = await context.newPage();

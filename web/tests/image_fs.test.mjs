@@ -203,3 +203,63 @@ test('one instance cuts and inspects file after file, each on its own', async ()
   assert.deepEqual(result.images, [4, 1]);
   assert.deepEqual(result.disks, [1, 2]);
 });
+
+// One instance reads file after file, each image mounted in place of the
+// one before: the image unmounted, the file system lets go of its file
+// and so of its source (whose blocks are the bytes read of the File),
+// and cuts and gatherings read the image mounted now.
+test('an image unmounted is let go of: its file and source leave the file system, the next image is read', async () => {
+  const set = fs.readFileSync(path.join(images, 'set.d88'));
+  const result = await page.evaluate(
+    async ([origin, url]) => {
+      const source = `import createD88Module from '${origin}/d88web.js';
+      onmessage = async ({ data: bytes }) => {
+        const module = await createD88Module({ stdout() {}, stderr() {} });
+        const { FS } = module;
+        const holding = (image) => {
+          let nodes = 0;
+          for (const head of Object.values(FS.nameTable)) {
+            for (let node = head; node; node = node.name_next) if (node.source === image) nodes += 1;
+          }
+          return nodes;
+        };
+        const sources = [bytes, bytes.subarray(348848, 2 * 348848), bytes.subarray(0, 348848)].map((part) => ({
+          size: part.length,
+          peek: (position, length) => part.subarray(position, position + length),
+          fill: () => Promise.resolve(),
+        }));
+        FS.mkdir('/image');
+        const path = module._malloc(16);
+        module.stringToUTF8('/image/disk.d88', path, 16);
+        const seen = [];
+        for (const [i, image] of sources.entries()) {
+          if (i) FS.unmount('/image');
+          FS.mount(module.D88ImageFS, { name: 'disk.d88', size: image.size, source: image }, '/image');
+          const at = await module.ccall('D88WebInspect', 'number', ['number'], [path], { async: true });
+          const doc = JSON.parse(new TextDecoder().decode(module.HEAPU8.subarray(at, at + module._D88WebTextLength())));
+          seen.push({
+            images: doc.files[0].images.length,
+            disk: doc.files[0].images[0].verdict.disk,
+            held: sources.map(holding),
+          });
+        }
+        postMessage(seen);
+      };`;
+      const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })), {
+        type: 'module',
+      });
+      const data = new Uint8Array(await (await fetch(url)).arrayBuffer());
+      return new Promise((resolve, reject) => {
+        worker.onmessage = ({ data: got }) => resolve(got);
+        worker.onerror = (event) => reject(new Error(event.message));
+        worker.postMessage(data);
+      });
+    },
+    [server.origin, `data:application/octet-stream;base64,${set.toString('base64')}`],
+  );
+  assert.deepEqual(result, [
+    { images: 4, disk: 1, held: [1, 0, 0] },
+    { images: 1, disk: 2, held: [0, 1, 0] },
+    { images: 1, disk: 1, held: [0, 0, 1] },
+  ]);
+});

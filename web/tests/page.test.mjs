@@ -22,6 +22,7 @@ import {
   startPage,
 } from './helpers.mjs';
 import { reveal } from './inpage.mjs';
+import { makeZip } from './zips.mjs';
 
 const sjis = new TextDecoder('shift_jis');
 // d88cut's line for an image: the tests know its wording; the page does not.
@@ -97,6 +98,35 @@ function nativeReasons(text) {
     if (match) reasons.set(match[1], match[2]);
   }
   return reasons;
+}
+
+// The same in Japanese, as d88info says them to a Japanese user.
+function nativeReasonsInJapanese(text) {
+  const reasons = new Map();
+  for (const line of text.split('\n')) {
+    const match = /^ {2}(PROG|MUS\d\d): ((?:読み込めない|一部のみ): .*)$/.exec(line);
+    if (match) reasons.set(match[1], match[2]);
+  }
+  return reasons;
+}
+
+// The module's words the page shows of the files open: the verdicts'
+// meanings (summary and images), d88info's reasons for the files not
+// written, the images' facts, the map's legend and why a file is no D88
+// file, each list in the page's order.
+async function moduleWordsShown() {
+  return page.evaluate(() => {
+    const texts = (selector) => [...document.querySelectorAll(selector)].map((node) => node.textContent);
+    return {
+      meanings: texts('.summary .verdict-line .meaning, article.image .verdict .meaning'),
+      titles: [...document.querySelectorAll('#overview li[title]')].map((item) => item.title),
+      reasons: texts('.files .tool-reason'),
+      plain: texts('.files .plain'),
+      facts: texts('article.image .facts li'),
+      legends: texts('.map-legend li, .map-past-why'),
+      notD88: texts('.summary .what.not-d88'),
+    };
+  });
 }
 
 // For each image d88info does not recognise, why, as its text output says.
@@ -254,6 +284,48 @@ describe('the page', () => {
     await page.screenshot({ path: path.join(resultsDir, 'damaged-disk-1.png'), fullPage: true });
   });
 
+  test("the module's words in the page's language: in Japanese d88info's reasons as it says them to a Japanese user, the meanings in Japanese; in English again what they were", async () => {
+    const names = ['damaged.d88', 'unrecognised.d88', 'notes.txt'];
+    await openImage(names);
+    const english = await moduleWordsShown();
+    for (const [part, texts] of Object.entries(english)) assert.ok(texts.length, `${part}: none shown`);
+
+    await page.click('.languages [data-language="ja"]');
+    assert.ok(await page.evaluate(reveal, 'body'), 'every part drawn in Japanese');
+    const japanese = await moduleWordsShown();
+    const reasons = nativeReasonsInJapanese(nativeInfo(image('damaged.d88'), { japanese: true }));
+    assert.deepEqual([...reasons.keys()].sort(), ['MUS06', 'MUS17', 'MUS29', 'PROG']);
+    const missing = await page.$$eval('.files tr[data-missing]', (rows) => rows.map((row) => row.dataset.missing));
+    assert.deepEqual(
+      japanese.reasons,
+      missing.map((name) => `d88info: ${reasons.get(name)}`),
+    );
+    // Every line d88info says of an image, as it says it in Japanese.
+    const nativeLines = names
+      .slice(0, 2)
+      .flatMap((name) => nativeInfo(image(name), { japanese: true }).split('\n'))
+      .map((line) => line.trim());
+    for (const fact of japanese.facts) assert.ok(nativeLines.includes(fact), `"${fact}" is no line of d88info's`);
+    assert.ok(
+      japanese.facts.some((fact) => fact.startsWith('d88cut: 認識できない: 識別バイト 0x07')),
+      'the reason an image is of no disk of the set',
+    );
+    // Each of the module's texts is in Japanese where it was in English,
+    // every one changed, in the same number.
+    const kana = /[\u3040-\u30ff\u4e00-\u9fff]/;
+    for (const [part, texts] of Object.entries(japanese)) {
+      assert.equal(texts.length, english[part].length, part);
+      texts.forEach((text, i) => {
+        assert.match(text, kana, `${part}: "${text}"`);
+        assert.notEqual(text, english[part][i], `${part}: "${text}"`);
+      });
+    }
+
+    await page.click('.languages [data-language="en"]');
+    assert.ok(await page.evaluate(reveal, 'body'), 'every part drawn in English');
+    assert.deepEqual(await moduleWordsShown(), english);
+  });
+
   test('an image of no disk of the set, an empty file, a text file and a short one: each named for what it is', async () => {
     const native = nativeCut(image('unrecognised.d88'));
     assert.equal(native.files.size, 0);
@@ -324,6 +396,78 @@ describe('the page', () => {
       );
     } finally {
       fs.rmSync(named);
+    }
+  });
+
+  test('names that would turn or hide the text around them: shown as the tools show them, each isolated, in every place a name is shown; downloaded under its own name', async () => {
+    // "evil", U+202E (right-to-left override), "gpj.d88": read as it
+    // stands it shows as "evil88d.jpg".
+    const evil = 'evil\u202egpj.d88';
+    const shownEvil = 'evil\\xE2\\x80\\xAEgpj.d88';
+    fs.copyFileSync(image('sample.d88'), image(evil));
+    const entry = 'x\u2067\u200b\ufeffy.d88';
+    const shownEntry = 'x\\xE2\\x81\\xA7\\xE2\\x80\\x8B\\xEF\\xBB\\xBFy.d88';
+    fs.writeFileSync(image('turns.zip'), makeZip([{ name: entry, data: fs.readFileSync(image('damaged.d88')) }]));
+    try {
+      await chooseFiles(page, [image(evil), image('turns.zip')]);
+      await settled(session, [evil, `turns.zip › ${entry}`]);
+      assert.ok(await page.evaluate(reveal, 'body'), 'every part drawn');
+      // Each name stands in a <bdi> of its own, as the tools show it.
+      const headings = await page.$$eval('article.file-result h2', (all) =>
+        all.map((h2) => [...h2.querySelectorAll('bdi')].map((bdi) => bdi.textContent)),
+      );
+      assert.deepEqual(headings, [[shownEvil], ['turns.zip', shownEntry]]);
+      assert.deepEqual(
+        await page.$$eval('#overview tbody a', (links) => links.map((link) => link.querySelector('bdi').textContent)),
+        [shownEvil, 'turns.zip', 'turns.zip'],
+      );
+      assert.equal(await page.$eval('.archive-entries li bdi', (bdi) => bdi.textContent), shownEntry);
+      // No character that turns or hides text anywhere a reader meets the
+      // page's words, but for the isolates around a name in a text.
+      const hidden = await page.evaluate(() => {
+        const turning = /[\p{Cf}\p{Zl}\p{Zp}\p{Default_Ignorable_Code_Point}]/u;
+        const outside = (text) => text.replace(/\u2068[^\u2068\u2069]*\u2069/g, '');
+        const found = [];
+        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          if (node.nodeType === Node.TEXT_NODE) {
+            if (turning.test(outside(node.data))) found.push(node.data);
+            continue;
+          }
+          for (const name of ['aria-label', 'title']) {
+            const value = node.getAttribute(name);
+            if (value && turning.test(outside(value))) found.push(`${name}: ${value}`);
+          }
+        }
+        return found;
+      });
+      assert.deepEqual(hidden, []);
+      assert.match(
+        await page.$eval(`article.file-result .summary`, (summary) => summary.getAttribute('aria-label')),
+        new RegExp(`\u2068${shownEvil.replace(/\\/g, '\\\\')}\u2069`),
+      );
+      // The ZIP of its files downloads under the file's own name.
+      const downloaded = await page.evaluate(() => {
+        let name = null;
+        const take = (event) => {
+          const link = event.target.closest?.('a[download]');
+          if (link && !link.dataset.file) {
+            name = link.getAttribute('download');
+            event.preventDefault();
+          }
+        };
+        document.addEventListener('click', take, true);
+        document.querySelector('article.file-result .summary .download-all').click();
+        document.removeEventListener('click', take, true);
+        return name;
+      });
+      assert.equal(downloaded, `${evil}-files.zip`);
+      // One file: the status line names it, isolated, as the tools show it.
+      await openImage([evil]);
+      assert.equal(await page.textContent('#status'), `Done: \u2068${shownEvil}\u2069 read.`);
+    } finally {
+      fs.rmSync(image(evil), { force: true });
+      fs.rmSync(image('turns.zip'), { force: true });
     }
   });
 
@@ -570,7 +714,7 @@ describe('the page', () => {
     await settled(session, ['records64.d88', 'gone.d88'], 'error');
     assert.match(
       await page.textContent('article.file-result[data-name="gone.d88"] .file-stage'),
-      /^Not read: the browser could not read gone\.d88 \(.+\)\. It may have been moved, renamed or deleted since it was chosen\. Choose it again\.$/,
+      /^Not read: the browser could not read \u2068gone\.d88\u2069 \(.+\)\. It may have been moved, renamed or deleted since it was chosen\. Choose it again\.$/,
     );
     assert.equal(await page.textContent('#status'), 'Done: 1 of 2 files read; 1 could not be.');
 
@@ -591,7 +735,7 @@ describe('the page', () => {
     await settled(session, ['disks'], 'error');
     assert.equal(
       await page.textContent('.file-stage'),
-      'Not read: disks is a folder. Drop or choose the D88 files in it, not the folder.',
+      'Not read: \u2068disks\u2069 is a folder. Drop or choose the D88 files in it, not the folder.',
     );
   });
 

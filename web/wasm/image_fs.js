@@ -12,6 +12,10 @@ mergeInto(LibraryManager.library, {
   $D88ImageFS: {
     mount: function(mount) {
       var root = D88ImageFS.createNode(null, '/', {{{ cDefine('S_IFDIR') }}} | 365 /* 0555 */, 4096);
+      // The file is of this mount from the start, as FS.mount makes the
+      // root after this returns, so that an unmount lets go of the file
+      // and its source.
+      root.mount = mount;
       var file = D88ImageFS.createNode(root, mount.opts.name, {{{ cDefine('S_IFREG') }}} | 292 /* 0444 */, mount.opts.size);
       file.source = mount.opts.source;
       root.contents[mount.opts.name] = file;
