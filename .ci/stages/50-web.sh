@@ -3,8 +3,9 @@
 # built beside it, the page's node and browser tests (the core of them in
 # headless Chromium, Firefox ESR and WebKitGTK's MiniBrowser under a
 # virtual display, the rest in Chromium), and the browser benchmarks (one
-# file at a time in Chromium, many at once in each engine), whose goals a
-# slow page misses. Independent of the other stages' build directories.
+# file at a time in Chromium, many at once in each engine), whose goals
+# missed the summary names. Independent of the other stages' build
+# directories.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 # fonts-vlgothic and fonts-ipafont-gothic: Japanese fonts, so that the
@@ -47,13 +48,20 @@ for engine in chromium firefox webkit; do
   engines+=" $engine: $([[ $ok == 1 ]] && echo passed || echo FAILED);"
 done
 ci_summary "web: ${pass:-0} passed, ${fail:-?} failed in $((SECONDS - start)) s; the core by engine:${engines%;}; screenshots in $D88WEB_OUT/test-results (kept with D88CUT_CI_KEEP=1)"
+# The benchmarks print figures and say of each goal whether it was met:
+# their figures move with the machine's load, so a missed goal is named in
+# the summary, not a failure of the stage; a benchmark that could not
+# measure every row is.
+# ran LOG ROWS: whether the benchmark's log holds a verdict for each row.
+ran() { [[ "$(grep -c ': \(met\|MISSED\)$' "$1")" == "$2" ]]; }
+missed() { grep ': MISSED$' "$1" | sed 's/: MISSED$//; s/  */ /g' | sed 's/^/; MISSED: /' | tr -d '\n'; }
 bench="$D88CUT_CI_DIR/web-bench.log"
-(cd web && node bench/bench.mjs) | tee "$bench"
-ci_summary "web benchmark: $(grep -c ': met$' "$bench") of $(grep -c ': \(met\|MISSED\)$' "$bench") files within the goals (time to verdicts, peak memory)"
+(cd web && node bench/bench.mjs) | tee "$bench" || true
+ran "$bench" 5 || { echo "web benchmark: not every file was measured"; exit 1; }
+ci_summary "web benchmark: $(grep -c ': met$' "$bench") of 5 files within the goals (time to verdicts, peak memory)$(missed "$bench")"
 # Many files at once in each engine: 15 and 60 chosen, Cancel, the
 # largest process (web/bench/RESULTS.md keeps the figures by version).
 many="$D88CUT_CI_DIR/web-many.log"
-status=0
-(cd web && node bench/many.mjs) | tee "$many" || status=$?
-ci_summary "web benchmark of 60 files: $(grep -c ': met$' "$many") of $(grep -c ': \(met\|MISSED\)$' "$many") goals met in the three engines$(grep ': MISSED$' "$many" | sed 's/^\([a-z]*\) *\([a-z0-9 /]*[a-z0-9]\)  .*/; missed: \1 \2/' | tr -d '\n')"
-exit "$status"
+(cd web && node bench/many.mjs) | tee "$many" || true
+ran "$many" 12 || { echo "web benchmark of 60 files: not every goal was measured"; exit 1; }
+ci_summary "web benchmark of 60 files: $(grep -c ': met$' "$many") of 12 goals met in the three engines$(missed "$many")"
