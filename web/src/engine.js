@@ -124,6 +124,31 @@ export function createEngine() {
     return current;
   }
 
+  // Sends message about source (the file read under fileKey) once the
+  // worker is ready; handle(answer, settle) takes each answer under id
+  // until it settles the promise, which ends the wait.
+  function ask(id, fileKey, source, message, handle) {
+    const state = session();
+    return state.ready.then(
+      () =>
+        new Promise((resolve, reject) => {
+          const settle = {
+            resolve(value) {
+              state.pending.delete(id);
+              resolve(value);
+            },
+            reject(error) {
+              state.pending.delete(id);
+              reject(error);
+            },
+          };
+          state.files.set(fileKey, source);
+          state.pending.set(id, { reject, receive: (answer) => handle(answer, settle) });
+          state.worker.postMessage(message);
+        }),
+    );
+  }
+
   return {
     // The module's words; the first call loads the page's parts.
     ready() {
@@ -134,49 +159,22 @@ export function createEngine() {
     // each stage starts, onCut(result) when the cut has run; yields
     // d88info's document in its parts, deflated (docparts.js).
     open(key, source, { onStage, onCut }) {
-      const state = session();
-      return state.ready.then(
-        () =>
-          new Promise((resolve, reject) => {
-            state.files.set(key, source);
-            state.pending.set(key, {
-              reject,
-              receive(message) {
-                if (message.type === 'stage') onStage(message.stage);
-                else if (message.type === 'cut') onCut(message);
-                else if (message.type === 'info') {
-                  state.pending.delete(key);
-                  resolve(message.doc);
-                } else if (message.type === 'failed') {
-                  state.pending.delete(key);
-                  reject(runError(message));
-                }
-              },
-            });
-            state.worker.postMessage({ type: 'open', key, source });
-          }),
-      );
+      return ask(key, key, source, { type: 'open', key, source }, (message, settle) => {
+        if (message.type === 'stage') onStage(message.stage);
+        else if (message.type === 'cut') onCut(message);
+        else if (message.type === 'info') settle.resolve(message.doc);
+        else if (message.type === 'failed') settle.reject(runError(message));
+      });
     },
 
     // count records of a track of the source read under key, from first.
     records(key, source, image, track, first, count) {
-      const state = session();
       const id = `records:${key}:${image}:${track}:${first}`;
-      return state.ready.then(
-        () =>
-          new Promise((resolve, reject) => {
-            state.files.set(key, source);
-            state.pending.set(id, {
-              reject,
-              receive(message) {
-                state.pending.delete(id);
-                if (message.type === 'records') resolve(message.records);
-                else reject(runError(message));
-              },
-            });
-            state.worker.postMessage({ type: 'records', key: id, fileKey: key, source, image, track, first, count });
-          }),
-      );
+      const message = { type: 'records', key: id, fileKey: key, source, image, track, first, count };
+      return ask(id, key, source, message, (answer, settle) => {
+        if (answer.type === 'records') settle.resolve(answer.records);
+        else settle.reject(runError(answer));
+      });
     },
 
     busy() {
