@@ -7,8 +7,10 @@
 # only inside it; no header includes itself back through others; and the
 # files keep to their lengths: README.md 220 lines, DEVELOPING.md 250, a
 # product source file 600 (the generated Shift_JIS table aside; of the
-# page, its module's C++ and JavaScript),
-# d88info/words.cpp 300, a fuzz target 450.
+# page, its module's C++ and JavaScript and the page's own scripts,
+# web/src/*.js), the page's words table web/src/words.js 800 (a table,
+# each key's words in both languages), d88info/words.cpp 300, a fuzz
+# target 450.
 #
 # layout_check.sh --self-test: the check run on scratch trees, each with
 # one fault of its kind, must fail on each and pass on the clean one.
@@ -84,8 +86,9 @@ check() {
     case "$file" in
       platform/shift_jis_table.h) ;;
       d88info/words.cpp) limit=300 ;;
+      web/src/words.js) limit=800 ;;
       fuzz/fuzz_*.cpp) limit=450 ;;
-      platform/* | disk/* | diskset/* | d88cut/* | d88info/* | web/wasm/*) limit=600 ;;
+      platform/* | disk/* | diskset/* | d88cut/* | d88info/* | web/wasm/* | web/src/*) limit=600 ;;
     esac
     [[ -n "$limit" ]] || continue
     lines="$(wc -l <"$file")"
@@ -95,7 +98,7 @@ check() {
     fi
   done < <(
     printf '%s\n' "$sources"
-    find web/wasm -type f -name '*.js' 2>/dev/null | LC_ALL=C sort
+    find web/wasm web/src -type f -name '*.js' 2>/dev/null | LC_ALL=C sort
   )
   for file in README.md:220 DEVELOPING.md:250; do
     [[ -f "${file%%:*}" ]] || continue
@@ -121,6 +124,9 @@ self_test() {
     printf '// nothing\n' >"$scratch/tree/platform/a.h"
     printf '#include "disk/b.h"\n#include "d88cut_version.h"\n' >"$scratch/tree/d88cut/c.cpp"
     printf '#include "d88cut/c.h"\n' >"$scratch/tree/tests/t.cpp"
+    # The words table longer than a page's script may be, within its own.
+    mkdir -p "$scratch/tree/web/src"
+    seq 700 | sed 's,^,// ,' >"$scratch/tree/web/src/words.js"
   }
   # name, then the fault as a command run in the tree; "" for none.
   local -a rows=(
@@ -131,6 +137,8 @@ self_test() {
     "seam's own header outside it|printf '#include \"platform/posix_seam.h\"\\n' >tests/u.cpp"
     "loop within a folder|printf '#include \"disk/e.h\"\\n' >>disk/b.h; printf '#include \"disk/b.h\"\\n' >disk/e.h"
     "product file too long|seq 601 | sed 's,^,// ,' >d88cut/long.cpp"
+    "page's script too long|seq 601 | sed 's,^,// ,' >web/src/app.js"
+    "page's words table too long|seq 801 | sed 's,^,// ,' >web/src/words.js"
     "fuzz target too long|mkdir fuzz; seq 451 | sed 's,^,// ,' >fuzz/fuzz_x.cpp"
     "README too long|seq 221 >README.md"
   )

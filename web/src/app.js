@@ -1,44 +1,37 @@
 // The page's wiring: takes files from the chooser or a drop anywhere on
-// the window, reads them one after another through the engine (a ZIP
-// archive's D88 files each in turn), keeps what it learns in the page's
-// state (state.js) and draws from it, once a frame: an overview of them
-// all first, then each file's summary, and its files, images and output
-// as they come near the screen.
+// the window (controls.js), reads them one after another through the
+// engine (a ZIP archive's D88 files each in turn, archives.js), keeps
+// what it learns in the page's state (state.js) and draws from it, once a
+// frame: an overview of them all first, then each file's summary, and its
+// files, images and output as they come near the screen. The page's
+// modules are given what they act on (page, below).
 import { inflateSync, zipSync } from 'fflate';
-import { BUILD, VERSION } from './build.js';
+import { asArchive, archiveView, drawArchive, openArchive, settleEntry, startOf } from './archives.js';
+import { BUILD } from './build.js';
+import { takeKept, wireControls } from './controls.js';
 import { element, fill, named } from './dom.js';
 import { withTracks } from './docparts.js';
 import { EngineError, createEngine } from './engine.js';
-import { keepFiles, takeKeptFiles } from './keep.js';
-import { buildAll, forget } from './lazy.js';
+import { keepFiles } from './keep.js';
+import { startLanguage } from './language.js';
+import { forget } from './lazy.js';
 import { singleFile } from './sources.js';
+import { flat, stageWords } from './stage-words.js';
 import {
   ENDED,
   cancelledStatus,
   filesToRead,
   finalStatus,
-  isReading,
   newChoice,
   newFile,
   pageState,
   shownFiles,
 } from './state.js';
 import { fileSummary } from './summary.js';
-import { archiveSection, archiveWhat, entryLine } from './view-archive.js';
 import { hasMap, renderParts, renderSummary } from './view-file.js';
-import { fillArchiveRow, fillRow, newOverview, overviewGroup, overviewRow } from './view-overview.js';
-import {
-  LANGUAGES,
-  hasWords,
-  languageOf,
-  nameOf,
-  preferredLanguage,
-  say,
-  sayText,
-  setLanguage,
-  wordsOf,
-} from './words.js';
-import { ZipProblem, entrySkip, readDirectory, startsAsZip } from './zip.js';
+import { fillRow, newOverview, overviewGroup, overviewRow } from './view-overview.js';
+import { say, sayText, wordsOf } from './words.js';
+import { startsAsZip } from './zip.js';
 
 const $ = (selector) => document.querySelector(selector);
 const input = $('#d88-file');
@@ -61,18 +54,23 @@ const DOCUMENTS_KEPT = 2;
 // The page's own reload after an update: said once per build, so that a
 // page that is still the old one after it does not reload again.
 const RELOADED = 'd88cut-page-reloaded';
-let leaving = false;
 let focusBack = false;
-
-// The page's own words in its static parts, from the words table (the
-// build writes the same into index.html, for a page without scripts).
-function fillStaticWords() {
-  for (const node of document.querySelectorAll('[data-word]')) fill(node, say(node.dataset.word, { version: VERSION }));
-  for (const node of document.querySelectorAll('[data-word-label]')) {
-    node.setAttribute('aria-label', sayText(node.dataset.wordLabel));
-  }
-  document.title = say('page-title');
-}
+// What the page's modules are given of it: its state, its engine, its
+// elements, what is drawn of the state, and its ways to draw and to read.
+const page = {
+  state,
+  engine,
+  results,
+  views,
+  input,
+  cancelButton,
+  retryButton,
+  reloadButton,
+  redraw,
+  setStatus,
+  redrawAll,
+  take,
+};
 
 // Drawing: what changed is drawn at the next frame, all of it together,
 // the page's status last, so the page is never half drawn.
@@ -91,7 +89,7 @@ function draw() {
   const choice = state.choice;
   for (const thing of changed) {
     if (!choice || thing.choice !== choice) continue;
-    if (thing.kind === 'archive') drawArchive(thing);
+    if (thing.kind === 'archive') drawArchive(views.get(thing), thing);
     // A file chosen that is an archive is drawn as the archive.
     else if (thing.stage !== 'archive') drawFile(thing);
   }
@@ -126,32 +124,6 @@ function drawPage() {
   // files are chosen, not to the page's start.
   if (!working && (focusBack || document.activeElement === document.body)) input.focus();
   focusBack = false;
-}
-
-// A file's state in words, in its part and in its overview row.
-// name: the file's name as words take it (nameOf, wordsOf).
-function failureWords(error, name) {
-  if (error instanceof EngineError) {
-    if (error.kind === 'load')
-      return say('stage-load', { why: sayText('status-load', { why: say(error.reason, error.values) }) });
-    if (error.kind === 'update') return say('stage-update', { why: say('status-update') });
-    if (error.kind === 'unreadable') {
-      const key = `unreadable-${error.reason}`;
-      return say('stage-unreadable', { name, why: say(hasWords(key) ? key : 'unreadable-other') });
-    }
-    if (error.kind === 'worker') return say('stage-worker');
-    if (error.kind === 'archive') return say('stage-archive', { why: say(error.reason, error.values) });
-  }
-  return say('stage-run');
-}
-
-function stageWords(file) {
-  if (file.stage === 'waiting') return say('stage-waiting');
-  if (isReading(file)) return say('stage-reading', { stage: say(`stage-${file.stage}`) });
-  if (file.stage === 'done') return file.summary?.notD88 ? say('stage-not-d88') : say('stage-done');
-  if (file.stage === 'cancelled') return say('stage-cancelled');
-  if (file.stage === 'refused') return say('stage-folder', { name: file.shownName });
-  return failureWords(file.failure, file.shownName);
 }
 
 function urlOf(name, data) {
@@ -322,12 +294,6 @@ function drawFile(file) {
   if (first && file.docParts) measure(file, 'inspected');
 }
 
-// Words as one plain text, for a place that takes no elements.
-function flat(words) {
-  if (!Array.isArray(words)) return words;
-  return words.map((part) => (typeof part === 'string' ? part : (part.code ?? part.textContent))).join('');
-}
-
 function measure(file, what) {
   if (file.measured.has(what)) return;
   file.measured.add(what);
@@ -340,121 +306,6 @@ function measure(file, what) {
 // first screen offers.
 function firstWithFiles(choice) {
   return shownFiles(choice).find((file) => file.summary?.files?.written) || null;
-}
-
-// Why an archive's reading stopped before its directory was read.
-function stoppedWords(archive) {
-  const { stopped } = archive;
-  if (!stopped) return null;
-  return stopped.kind === 'cancel' ? say('stage-cancelled') : flat(failureWords(stopped, nameOf(archive.name)));
-}
-
-function drawArchive(archive) {
-  const view = views.get(archive);
-  const read = archive.entries || [];
-  const found = read.filter((entry) => entry.fate === 'read').length;
-  const stopped = stoppedWords(archive);
-  archiveWhat(view, {
-    entries: read.length,
-    found,
-    broken: archive.broken,
-    done: archive.done,
-    stopped,
-  });
-  for (const entry of read) entryLine(view, entry);
-  if (view.row) {
-    fillArchiveRow(view.row, {
-      found,
-      entries: read.length,
-      broken: archive.broken,
-      stage: archive.broken ? 'failed' : archive.stopped ? 'cancelled' : archive.done ? 'done' : 'reading',
-      stageText: archive.broken
-        ? sayText('archive-broken', { why: say(archive.broken.key, archive.broken.values) })
-        : (stopped ?? (archive.done ? say('stage-done') : say('stage-reading', { stage: say('stage-unpack') }))),
-    });
-  }
-}
-
-// The start of a file, to tell a ZIP archive from anything else.
-async function startOf(file) {
-  try {
-    return new Uint8Array(await file.slice(0, 4).arrayBuffer());
-  } catch {
-    return new Uint8Array(0);
-  }
-}
-
-async function readSlice(file, start, end) {
-  return new Uint8Array(await file.slice(start, end).arrayBuffer());
-}
-
-// An archive's directory read, its entries listed, and each that may be
-// a D88 file put in the reading after the archive.
-async function openArchive(choice, archive, queue, at) {
-  let directory;
-  try {
-    directory = await readDirectory((start, end) => readSlice(archive.file, start, end), archive.file.size);
-  } catch (error) {
-    if (choice !== state.choice) return;
-    archive.broken = error instanceof ZipProblem ? { key: error.key } : { key: 'unreadable-other' };
-    redraw(archive);
-    return;
-  }
-  if (choice !== state.choice) return;
-  archive.entries = directory.entries.map((entry) => {
-    const skip = entrySkip(entry);
-    return { ...entry, fate: skip ? 'skipped' : 'waiting', why: skip, file: null, target: null };
-  });
-  const files = [];
-  for (const entry of archive.entries) {
-    if (entry.fate !== 'waiting') continue;
-    const { name, method, compressedSize, size, crc, localOffset } = entry;
-    entry.file = newFile(choice, {
-      name: sayText('archive-entry-name', { archive: archive.name, entry: name }),
-      shownName: wordsOf('archive-entry-name', { archive: nameOf(archive.name), entry: nameOf(name) }),
-      baseName: name.slice(name.lastIndexOf('/') + 1),
-      size,
-      source: { archive: archive.file, entry: { method, compressedSize, size, crc, localOffset } },
-      archive,
-      entry,
-    });
-    files.push(entry.file);
-  }
-  queue.splice(at + 1, 0, ...files);
-  if (!files.length) archive.done = true;
-  redraw(archive);
-}
-
-// Why an archive's entry could not be read, as its line in the archive's
-// list says it.
-function entryWhy(error) {
-  if (error?.kind === 'archive') return { key: error.reason, values: error.values };
-  if (error?.kind === 'unreadable') return { key: 'archive-entry-unreadable' };
-  return { key: 'archive-entry-run' };
-}
-
-// An archive's entry, once read: a D88 file of its own on the page, or
-// skipped with why.
-function settleEntry(file) {
-  const { entry } = file;
-  if (file.stage === 'done' && file.summary?.notD88) {
-    file.stage = 'skipped';
-    entry.fate = 'skipped';
-    entry.why = { key: 'zip-entry-not-d88', values: { reason: file.summary.notD88Reason } };
-  } else if (file.stage === 'done') {
-    file.shown = true;
-    entry.fate = 'read';
-    entry.target = `file-${file.position}-heading`;
-    redraw(file);
-  } else if (file.stage === 'cancelled') {
-    entry.fate = 'cancelled';
-  } else {
-    entry.fate = 'failed';
-    entry.why = entryWhy(file.failure);
-  }
-  const { archive } = file;
-  archive.done = archive.entries.every((one) => one.fate !== 'waiting' && one.fate !== 'reading');
-  redraw(archive);
 }
 
 async function readFile(choice, file) {
@@ -500,7 +351,7 @@ async function readChoice(choice) {
     // A file chosen is read as a ZIP archive where it starts as one.
     if (!item.entry && !item.folder && startsAsZip(await startOf(item.file))) {
       if (choice !== state.choice) return;
-      await openArchive(choice, asArchive(choice, item), queue, at);
+      await openArchive(page, choice, asArchive(page, choice, item), queue, at);
       continue;
     }
     try {
@@ -516,7 +367,7 @@ async function readChoice(choice) {
     }
     if (choice !== state.choice) return;
     choice.ended += 1;
-    if (item.entry) settleEntry(item);
+    if (item.entry) settleEntry(page, item);
     redraw(item.entry && !item.shown ? item.archive : item);
   }
   if (choice !== state.choice) return;
@@ -533,7 +384,7 @@ function stopEach(choice, error) {
       file.stage = 'failed';
       file.failure = error;
     }
-    if (file.entry) settleEntry(file);
+    if (file.entry) settleEntry(page, file);
     if (!file.entry || file.shown) redraw(file);
   }
   for (const archive of choice.archives) {
@@ -583,7 +434,7 @@ async function updated(choice) {
     sessionStorage.setItem(RELOADED, BUILD);
     state.phase = 'working';
     setStatus({ key: 'status-updating' });
-    leaving = true;
+    state.leaving = true;
     draw();
     location.reload();
     return;
@@ -627,46 +478,6 @@ async function take(items, mark) {
   await readChoice(choice);
 }
 
-// A file chosen that turns out to be a ZIP archive, by its first bytes:
-// its part and row become the archive's.
-function asArchive(choice, file) {
-  const archive = {
-    kind: 'archive',
-    choice,
-    file: file.file,
-    name: file.name,
-    position: file.position,
-    entries: null,
-    broken: null,
-    stopped: null,
-    done: false,
-  };
-  file.stage = 'archive';
-  choice.archives.push(archive);
-  const old = views.get(file);
-  if (!choice.overview) choice.overview = newOverview(results, choice.items.length);
-  const view = archiveView(archive, old.row?.row || null);
-  old.article.replaceWith(view.section, view.files);
-  old.row?.row.remove();
-  views.delete(file);
-  redraw(archive);
-  return archive;
-}
-
-// An archive's part, after what came before it, and its rows in the
-// overview, before the row given (or in a group of their own).
-function archiveView(archive, before = null) {
-  const view = archiveSection(results, { name: archive.name, size: archive.file.size, position: archive.position });
-  view.body = before ? before.parentElement : overviewGroup(archive.choice.overview);
-  view.row = overviewRow(
-    view.body,
-    { name: archive.name, label: [named(archive.name)], target: `${view.id}-heading` },
-    before,
-  );
-  views.set(archive, view);
-  return view;
-}
-
 // The whole choice drawn again from the state, as when the page's
 // language changes: each file's and archive's part and row made anew in
 // their order, their parts below the summary made again as they come
@@ -682,170 +493,21 @@ function redrawAll() {
   if (choice.overview) choice.overview = newOverview(results, choice.items.length);
   for (const item of choice.items) {
     const archive = item.stage === 'archive' ? choice.archives.find((one) => one.position === item.position) : null;
-    if (archive) archiveView(archive);
+    if (archive) archiveView(page, archive);
     else fileView(item);
   }
   const files = shownFiles(choice);
   for (const file of files) if (file.entry) fileView(file);
-  for (const archive of choice.archives) drawArchive(archive);
+  for (const archive of choice.archives) drawArchive(views.get(archive), archive);
   for (const file of files) drawFile(file);
   drawPage();
   window.scrollTo(0, scrolled);
 }
 
-// The choice's moment, from which the page's own figures count.
-function markChoice() {
-  const name = `d88:choice:${state.choices + 1}:${performance.now()}`;
-  performance.mark(name);
-  return name;
-}
-
-function chosen(files) {
-  return [...files].map((file) => ({ file, folder: false }));
-}
-
-// The chooser shows what was chosen. A click on it clears it first, so
-// that the same file chosen again is a change all the same; a dialog
-// closed without a choice puts back what it showed.
-let shownFilesList = null;
-input.addEventListener('click', () => {
-  shownFilesList = input.files;
-  input.value = '';
-});
-input.addEventListener('cancel', () => {
-  if (shownFilesList) input.files = shownFilesList;
-});
-input.addEventListener('change', () => {
-  take(chosen(input.files), markChoice());
-});
-
-cancelButton.addEventListener('click', () => engine.cancel());
-retryButton.addEventListener('click', () =>
-  take(
-    state.choice.items.map(({ file, folder }) => ({ file, folder: Boolean(folder) })),
-    markChoice(),
-  ),
-);
-reloadButton.addEventListener('click', () => {
-  leaving = true;
-  location.reload();
-});
-
-window.addEventListener('keydown', (event) => {
-  if (event.key === 'Escape' && state.phase === 'working') {
-    event.preventDefault();
-    engine.cancel();
-  }
-});
-
-// A reload or a move away while files are read asks first.
-window.addEventListener('beforeunload', (event) => {
-  if (state.phase !== 'working' || leaving) return;
-  event.preventDefault();
-  event.returnValue = sayText('status-leave');
-});
-
-// Printing shows every part, its maps in their colours.
-window.addEventListener('beforeprint', buildAll);
-
-// The whole window takes a drop, and a drop never leaves the page.
-for (const type of ['dragenter', 'dragover']) {
-  window.addEventListener(type, (event) => {
-    event.preventDefault();
-    if (event.dataTransfer) event.dataTransfer.dropEffect = 'copy';
-    document.body.classList.add('dragging');
-  });
-}
-window.addEventListener('dragleave', (event) => {
-  if (!event.relatedTarget) document.body.classList.remove('dragging');
-});
-
-// The files dropped, each with whether it is a folder, which the browser
-// hands over as a file it cannot read.
-function droppedItems(transfer) {
-  const files = [...(transfer?.files || [])];
-  const items = [...(transfer?.items || [])].filter((item) => item.kind === 'file');
-  return files.map((file, i) => {
-    const entry = items.length === files.length ? items[i].webkitGetAsEntry?.() : null;
-    return { file, folder: Boolean(entry?.isDirectory) };
-  });
-}
-
-window.addEventListener('drop', (event) => {
-  const mark = markChoice();
-  event.preventDefault();
-  document.body.classList.remove('dragging');
-  const items = droppedItems(event.dataTransfer);
-  // The chooser shows the files dropped, as it shows those chosen.
-  try {
-    if (items.length) input.files = event.dataTransfer.files;
-  } catch {
-    // A browser that does not let a page set the chooser's files.
-  }
-  take(items, mark);
-});
-
-// The page's language: the one chosen on the page before, kept by the
-// browser (where it keeps anything: a page opened from disk may not);
-// else the first of Japanese and English among the languages the browser
-// prefers.
-const LANGUAGE_KEY = 'd88cut-language';
-const languageButtons = [...document.querySelectorAll('[data-language]')];
-
-function storedLanguage() {
-  try {
-    return localStorage.getItem(LANGUAGE_KEY);
-  } catch {
-    return null;
-  }
-}
-
-function storeLanguage(code) {
-  try {
-    localStorage.setItem(LANGUAGE_KEY, code);
-  } catch {
-    // Not kept: the page still switches.
-  }
-}
-
-function showLanguage() {
-  document.documentElement.lang = languageOf();
-  for (const button of languageButtons) {
-    button.setAttribute('aria-pressed', String(button.dataset.language === languageOf()));
-  }
-  fillStaticWords();
-}
-
-// A switch of language: every word on the page said again in it at once.
-function switchLanguage(code) {
-  if (!LANGUAGES.includes(code) || code === languageOf()) return;
-  setLanguage(code);
-  storeLanguage(code);
-  showLanguage();
-  setStatus(state.status);
-  redrawAll();
-}
-
-for (const button of languageButtons) {
-  button.addEventListener('click', () => switchLanguage(button.dataset.language));
-}
-
-setLanguage(preferredLanguage(navigator.languages || [navigator.language], storedLanguage()));
-showLanguage();
+wireControls(page);
+startLanguage(page);
 document.documentElement.dataset.build = BUILD;
-
-// Files kept across the page's own reload after an update are read now.
-takeKeptFiles().then((files) => {
-  if (!files.length || state.choice) return;
-  try {
-    const transfer = new DataTransfer();
-    for (const file of files) transfer.items.add(file);
-    input.files = transfer.files;
-  } catch {
-    // The chooser shows nothing; the files are read all the same.
-  }
-  take(chosen(files), markChoice());
-});
+takeKept(page);
 
 // The site keeps its own files for use offline; the single-file page is
 // one file already.

@@ -1,7 +1,7 @@
 // The page's state, in one object: the phase of the page, what its status
 // line says, the choice being read and each of its files with what is
-// known of it. The page's wiring (app.js) changes it and then draws from
-// it; nothing of it is read back from the page's elements, and nothing in
+// known of it. The page's wiring (app.js, and the modules it hands it
+// to) changes it and then draws from it; nothing of it is read back from the page's elements, and nothing in
 // it is worded in a language: it holds the words table's keys and values,
 // said when drawn. Pure: no page.
 import { nameOf } from './words.js';
@@ -14,6 +14,9 @@ export function pageState() {
     status: null,
     // Which of Retry and Reload the page offers.
     offer: null,
+    // Whether the page is reloading of its own accord (Reload, or after
+    // an update): it then does not ask first.
+    leaving: false,
     // The choice being read, or last read.
     choice: null,
     // The number of the last choice, and of the last file given to the
