@@ -190,18 +190,26 @@ TEST_P(JapaneseErrorTest, SaysItInJapanese) {
   const RunResult result = RunProgram(kInfo, row.args, options);
   EXPECT_EQ(result.status, row.status);
   std::string text = AsText(result.out) + AsText(result.err);
-  // Said, and in Japanese.
-  EXPECT_NE(std::find_if(text.begin(), text.end(),
-                         [](char c) { return static_cast<unsigned char>(c) >= 0x80; }),
-            text.end())
-      << text;
+  // Said, and in Japanese; where the system's words are all a row says,
+  // only where the locale can be loaded (a locale archive of another
+  // byte order, as under qemu for s390x, cannot).
+  const bool system_japanese = JapaneseLocaleInstalled();
+  if (row.system_error == 0 || system_japanese) {
+    EXPECT_NE(std::find_if(text.begin(), text.end(),
+                           [](char c) { return static_cast<unsigned char>(c) >= 0x80; }),
+              text.end())
+        << text;
+  }
   if (row.system_error != 0) {
     const std::string english = platform::ErrorWords(row.system_error);
-    const std::size_t at = text.find(english);
-    if (JapaneseLocaleInstalled()) {
-      EXPECT_EQ(at, std::string::npos) << "the system's words in English where it has Japanese";
-    } else if (at != std::string::npos) {
-      // The C texts, where the locale is not installed: the system's.
+    if (system_japanese) {
+      EXPECT_EQ(text.find(english), std::string::npos)
+          << "the system's words in English where it has Japanese";
+    }
+    // The C texts, where the locale cannot be loaded, are the system's,
+    // on every line that gives them.
+    for (std::size_t at = text.find(english); !system_japanese && at != std::string::npos;
+         at = text.find(english, at)) {
       text.erase(at, english.size());
     }
   }
