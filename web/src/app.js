@@ -16,7 +16,7 @@ import { keepFiles } from './keep.js';
 import { startLanguage } from './language.js';
 import { forget } from './lazy.js';
 import { singleFile } from './sources.js';
-import { flat, stageWords } from './stage-words.js';
+import { stageWords } from './stage-words.js';
 import {
   ENDED,
   cancelledStatus,
@@ -30,7 +30,7 @@ import {
 import { fileSummary } from './summary.js';
 import { hasMap, renderParts, renderSummary } from './view-file.js';
 import { fillRow, newOverview, overviewGroup, overviewRow } from './view-overview.js';
-import { say, sayText, wordsOf } from './words.js';
+import { flat, say, sayText, wordsOf } from './words.js';
 import { startsAsZip } from './zip.js';
 
 const $ = (selector) => document.querySelector(selector);
@@ -289,9 +289,8 @@ function drawFile(file) {
   view.skip.hidden = !hasMap(file.summary);
   // The page's own figures: from the choice to the verdicts drawn, and to
   // the inspection's end drawn.
-  const mark = first ? 'verdicts' : file.docParts ? 'inspected' : null;
-  if (mark) measure(file, mark);
-  if (first && file.docParts) measure(file, 'inspected');
+  if (first) measure(file, 'verdicts');
+  if (file.docParts) measure(file, 'inspected');
 }
 
 function measure(file, what) {

@@ -5,10 +5,10 @@
 // page's state and its ways to draw (app.js): it keeps nothing of its own.
 import { named } from './dom.js';
 import { newFile } from './state.js';
-import { failureWords, flat } from './stage-words.js';
+import { failureWords } from './stage-words.js';
 import { archiveSection, archiveWhat, entryLine } from './view-archive.js';
 import { fillArchiveRow, newOverview, overviewGroup, overviewRow } from './view-overview.js';
-import { nameOf, say, sayText, wordsOf } from './words.js';
+import { flat, nameOf, say, sayText, wordsOf } from './words.js';
 import { ZipProblem, entrySkip, readDirectory } from './zip.js';
 
 // Why an archive's reading stopped before its directory was read.

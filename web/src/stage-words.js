@@ -1,6 +1,5 @@
-// A file's stage in words, as its part and its overview row say it, and
-// words as one plain text for a place that takes no elements. Pure: no
-// page.
+// A file's stage in words, as its part and its overview row say it. Pure:
+// no page.
 import { EngineError } from './engine.js';
 import { isReading } from './state.js';
 import { hasWords, say, sayText } from './words.js';
@@ -29,10 +28,4 @@ export function stageWords(file) {
   if (file.stage === 'cancelled') return say('stage-cancelled');
   if (file.stage === 'refused') return say('stage-folder', { name: file.shownName });
   return failureWords(file.failure, file.shownName);
-}
-
-// Words as one plain text, for a place that takes no elements.
-export function flat(words) {
-  if (!Array.isArray(words)) return words;
-  return words.map((part) => (typeof part === 'string' ? part : (part.code ?? part.textContent))).join('');
 }

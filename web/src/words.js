@@ -722,13 +722,18 @@ export function say(key, values = {}) {
   return text(new Proxy(values, { get: (target, name) => said(Reflect.get(target, name)) }));
 }
 
-// The words of key as one plain text, parts given as their text.
-export function sayText(key, values = {}) {
-  const words = say(key, values);
+// Words as one plain text, parts given as their text, for a place that
+// takes no elements.
+export function flat(words) {
   if (!Array.isArray(words)) return words;
   return words
     .map((part) => (typeof part === 'string' ? part : (part.code ?? part.textContent ?? String(part))))
     .join('');
+}
+
+// The words of key as one plain text.
+export function sayText(key, values = {}) {
+  return flat(say(key, values));
 }
 
 export function hasWords(key) {
