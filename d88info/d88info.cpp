@@ -191,7 +191,7 @@ int RunD88InfoNoting(int argc, char** argv, std::vector<std::string>* failures) 
   int status = kInfoAllShown;
   // The text and the document are written into the sink as they are made,
   // and stop at the first write that fails.
-  OutputSink sink{stdout, false, 0,
+  OutputSink sink{stdout, false,
                   line.json ? platform::Encoding::kUtf8Document : platform::Encoding::kUtf8};
   std::string out;
   TextOut text{&out, &sink};

@@ -1,6 +1,5 @@
 #include "d88info/output.h"
 
-#include <cerrno>
 #include <cstddef>
 #include <string>
 
@@ -9,11 +8,7 @@
 bool SinkWrite(OutputSink* sink, const char* text, std::size_t size) {
   if (sink->failed) return false;
   if (size == 0) return true;
-  errno = 0;
-  if (!platform::WriteText(sink->stream, text, size, sink->encoding)) {
-    sink->failed = true;
-    sink->error = errno;
-  }
+  if (!platform::WriteText(sink->stream, text, size, sink->encoding)) sink->failed = true;
   return !sink->failed;
 }
 

@@ -13,9 +13,8 @@
 
 struct OutputSink {
   std::FILE* stream;
-  // A write failed, and errno as it left it.
+  // A write failed (the seam notes why: platform::LostOutputError).
   bool failed;
-  int error;
   // What the text is: for a person (the views), or a document (the JSON),
   // which goes out as UTF-8 everywhere.
   platform::Encoding encoding = platform::Encoding::kUtf8;

@@ -118,7 +118,7 @@ TEST(JsonSink, NothingMoreIsWrittenAfterAWriteFails) {
   ASSERT_TRUE(WriteBytes(path, Bytes{}));
   std::FILE* stream = std::fopen(path.c_str(), "rb");
   ASSERT_NE(stream, nullptr);
-  OutputSink sink{stream, false, 0};
+  OutputSink sink{stream, false};
   std::string out;
   JsonWriter writer = MakeJsonWriter(&out);
   writer.sink = &sink;
@@ -146,7 +146,7 @@ TEST(TextSink, NothingMoreIsWrittenAfterAWriteFails) {
   ASSERT_TRUE(WriteBytes(path, Bytes{}));
   std::FILE* stream = std::fopen(path.c_str(), "rb");
   ASSERT_NE(stream, nullptr);
-  OutputSink sink{stream, false, 0};
+  OutputSink sink{stream, false};
   std::string text;
   TextOut out{&text, &sink};
   Put(&out, "a line\n");
