@@ -26,12 +26,6 @@ Said SayTrack(TrackPhrase phrase, std::initializer_list<SaidValue> values = {}) 
   return Say(PhraseOf(phrase), values);
 }
 
-// The second text after the first.
-Said Then(Said first, Said then) {
-  return Say(PhraseOf(NumberPhrase::kThen),
-             {SaidAs("first", std::move(first)), SaidAs("then", std::move(then))});
-}
-
 SaidValue RecordId(const RecordInfo& record) { return IdValue("id", IdOf(record)); }
 
 // Why the reader finds no track there, inside "absent track (...)": the
@@ -141,6 +135,11 @@ Said RecordReadFailedWords(std::int32_t record, const ReadFailure& failure) {
 }
 
 }  // namespace
+
+Said Then(Said first, Said then) {
+  return Say(PhraseOf(NumberPhrase::kThen),
+             {SaidAs("first", std::move(first)), SaidAs("then", std::move(then))});
+}
 
 Said BeyondOffsetLimit() {
   return Say(PhraseOf(NumberPhrase::kBeyondOffsetLimit), {NumberValue("limit", kLargestOffset)});

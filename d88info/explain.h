@@ -25,6 +25,9 @@ Said ReadFailureReason(const ReadFailure& failure);
 // "a read of the file failed at offset 8192: Input/output error".
 Said ReadFailureText(const ReadFailure& failure);
 
+// The second text after the first.
+Said Then(Said first, Said then);
+
 // What holds of a walk for every track that starts where it does, from
 // all of its records as the reader met them: why it is short of data,
 // whether the listing gives it as one range, and its first records, as

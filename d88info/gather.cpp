@@ -420,10 +420,8 @@ void NoteReadFailureAndChange(const D88Reader& reader, FileInfo* info) {
   if (ReadFailed(failure)) info->error = ReadFailureText(failure);
   if (reader.FileChanged()) {
     Said changed = SayFile(FilePhrase::kChangedWhileRead);
-    info->error = info->error.empty()
-                      ? std::move(changed)
-                      : Say(PhraseOf(NumberPhrase::kThen), {SaidAs("first", std::move(info->error)),
-                                                            SaidAs("then", std::move(changed))});
+    info->error =
+        info->error.empty() ? std::move(changed) : Then(std::move(info->error), std::move(changed));
   }
 }
 
