@@ -41,27 +41,26 @@ void ReportOnStderr(const char* format, const char* name) {
 
 }  // namespace
 
-FileCut CutFile(const CutRun& run) {
+NameCut CutFile(const CutRun& run) {
   const std::int32_t got = ReadCut(&g_disk, run, g_buffer);
   // A run that met a failed read is one the image may hold whole: it was
   // read in part, however little of it came, and is said to be.
   const bool read_failed = g_disk.LastRun().stop == RunStop::kReadFailed;
-  if (got == 0 && !read_failed) return FileCut::kUnreadable;
+  if (got == 0 && !read_failed) return {FileCut::kUnreadable, 0};
   // Whatever was read of it fits the buffer (ReadCut): so does the run.
   if (got < run.skip + run.length) {
     // Past the bytes read, g_buffer holds an earlier read's data: such a
     // file would not be the image's.
     ReportOnStderr(kPartReadMessage, run.name);
-    return read_failed ? FileCut::kReadFailed : FileCut::kReadInPart;
+    return {read_failed ? FileCut::kReadFailed : FileCut::kReadInPart, 0};
   }
   std::fprintf(stdout, kCuttingMessage, run.name);
   if (!WriteWholeFile(run.name, g_buffer + run.skip, run.length)) {
     const int reason = errno;
     ReportOnStderr(kWriteFailedMessage, run.name);
-    errno = reason;
-    return FileCut::kNotWritten;
+    return {FileCut::kNotWritten, reason};
   }
-  return FileCut::kWritten;
+  return {FileCut::kWritten, 0};
 }
 
 void RemoveLeftTemporaries() { platform::RemoveLeftTemporaries(IsCutName, HoldsTheImage); }
@@ -69,10 +68,9 @@ void RemoveLeftTemporaries() { platform::RemoveLeftTemporaries(IsCutName, HoldsT
 std::int32_t CutDisk1(NameCut (&names)[kDisk1CutCount]) {
   std::int32_t not_written = 0;
   for (std::int32_t i = 0; i < kDisk1CutCount; ++i) {
-    const FileCut cut = CutFile(kDisk1Cuts.runs[i]);
-    const int error = errno;
-    if (cut == FileCut::kNotWritten) ++not_written;
-    if (cut >= names[i].cut) names[i] = NameCut{cut, cut == FileCut::kNotWritten ? error : 0};
+    const NameCut cut = CutFile(kDisk1Cuts.runs[i]);
+    if (cut.cut == FileCut::kNotWritten) ++not_written;
+    if (cut.cut >= names[i].cut) names[i] = cut;
   }
   return not_written;
 }

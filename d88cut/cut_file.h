@@ -23,12 +23,6 @@ enum class FileCut : std::uint8_t {
   kWritten,
 };
 
-// Reads the run into g_buffer (ReadCut) and writes the length bytes after
-// its first skip ones to the file of its name in the current directory,
-// which is replaced only by a whole new one. After kNotWritten errno says
-// why (platform::ReplaceByNewFile).
-FileCut CutFile(const CutRun& run);
-
 // What became of one name of the cut list in the cut of a file: the most
 // that was done for it over every disk 1 the file holds, and where its
 // file could not be written, errno of that failure.
@@ -36,6 +30,12 @@ struct NameCut {
   FileCut cut;
   int error;
 };
+
+// Reads the run into g_buffer (ReadCut) and writes the length bytes after
+// its first skip ones to the file of its name in the current directory,
+// which is replaced only by a whole new one; for kNotWritten, with errno
+// of the failure (platform::ReplaceByNewFile).
+NameCut CutFile(const CutRun& run);
 
 // Removes from the current directory the temporary files of the cut's
 // names that a run ended by SIGKILL, a crash or a power cut left there;
