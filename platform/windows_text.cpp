@@ -10,6 +10,7 @@
 
 #include "platform/language.h"
 #include "platform/lost_output.h"
+#include "platform/path_text.h"
 #include "platform/platform.h"
 #include "platform/utf8.h"
 #include "platform/windows_seam.h"
@@ -133,14 +134,7 @@ UINT OutputCodePage() {
 
 // The \xNN of each byte, as the tools show what cannot be shown.
 void AppendEscaped(const char* bytes, std::size_t count, std::string* out) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    *out += '\\';
-    *out += 'x';
-    *out += kHex[byte >> 4];
-    *out += kHex[byte & 0xF];
-  }
+  for (std::size_t i = 0; i < count; ++i) AppendHexEscape(static_cast<std::uint8_t>(bytes[i]), out);
 }
 
 // The one character of code point code in code_page, appended to out;
