@@ -9,6 +9,7 @@
 
 #include "platform/language.h"
 #include "platform/platform.h"
+#include "platform/windows_seam.h"
 
 namespace platform {
 
@@ -62,18 +63,10 @@ std::string SystemWords(DWORD code, LANGID language) {
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, code, language, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
-  std::string text;
-  if (length > 0 && words != nullptr) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, words, static_cast<int>(length), nullptr, 0,
-                                         nullptr, nullptr);
-    text.resize(static_cast<std::size_t>(size > 0 ? size : 0));
-    if (size > 0) {
-      WideCharToMultiByte(CP_UTF8, 0, words, static_cast<int>(length), &text[0], size, nullptr,
-                          nullptr);
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
-      text.pop_back();
-    }
+  // FormatMessage's buffer ends in a NUL.
+  std::string text = length > 0 && words != nullptr ? Utf8Of(words) : std::string();
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+    text.pop_back();
   }
   if (words != nullptr) LocalFree(words);
   return text;
