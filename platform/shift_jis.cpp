@@ -50,13 +50,11 @@ std::string Utf8OfShiftJis(const std::string& text) {
   std::string utf8;
   for (std::size_t i = 0; i < text.size();) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data() + i);
-    std::int32_t width = IsShiftJisLead(bytes[0]) && i + 1 < text.size() ? 2 : 1;
+    const std::int32_t width = IsShiftJisLead(bytes[0]) && i + 1 < text.size() ? 2 : 1;
     char out[kMaxUtf8Char];
-    std::int32_t length = DecodeShiftJisChar(bytes, width, out);
-    if (length == 0 && width == 2) {
-      width = 1;
-      length = DecodeShiftJisChar(bytes, width, out);
-    }
+    const std::int32_t length = DecodeShiftJisChar(bytes, width, out);
+    // A byte that starts no character passes as it is; no lead byte is a
+    // character alone.
     if (length == 0) {
       utf8 += text[i];
       i += 1;
